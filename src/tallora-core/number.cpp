@@ -1,0 +1,195 @@
+#include "tallora-core/number.hpp"
+
+#include <cmath>
+#include <cstring>
+
+#include "tallora-core/errors.hpp"
+#include "tallora-core/invariant.hpp"
+
+namespace tallora {
+
+std::uint32_t working_precision_bits(std::uint16_t digits) noexcept {
+  const double d = digits == 0 ? 64.0 : static_cast<double>(digits);
+  return static_cast<std::uint32_t>(std::ceil(d * 3.321928094887362)) + 32;
+}
+
+bool within_unit_interval(mpfr_srcptr x) noexcept {
+  if (mpfr_nan_p(x)) return false;
+  return mpfr_cmp_si_2exp(x, -1, 0) >= 0 && mpfr_cmp_si_2exp(x, 1, 0) <= 0;
+}
+
+Number::Number() noexcept : exact_(true) { mpq_init(&u_.q); }
+
+Number Number::integer(long value) {
+  Number n(true);
+  mpq_init(&n.u_.q);
+  mpz_set_si(mpq_numref(&n.u_.q), value);
+  return n;
+}
+
+Number Number::exact(mpq_srcptr q) {
+  Number n(true);
+  mpq_init(&n.u_.q);
+  mpq_set(&n.u_.q, q);
+  return n;
+}
+
+Number Number::exact_from(mpq_ptr q) noexcept {
+  Number n(true);
+  mpq_init(&n.u_.q);
+  mpq_swap(&n.u_.q, q);
+  return n;
+}
+
+Number Number::approx(mpfr_srcptr x) {
+  Number n(false);
+  mpfr_init2(&n.u_.f, mpfr_get_prec(x));
+  mpfr_set(&n.u_.f, x, MPFR_RNDN);
+  return n;
+}
+
+Number Number::approx_from(mpfr_ptr x) noexcept {
+  Number n(false);
+  mpfr_init2(&n.u_.f, MPFR_PREC_MIN);
+  mpfr_swap(&n.u_.f, x);
+  return n;
+}
+
+Number::Number(const Number& other) : exact_(other.exact_) {
+  if (exact_) {
+    mpq_init(&u_.q);
+    mpq_set(&u_.q, &other.u_.q);
+  } else {
+    mpfr_init2(&u_.f, mpfr_get_prec(&other.u_.f));
+    mpfr_set(&u_.f, &other.u_.f, MPFR_RNDN);
+  }
+}
+
+Number& Number::operator=(const Number& other) {
+  if (this != &other) {
+    Number copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+// GMP and MPFR structures hold only a pointer to their limbs, so a bitwise move is sound
+// as long as the source is re-initialised and never cleared twice.
+Number::Number(Number&& other) noexcept : exact_(other.exact_) {
+  std::memcpy(static_cast<void*>(&u_), &other.u_, sizeof u_);
+  other.exact_ = true;
+  mpq_init(&other.u_.q);
+}
+
+Number& Number::operator=(Number&& other) noexcept {
+  if (this != &other) {
+    release();
+    exact_ = other.exact_;
+    std::memcpy(static_cast<void*>(&u_), &other.u_, sizeof u_);
+    other.exact_ = true;
+    mpq_init(&other.u_.q);
+  }
+  return *this;
+}
+
+Number::~Number() { release(); }
+
+void Number::release() noexcept {
+  if (exact_)
+    mpq_clear(&u_.q);
+  else
+    mpfr_clear(&u_.f);
+}
+
+namespace {
+
+using MpqOp = void (*)(mpq_ptr, mpq_srcptr, mpq_srcptr);
+using MpfrOp = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+
+Number combine(const Number& a, const Number& b, MpqOp exact_op, MpfrOp approx_op) {
+  if (a.is_exact() && b.is_exact()) {
+    mpq_t r;
+    mpq_init(r);
+    exact_op(r, a.rational(), b.rational());
+    Number out = Number::exact_from(r);
+    mpq_clear(r);
+    return out;
+  }
+  mpfr_prec_t p = MIN_ARITHMETIC_BITS;
+  if (a.precision() > p) p = a.precision();
+  if (b.precision() > p) p = b.precision();
+  mpfr_t r;
+  mpfr_init2(r, p);
+  // An operand already at precision p is used in place: rounding it to p bits changes nothing.
+  mpfr_t fa, fb;
+  mpfr_srcptr pa = a.flt();
+  mpfr_srcptr pb = b.flt();
+  bool own_a = a.is_exact() || a.precision() != p;
+  bool own_b = b.is_exact() || b.precision() != p;
+  if (own_a) {
+    mpfr_init2(fa, p);
+    a.set_float(fa);
+    pa = fa;
+  }
+  if (own_b) {
+    mpfr_init2(fb, p);
+    b.set_float(fb);
+    pb = fb;
+  }
+  approx_op(r, pa, pb, MPFR_RNDN);
+  if (own_a) mpfr_clear(fa);
+  if (own_b) mpfr_clear(fb);
+  Number out = Number::approx_from(r);
+  mpfr_clear(r);
+  return out;
+}
+
+}  // namespace
+
+Number Number::add(const Number& a, const Number& b) { return combine(a, b, mpq_add, mpfr_add); }
+Number Number::sub(const Number& a, const Number& b) { return combine(a, b, mpq_sub, mpfr_sub); }
+Number Number::mul(const Number& a, const Number& b) { return combine(a, b, mpq_mul, mpfr_mul); }
+
+Number Number::div(const Number& a, const Number& b) {
+  if (b.is_zero()) throw CalcError::division_by_zero();
+  return combine(a, b, mpq_div, mpfr_div);
+}
+
+Number Number::neg() const {
+  Number out(*this);
+  if (exact_)
+    mpq_neg(&out.u_.q, &out.u_.q);  // GMP keeps zero positive
+  else
+    mpfr_neg(&out.u_.f, &out.u_.f, MPFR_RNDN);
+  return out;
+}
+
+Number Number::abs() const { return sign_bit() ? neg() : Number(*this); }
+
+Number Number::to_float(mpfr_prec_t bits) const {
+  if (bits < MPFR_PREC_MIN || bits > MPFR_PREC_MAX) invariant_failure("Number::to_float: invalid precision");
+  Number out(false);
+  mpfr_init2(&out.u_.f, bits);
+  set_float(&out.u_.f);
+  return out;
+}
+
+void Number::set_float(mpfr_ptr out) const noexcept {
+  if (exact_)
+    mpfr_set_q(out, &u_.q, MPFR_RNDN);
+  else
+    mpfr_set(out, &u_.f, MPFR_RNDN);
+}
+
+std::uint64_t Number::magnitude_bits() const noexcept {
+  if (!exact_) return 0;
+  const mpz_srcptr num = mpq_numref(&u_.q);
+  const std::uint64_t num_bits = mpz_sgn(num) == 0 ? 0 : mpz_sizeinbase(num, 2);
+  return num_bits + mpz_sizeinbase(mpq_denref(&u_.q), 2);
+}
+
+bool Number::is_zero() const noexcept { return exact_ ? mpq_sgn(&u_.q) == 0 : mpfr_zero_p(&u_.f) != 0; }
+
+bool Number::sign_bit() const noexcept { return exact_ ? mpq_sgn(&u_.q) < 0 : mpfr_signbit(&u_.f) != 0; }
+
+}  // namespace tallora

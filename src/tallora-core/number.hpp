@@ -1,0 +1,86 @@
+// One real number: an exact reduced rational or an MPFR float with its own precision.
+#pragma once
+
+#include <cstdint>
+
+#include <gmp.h>
+#include <mpfr.h>
+
+namespace tallora {
+
+/// Lowest precision of an approximate result of the four operations and of power.
+inline constexpr mpfr_prec_t MIN_ARITHMETIC_BITS = 199;
+/// Largest magnitude_bits of the exact operands of one operation.
+inline constexpr std::uint64_t EXACT_BITS_LIMIT = 262144;
+
+/// Bits of working precision for a precision in decimal digits (0 = automatic, 64 digits).
+std::uint32_t working_precision_bits(std::uint16_t digits) noexcept;
+
+/// True when x is not NaN and lies in -1..1, both ends included.
+bool within_unit_interval(mpfr_srcptr x) noexcept;
+
+/// An exact rational (always reduced, denominator >= 1) or an approximate binary float.
+/// Owns its storage: moves are cheap, copies are deep.
+class Number {
+public:
+  /// The exact zero.
+  Number() noexcept;
+  static Number integer(long value);
+  /// Takes an exact rational; `q` must already be canonical (reduced, positive denominator).
+  static Number exact(mpq_srcptr q);
+  /// Steals the contents of a canonical rational; `q` is left as 0 and stays owned by the caller.
+  static Number exact_from(mpq_ptr q) noexcept;
+  /// Copies an approximate value at its own precision.
+  static Number approx(mpfr_srcptr x);
+  /// Steals an initialised MPFR float; `x` is left re-initialised (tiny) and stays owned by the caller.
+  static Number approx_from(mpfr_ptr x) noexcept;
+
+  Number(const Number& other);
+  Number& operator=(const Number& other);
+  Number(Number&& other) noexcept;
+  Number& operator=(Number&& other) noexcept;
+  ~Number();
+
+  bool is_exact() const noexcept { return exact_; }
+  bool is_approx() const noexcept { return !exact_; }
+  /// The rational; only for an exact number.
+  mpq_srcptr rational() const noexcept { return &u_.q; }
+  /// The float; only for an approximate number.
+  mpfr_srcptr flt() const noexcept { return &u_.f; }
+  /// Precision in bits of an approximate number; 0 for an exact one.
+  mpfr_prec_t precision() const noexcept { return exact_ ? 0 : mpfr_get_prec(&u_.f); }
+
+  static Number add(const Number& a, const Number& b);
+  static Number sub(const Number& a, const Number& b);
+  static Number mul(const Number& a, const Number& b);
+  /// Throws CalcError::DivisionByZero for an exact zero or an approximate zero divisor.
+  static Number div(const Number& a, const Number& b);
+
+  Number neg() const;
+  Number abs() const;
+  /// An approximate number of `bits` precision, rounded to nearest; `bits` must not be 0.
+  Number to_float(mpfr_prec_t bits) const;
+  /// Writes this number into `out`, rounded to nearest at out's precision.
+  void set_float(mpfr_ptr out) const noexcept;
+  /// Size of an exact number: bit length of |numerator| plus bit length of the denominator; 0 when approximate.
+  std::uint64_t magnitude_bits() const noexcept;
+  /// True for the exact zero and for an approximate zero of either sign.
+  bool is_zero() const noexcept;
+  /// True when the sign is negative (an approximate -0 counts as negative).
+  bool sign_bit() const noexcept;
+  /// True for an exact integer.
+  bool is_integer() const noexcept { return exact_ && mpz_cmp_ui(mpq_denref(&u_.q), 1) == 0; }
+
+private:
+  union Storage {
+    __mpq_struct q;
+    __mpfr_struct f;
+  };
+  Number(bool exact) noexcept : exact_(exact) {}
+  void release() noexcept;
+
+  Storage u_;
+  bool exact_;
+};
+
+}  // namespace tallora

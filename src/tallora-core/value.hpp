@@ -1,0 +1,42 @@
+// A calculator value (real part, optional imaginary part, dimension, display unit) and the variable environment.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tallora-core/dimension.hpp"
+#include "tallora-core/number.hpp"
+
+namespace tallora {
+
+struct Value {
+  Number re;
+  std::optional<Number> im;
+  Dimension dimension;
+  /// Display unit: the name of a row of the unit table (static text), set by `to` and temperatures.
+  /// The numbers are always held in SI base units.
+  std::optional<std::string_view> unit;
+
+  static Value real(Number re, Dimension dimension = {}) { return Value{std::move(re), std::nullopt, dimension, {}}; }
+
+  std::uint64_t magnitude_bits() const noexcept {
+    return re.magnitude_bits() + (im ? im->magnitude_bits() : 0);
+  }
+  /// Removes an imaginary part that is an exact or approximate zero.
+  Value drop_zero_imaginary() && {
+    if (im && im->is_zero()) im.reset();
+    return std::move(*this);
+  }
+  /// A deep copy (both parts, dimension, display unit).
+  Value clone() const { return *this; }
+  bool is_real() const noexcept { return !im.has_value(); }
+};
+
+/// Variables of one evaluation, ordered by the byte order of their names.
+using Context = std::map<std::string, Value, std::less<>>;
+
+}  // namespace tallora
