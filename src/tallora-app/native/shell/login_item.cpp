@@ -1,0 +1,122 @@
+#include "shell/login_item.hpp"
+
+#include <fstream>
+#include <system_error>
+
+namespace tallora::desktop {
+
+namespace detail {
+
+std::optional<std::string> exec_argument(std::string_view argument) {
+  std::string quoted = "\"";
+  for (const char c : argument) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      return std::nullopt;
+    }
+    switch (c) {
+      // Exec quoting puts a backslash before " ` $ and \; the Exec value is also a string
+      // value, whose escaping doubles every backslash.
+      case '"':
+      case '`':
+      case '$':
+        quoted += "\\\\";
+        quoted += c;
+        break;
+      case '\\':
+        quoted += "\\\\\\\\";
+        break;
+      case '%':
+        quoted += "%%";
+        break;
+      default:
+        quoted += c;
+    }
+  }
+  quoted += '"';
+  return quoted;
+}
+
+}  // namespace detail
+
+LoginItem::LoginItem(std::filesystem::path home, std::filesystem::path program)
+    : entry_(std::move(home) / ".config" / "autostart" / "com.tallora.app.desktop"), program_(std::move(program)) {}
+
+std::optional<std::string> LoginItem::configure(std::vector<std::string> launch_arguments) {
+  arguments_ = std::move(launch_arguments);
+  return std::nullopt;
+}
+
+std::optional<std::string> LoginItem::entry_text() const {
+  auto exec = detail::exec_argument(program_.string());
+  if (!exec) {
+    return std::nullopt;
+  }
+  for (const auto& argument : arguments_) {
+    auto quoted = detail::exec_argument(argument);
+    if (!quoted) {
+      return std::nullopt;
+    }
+    *exec += ' ';
+    *exec += *quoted;
+  }
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Version=1.0\n"
+         "Name=Tallora\n"
+         "Comment=Start Tallora in the tray\n"
+         "Exec=" +
+         *exec +
+         "\n"
+         "Terminal=false\n"
+         "StartupNotify=false\n";
+}
+
+std::optional<std::string> LoginItem::enable() {
+  const auto text = entry_text();
+  if (!text) {
+    return "the program path cannot be written in a login entry";
+  }
+  std::error_code error;
+  std::filesystem::create_directories(entry_.parent_path(), error);
+  if (error) {
+    return error.message();
+  }
+  auto temporary = entry_;
+  temporary += ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << *text;
+    out.flush();
+    if (!out) {
+      std::filesystem::remove(temporary, error);
+      return "cannot write " + temporary.string();
+    }
+  }
+  std::filesystem::rename(temporary, entry_, error);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return error.message();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> LoginItem::disable() {
+  std::error_code error;
+  std::filesystem::remove(entry_, error);  // a missing entry is not an error
+  if (error) {
+    return error.message();
+  }
+  return std::nullopt;
+}
+
+std::variant<bool, std::string> LoginItem::is_enabled() const {
+  std::error_code error;
+  const bool present = std::filesystem::exists(std::filesystem::symlink_status(entry_, error));
+  if (error && error != std::errc::no_such_file_or_directory) {
+    return error.message();
+  }
+  return present;
+}
+
+}  // namespace tallora::desktop

@@ -1,0 +1,22 @@
+#include "shell/scheduler.hpp"
+
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "tallora-core/invariant.hpp"
+
+namespace tallora::desktop {
+
+void ThreadScheduler::after(std::chrono::milliseconds delay, std::function<void()> task) {
+  try {
+    std::thread([delay, task = std::move(task)] {
+      std::this_thread::sleep_for(delay);
+      task();
+    }).detach();
+  } catch (const std::system_error&) {
+    invariant_failure("failed to spawn thread");
+  }
+}
+
+}  // namespace tallora::desktop

@@ -1,0 +1,65 @@
+// The window layer: the three windows made on demand from the window table, shown,
+// hidden and focused; the one automatic reveal of the main window; the widget warm-up;
+// the close policy; the window commands the pages call.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tallora::desktop {
+
+struct DesktopApp;
+
+namespace windows {
+
+inline constexpr std::string_view main_label = "main";
+inline constexpr std::string_view settings_label = "settings";
+inline constexpr std::string_view widget_label = "widget";
+inline constexpr std::string_view settings_category_event = "settings-category";
+/// Delay of the reveal fallback and of the widget warm-up.
+inline constexpr std::chrono::milliseconds reveal_fallback_delay{1500};
+inline constexpr std::chrono::milliseconds widget_warmup_delay{1500};
+
+/// An operation's failure message, or none on success.
+using MaybeError = std::optional<std::string>;
+
+/// Makes the window from its row unless it exists; the main window takes the stored size.
+MaybeError ensure(DesktopApp& app, std::string_view label);
+/// Claims the reveal, makes the window if needed, sets the activation policy, shows,
+/// unminimizes and focuses it.
+MaybeError show(DesktopApp& app, std::string_view label);
+/// Claims the reveal, hides an existing window and applies the dock policy.
+MaybeError hide(DesktopApp& app, std::string_view label);
+/// Makes the widget if needed and centres it, hidden.
+MaybeError prepare_widget(DesktopApp& app);
+/// True for the first caller only; false before the flag is placed.
+bool claim_reveal(DesktopApp& app);
+/// Starts the reveal fallback for the window `label`.
+void install(DesktopApp& app, std::string label);
+/// Starts the widget warm-up.
+void schedule_widget_warmup(DesktopApp& app);
+
+enum class WindowEvent : std::uint8_t { resized, close_requested, destroyed, other };
+enum class CloseAction : std::uint8_t { proceed, prevent };
+
+/// Size saving and the close policy, for every event of every window. Answers whether a
+/// close request must be prevented (the window has then been hidden instead).
+CloseAction handle_window_event(DesktopApp& app, std::string_view label, WindowEvent event);
+
+// Commands of the pages.
+
+/// `frontend_ready`: the main page has booted; reveals the main window unless something
+/// claimed the reveal before.
+void frontend_ready(DesktopApp& app);
+/// `show_settings_window`: remembers and announces the category, then shows the window.
+/// `remember_category` stores the pending category for `take_settings_category`.
+MaybeError show_settings_window(DesktopApp& app, const std::optional<std::string>& category,
+                                const std::function<void(const std::string&)>& remember_category);
+/// `center_widget`: centres an existing widget; creates nothing.
+MaybeError center_widget(DesktopApp& app);
+
+}  // namespace windows
+}  // namespace tallora::desktop
