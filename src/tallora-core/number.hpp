@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <gmp.h>
 #include <mpfr.h>
@@ -70,6 +71,10 @@ public:
   bool sign_bit() const noexcept;
   /// True for an exact integer.
   bool is_integer() const noexcept { return exact_ && mpz_cmp_ui(mpq_denref(&u_.q), 1) == 0; }
+
+  /// Text that reads back as this number: "5", "-7/3", or "approx(d.ddd…)" with every digit
+  /// of the float's precision (result.cpp).
+  std::string canonical_text() const;
 
 private:
   union Storage {
