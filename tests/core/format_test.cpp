@@ -412,3 +412,22 @@ TEST(FormatHelpers, GroupDigits) {
 
 }  // namespace
 }  // namespace tallora
+
+namespace tallora {
+namespace {
+
+TEST(FormatNumber, NonFiniteValuesGetAMarkerInEveryFormat) {
+  Mpfr inf(64);
+  mpfr_set_inf(inf, -1);
+  Mpfr nan(64);
+  mpfr_set_nan(nan);
+  for (int f = 0; f <= 7; ++f) {
+    auto s = european(static_cast<OutputFormat>(f));
+    s.decimal_places = 2;
+    EXPECT_EQ(format_number(Number::approx(inf), s), "-\u221e");
+    EXPECT_EQ(format_number(Number::approx(nan), s), "NaN");
+  }
+}
+
+}  // namespace
+}  // namespace tallora
