@@ -13,7 +13,8 @@ const char* const kLocale = R"({"tag":"en-US","decimal_separator":".","grouping_
 
 // Sets each key of `patch` in `base`; an object given for "locale" changes only its own keys.
 json patched(json base, std::string_view patch) {
-  for (const auto& [key, value] : json::parse(patch).items()) {
+  const json changes = json::parse(patch);
+  for (const auto& [key, value] : changes.items()) {
     if (key == "locale" && value.is_object()) {
       for (const auto& [inner, inner_value] : value.items()) base[key][inner] = inner_value;
     } else {
