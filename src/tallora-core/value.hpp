@@ -34,6 +34,16 @@ struct Value {
   /// A deep copy (both parts, dimension, display unit).
   Value clone() const { return *this; }
   bool is_real() const noexcept { return !im.has_value(); }
+
+  // The products and quotients of whole values live with the rest of the arithmetic (arithmetic.cpp).
+
+  /// (a + bi)(c + di) with the dimensions combined; a zero imaginary part of the result is dropped.
+  /// Throws CalcError: ExactTooLarge (checked before computing), NonFiniteResult, DimensionOverflow.
+  static Value checked_mul(Value lhs, Value rhs);
+  /// (a + bi)/(c + di), computed as ((ac + bd) + (bc - ad)i) / (cc + dd), one rounding per step;
+  /// a zero imaginary part of the result is dropped.
+  /// Throws CalcError: ExactTooLarge, DivisionByZero, NonFiniteResult, DimensionOverflow.
+  static Value checked_div(Value lhs, Value rhs);
 };
 
 /// Variables of one evaluation, ordered by the byte order of their names.
