@@ -51,10 +51,13 @@ public:
   /// Precision in bits of an approximate number; 0 for an exact one.
   mpfr_prec_t precision() const noexcept { return exact_ ? 0 : mpfr_get_prec(&u_.f); }
 
+  /// Exact when both operands are exact; otherwise rounded to nearest at the largest of the
+  /// operands' precisions and MIN_ARITHMETIC_BITS. An approximate result beyond MPFR's
+  /// exponent range throws CalcError::NonFiniteResult.
   static Number add(const Number& a, const Number& b);
   static Number sub(const Number& a, const Number& b);
   static Number mul(const Number& a, const Number& b);
-  /// Throws CalcError::DivisionByZero for an exact zero or an approximate zero divisor.
+  /// As `add`; also throws CalcError::DivisionByZero for an exact zero or an approximate zero divisor.
   static Number div(const Number& a, const Number& b);
 
   Number neg() const;

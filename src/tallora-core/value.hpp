@@ -45,6 +45,16 @@ struct Value {
   std::string displayed_text(const DisplaySettings& settings) const;
   /// The canonical, displayed and copy texts and the exact and rounded flags.
   CalculationResponse result(const DisplaySettings& settings) const;
+
+  // The products and quotients of whole values live with the rest of the arithmetic (arithmetic.cpp).
+
+  /// (a + bi)(c + di) with the dimensions combined; a zero imaginary part of the result is dropped.
+  /// Throws CalcError: ExactTooLarge (checked before computing), NonFiniteResult, DimensionOverflow.
+  static Value checked_mul(Value lhs, Value rhs);
+  /// (a + bi)/(c + di), computed as ((ac + bd) + (bc - ad)i) / (cc + dd), one rounding per step;
+  /// a zero imaginary part of the result is dropped.
+  /// Throws CalcError: ExactTooLarge, DivisionByZero, NonFiniteResult, DimensionOverflow.
+  static Value checked_div(Value lhs, Value rhs);
 };
 
 /// Variables of one evaluation, ordered by the byte order of their names.
