@@ -1,0 +1,131 @@
+#include "desktop/application.hpp"
+
+#include <string>
+#include <vector>
+
+#include "desktop/indicator_tray.hpp"
+#include "desktop/keybinder_hotkeys.hpp"
+#include "desktop/main_loop.hpp"
+#include "shell/startup.hpp"
+#include "shell/tray_menu.hpp"
+#include "shell/window_layer.hpp"
+#include "tallora-core/invariant.hpp"
+
+namespace tallora::desktop {
+
+namespace {
+
+/// Everything the running application holds, made once the toolkit is up.
+class Runtime {
+public:
+  Runtime(GtkApplication* application, DesktopConfig config, PreferencesPort& preferences, CommandWiring& wiring)
+      : config_(std::move(config)),
+        web_(config_.files, config_.page_policy,
+             [this](gtk::PageCall call, gtk::PageReply reply) { commands_(std::move(call), std::move(reply)); },
+             [](const std::string& uri) { (void)open_with_default_handler(uri); },
+             gtk::WebOptions{(config_.data_folder).string(), config_.automation, config_.automation_name}),
+        windows_(application, web_, config_.windows, config_.window_icon,
+                 [application, this](int code) {
+                   exit_code_ = code;
+                   g_application_quit(G_APPLICATION(application));
+                 }),
+        tray_(config_.data_folder, [this](const std::string& id) { windows::handle_tray_menu(app_, id); }),
+        hotkeys_([this] { shortcuts::on_widget_shortcut(app_, shortcuts::HotkeyState::pressed); }),
+        registrar_(hotkeys_),
+        login_item_(config_.home, config_.program),
+        app_(windows_, tray_, hotkeys_, registrar_, login_item_, preferences, scheduler_, config_.window_icon),
+        services_{app_, windows_, login_item_, open_with_default_handler} {
+    windows_.set_event_sink([this](std::string_view label, windows::WindowEvent event) {
+      return windows::handle_window_event(app_, label, event);
+    });
+    commands_ = wiring(services_);
+  }
+
+  DesktopApp& app() { return app_; }
+  int exit_code() const { return exit_code_; }
+
+private:
+  DesktopConfig config_;
+  gtk::CommandHandler commands_;
+  gtk::WebContent web_;
+  gtk::GtkWindows windows_;
+  gtk::IndicatorTray tray_;
+  gtk::KeybinderHotkeys hotkeys_;
+  shortcuts::ShellRegistrar registrar_;
+  LoginItem login_item_;
+  ThreadScheduler scheduler_;
+  DesktopApp app_;
+  DesktopServices services_;
+  int exit_code_ = 0;
+};
+
+struct Launch {
+  DesktopConfig config;
+  PreferencesPort* preferences;
+  CommandWiring wiring;
+  std::unique_ptr<Runtime> runtime;
+};
+
+std::vector<std::string> arguments_of(GApplicationCommandLine* command_line) {
+  gint count = 0;
+  gchar** argv = g_application_command_line_get_arguments(command_line, &count);
+  std::vector<std::string> arguments(argv, argv + count);
+  g_strfreev(argv);
+  return arguments;
+}
+
+int on_command_line(GApplication* application, GApplicationCommandLine* command_line, gpointer data) {
+  auto& launch = *static_cast<Launch*>(data);
+  const auto arguments = arguments_of(command_line);
+  if (g_application_command_line_get_is_remote(command_line) != FALSE) {
+    if (launch.runtime) {
+      startup::on_second_instance(launch.runtime->app(), arguments);
+    }
+    return 0;
+  }
+  launch.runtime = std::make_unique<Runtime>(GTK_APPLICATION(application), std::move(launch.config),
+                                             *launch.preferences, launch.wiring);
+  if (auto error = startup::setup(launch.runtime->app(), arguments)) {
+    const std::string message = "failed to run Tallora: " + *error;
+    invariant_failure(message.c_str());
+  }
+  return 0;
+}
+
+void on_activate(GApplication*, gpointer data) {
+  auto& launch = *static_cast<Launch*>(data);
+  if (launch.runtime) {
+    startup::on_run_event(launch.runtime->app(), startup::RunEvent::reopen);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> open_with_default_handler(const std::string& uri) {
+  GError* error = nullptr;
+  if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error) != FALSE) {
+    return std::nullopt;
+  }
+  std::string message = error != nullptr ? error->message : "no handler";
+  g_clear_error(&error);
+  return message;
+}
+
+int run_application(int argc, char** argv, DesktopConfig config, PreferencesPort& preferences, CommandWiring wiring) {
+  gtk::adopt_main_thread();
+  // The tray and the global shortcut are X11 facilities.
+  gdk_set_allowed_backends("x11,*");
+  Launch launch{std::move(config), &preferences, std::move(wiring), nullptr};
+  GtkApplication* application = gtk_application_new(application_id, G_APPLICATION_HANDLES_COMMAND_LINE);
+  g_signal_connect(application, "command-line", G_CALLBACK(on_command_line), &launch);
+  g_signal_connect(application, "activate", G_CALLBACK(on_activate), &launch);
+  // The tray keeps the application running without windows.
+  g_application_hold(G_APPLICATION(application));
+  const int status = g_application_run(G_APPLICATION(application), argc, argv);
+  const int code = launch.runtime ? launch.runtime->exit_code() : status;
+  // Detached timers may still reach the desktop while the process ends: it is never torn down.
+  (void)launch.runtime.release();
+  return code;
+}
+
+}  // namespace tallora::desktop

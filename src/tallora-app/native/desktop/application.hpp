@@ -1,0 +1,59 @@
+// The windowed application over GtkApplication: one running instance, the desktop
+// integration installed by the setup, and the main loop.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "desktop/gtk_windows.hpp"
+#include "desktop/web_content.hpp"
+#include "shell/desktop_app.hpp"
+#include "shell/login_item.hpp"
+
+namespace tallora::desktop {
+
+/// The single-instance identifier on the session bus.
+inline constexpr const char* application_id = "com.tallora.app";
+
+/// What the product (or a test build) gives the desktop.
+struct DesktopConfig {
+  gtk::WindowTable windows;
+  gtk::FileSource files;
+  /// The Content-Security-Policy header of every page.
+  std::string page_policy;
+  std::optional<IconImage> window_icon;
+  /// The application data folder: the tray's icon file and the pages' storage live here.
+  std::filesystem::path data_folder;
+  /// The home folder (the login entry) and this program's path (its Exec line).
+  std::filesystem::path home;
+  std::filesystem::path program;
+  /// Test builds only: lets WebKitWebDriver drive the windows, naming itself so.
+  bool automation = false;
+  std::string automation_name;
+};
+
+/// The parts the pages' command handler works with, alive for the whole run.
+struct DesktopServices {
+  DesktopApp& app;
+  gtk::GtkWindows& windows;
+  LoginItem& login_item;
+  /// Hands an address to the desktop's default handler; the failure's text, or none.
+  std::function<std::optional<std::string>(const std::string& uri)> open_url;
+};
+
+/// Builds the pages' command handler once the desktop exists.
+using CommandWiring = std::function<gtk::CommandHandler(DesktopServices& services)>;
+
+/// Runs the application until its loop ends and answers the exit code. A second launch
+/// hands its arguments to the running instance and answers at once. A setup failure ends
+/// the process with "failed to run Tallora: {}".
+int run_application(int argc, char** argv, DesktopConfig config, PreferencesPort& preferences,
+                    CommandWiring wiring);
+
+/// Opens an address with the desktop's default handler; the failure's text, or none.
+std::optional<std::string> open_with_default_handler(const std::string& uri);
+
+}  // namespace tallora::desktop

@@ -1,0 +1,480 @@
+#include "desktop/gtk_windows.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "desktop/main_loop.hpp"
+
+namespace tallora::desktop::gtk {
+
+struct GtkWindows::Window {
+  GtkWindows* owner = nullptr;
+  std::string label;
+  WindowLook look;
+  GtkWidget* widget = nullptr;  // the GtkWindow; GTK owns it until it is destroyed
+  std::unique_ptr<PageView> page;
+  GObjectRef<GtkCssProvider> background;
+  std::vector<SignalConnection> signals;
+  int width = -1;
+  int height = -1;
+};
+
+namespace {
+
+GdkRGBA to_gdk(std::array<std::uint8_t, 4> rgba) {
+  return {rgba[0] / 255.0, rgba[1] / 255.0, rgba[2] / 255.0, rgba[3] / 255.0};
+}
+
+std::string css_background(std::array<std::uint8_t, 4> rgba) {
+  std::array<char, 96> css{};
+  std::snprintf(css.data(), css.size(), "window { background-color: rgba(%u, %u, %u, %.4f); }",
+                static_cast<unsigned>(rgba[0]), static_cast<unsigned>(rgba[1]), static_cast<unsigned>(rgba[2]),
+                rgba[3] / 255.0);
+  return css.data();
+}
+
+GdkPixbuf* pixbuf_of(const IconImage& icon) {
+  GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                                static_cast<int>(icon.height), static_cast<int>(icon.width * 4));
+  g_bytes_unref(bytes);
+  return pixbuf;
+}
+
+GdkWindowState window_state(GtkWidget* widget) {
+  GdkWindow* window = gtk_widget_get_window(widget);
+  return window != nullptr ? gdk_window_get_state(window) : GdkWindowState{};
+}
+
+guint32 server_time(GtkWidget* widget) {
+#if TALLORA_HAVE_X11
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (window != nullptr && GDK_IS_X11_WINDOW(window)) {
+    return gdk_x11_get_server_time(window);
+  }
+#endif
+  (void)widget;
+  return GDK_CURRENT_TIME;
+}
+
+}  // namespace
+
+GtkWindows::GtkWindows(GtkApplication* application, WebContent& web, WindowTable table, std::optional<IconImage> icon,
+                       std::function<void(int)> quit)
+    : application_(application), web_(web), table_(std::move(table)), icon_(std::move(icon)), quit_(std::move(quit)) {
+  web_.set_automation_view_source([this]() -> WebKitWebView* {
+    // A WebDriver session drives the main window.
+    if (find(windows::main_label) == nullptr) {
+      (void)create_window(windows::main_label, std::nullopt);
+    }
+    return web_view(windows::main_label);
+  });
+}
+
+GtkWindows::~GtkWindows() {
+  for (auto& window : windows_) {
+    window->signals.clear();
+    window->page.reset();
+  }
+}
+
+GtkWindows::Window* GtkWindows::find(std::string_view label) const {
+  auto found = std::ranges::find_if(windows_, [label](const auto& window) { return window->label == label; });
+  return found == windows_.end() ? nullptr : found->get();
+}
+
+std::optional<WindowRowLimits> GtkWindows::window_row(std::string_view label) const {
+  auto look = table_(label);
+  if (!look) {
+    return std::nullopt;
+  }
+  return WindowRowLimits{look->min_width, look->min_height};
+}
+
+bool GtkWindows::window_exists(std::string_view label) const {
+  return run_on_main([&] { return find(label) != nullptr; });
+}
+
+std::vector<std::string> GtkWindows::window_labels() const {
+  return run_on_main([&] {
+    std::vector<std::string> labels;
+    for (const auto& window : windows_) {
+      labels.push_back(window->label);
+    }
+    return labels;
+  });
+}
+
+std::optional<CreateFailure> GtkWindows::create_window(std::string_view label, std::optional<LogicalSize> inner_size) {
+  return run_on_main([&]() -> std::optional<CreateFailure> {
+    auto look = table_(label);
+    if (!look || look->width <= 0 || look->height <= 0) {
+      return CreateFailure::prepare;
+    }
+    auto record = std::make_unique<Window>();
+    Window& window = *record;
+    window.owner = this;
+    window.label = std::string(label);
+    window.look = *look;
+
+    GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (widget == nullptr) {
+      return CreateFailure::create;
+    }
+    window.widget = widget;
+    auto* gtk_window = GTK_WINDOW(widget);
+    gtk_window_set_title(gtk_window, look->title.c_str());
+    const int width = static_cast<int>(std::lround(inner_size ? inner_size->width : look->width));
+    const int height = static_cast<int>(std::lround(inner_size ? inner_size->height : look->height));
+    gtk_window_set_default_size(gtk_window, width, height);
+    if (look->min_width || look->min_height) {
+      GdkGeometry geometry{};
+      geometry.min_width = static_cast<int>(std::lround(look->min_width.value_or(0)));
+      geometry.min_height = static_cast<int>(std::lround(look->min_height.value_or(0)));
+      gtk_window_set_geometry_hints(gtk_window, nullptr, &geometry, GDK_HINT_MIN_SIZE);
+    }
+    gtk_window_set_resizable(gtk_window, look->resizable ? TRUE : FALSE);
+    gtk_window_set_decorated(gtk_window, look->decorations ? TRUE : FALSE);
+    gtk_window_set_keep_above(gtk_window, look->always_on_top ? TRUE : FALSE);
+    gtk_window_set_focus_on_map(gtk_window, look->focus ? TRUE : FALSE);
+    if (icon_) {
+      GdkPixbuf* pixbuf = pixbuf_of(*icon_);
+      gtk_window_set_icon(gtk_window, pixbuf);
+      g_object_unref(pixbuf);
+    }
+
+    GdkRGBA view_background{1, 1, 1, 1};
+    if (look->transparent) {
+      GdkScreen* screen = gtk_widget_get_screen(widget);
+      GdkVisual* visual = gdk_screen_get_rgba_visual(screen);
+      if (visual != nullptr && gdk_screen_is_composited(screen)) {
+        gtk_widget_set_visual(widget, visual);
+      }
+      gtk_widget_set_app_paintable(widget, TRUE);
+      view_background = {0, 0, 0, 0};
+    }
+    if (look->background) {
+      window.background = GObjectRef<GtkCssProvider>::adopt(gtk_css_provider_new());
+      const std::string css = css_background(*look->background);
+      gtk_css_provider_load_from_data(window.background.get(), css.c_str(), -1, nullptr);
+      gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
+                                     GTK_STYLE_PROVIDER(window.background.get()),
+                                     GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+      view_background = to_gdk(*look->background);
+    }
+
+    window.page = web_.create_view(window.label, look->page, view_background);
+    GtkWidget* view = GTK_WIDGET(window.page->view());
+    if (!look->resizable) {
+      gtk_widget_set_size_request(view, width, height);
+    }
+    gtk_container_add(GTK_CONTAINER(widget), view);
+    gtk_widget_show(view);
+    gtk_application_add_window(application_, gtk_window);
+
+    window.signals.emplace_back(widget, "delete-event", G_CALLBACK(on_delete), &window);
+    window.signals.emplace_back(widget, "destroy", G_CALLBACK(on_destroy), &window);
+    window.signals.emplace_back(widget, "size-allocate", G_CALLBACK(on_size_allocate), &window);
+    apply_policy(window);
+    windows_.push_back(std::move(record));
+    return std::nullopt;
+  });
+}
+
+void GtkWindows::apply_policy(Window& window) const {
+  const gboolean skip = policy_ == ActivationPolicy::accessory || window.look.skip_taskbar ? TRUE : FALSE;
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window.widget), skip);
+  gtk_window_set_skip_pager_hint(GTK_WINDOW(window.widget), skip);
+}
+
+bool GtkWindows::show_window(std::string_view label) {
+  return run_on_main([&] {
+    Window* window = find(label);
+    if (window == nullptr) {
+      return false;
+    }
+    gtk_widget_show(window->widget);
+    return true;
+  });
+}
+
+bool GtkWindows::hide_window(std::string_view label) {
+  return run_on_main([&] {
+    Window* window = find(label);
+    if (window == nullptr) {
+      return false;
+    }
+    gtk_widget_hide(window->widget);
+    return true;
+  });
+}
+
+bool GtkWindows::unminimize_window(std::string_view label) {
+  return run_on_main([&] {
+    Window* window = find(label);
+    if (window == nullptr) {
+      return false;
+    }
+    gtk_window_deiconify(GTK_WINDOW(window->widget));
+    return true;
+  });
+}
+
+bool GtkWindows::focus_window(std::string_view label) {
+  return run_on_main([&] {
+    Window* window = find(label);
+    if (window == nullptr) {
+      return false;
+    }
+    // A real timestamp gets past the window manager's focus-stealing prevention.
+    gtk_window_present_with_time(GTK_WINDOW(window->widget), server_time(window->widget));
+    return true;
+  });
+}
+
+bool GtkWindows::focus_web_view(std::string_view label) {
+  return run_on_main([&] {
+    Window* window = find(label);
+    if (window == nullptr) {
+      return false;
+    }
+    gtk_widget_grab_focus(GTK_WIDGET(window->page->view()));
+    return true;
+  });
+}
+
+bool GtkWindows::center_window(std::string_view label) {
+  return run_on_main([&] {
+    Window* window = find(label);
+    if (window == nullptr) {
+      return false;
+    }
+    GdkDisplay* display = gtk_widget_get_display(window->widget);
+    GdkWindow* gdk_window = gtk_widget_get_window(window->widget);
+    GdkMonitor* monitor = gdk_window != nullptr ? gdk_display_get_monitor_at_window(display, gdk_window)
+                                                : gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr) {
+      monitor = gdk_display_get_monitor(display, 0);
+    }
+    if (monitor == nullptr) {
+      return false;
+    }
+    GdkRectangle area{};
+    gdk_monitor_get_workarea(monitor, &area);
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(GTK_WINDOW(window->widget), &width, &height);
+    gtk_window_move(GTK_WINDOW(window->widget), area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+    return true;
+  });
+}
+
+std::optional<bool> GtkWindows::is_visible(std::string_view label) const {
+  return run_on_main([&]() -> std::optional<bool> {
+    Window* window = find(label);
+    if (window == nullptr) {
+      return std::nullopt;
+    }
+    return gtk_widget_get_visible(window->widget) != FALSE;
+  });
+}
+
+std::optional<bool> GtkWindows::is_minimized(std::string_view label) const {
+  return run_on_main([&]() -> std::optional<bool> {
+    Window* window = find(label);
+    if (window == nullptr) {
+      return std::nullopt;
+    }
+    return (window_state(window->widget) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  });
+}
+
+std::optional<bool> GtkWindows::is_maximized(std::string_view label) const {
+  return run_on_main([&]() -> std::optional<bool> {
+    Window* window = find(label);
+    if (window == nullptr) {
+      return std::nullopt;
+    }
+    return gtk_window_is_maximized(GTK_WINDOW(window->widget)) != FALSE;
+  });
+}
+
+std::optional<double> GtkWindows::scale_factor(std::string_view label) const {
+  return run_on_main([&]() -> std::optional<double> {
+    Window* window = find(label);
+    if (window == nullptr) {
+      return std::nullopt;
+    }
+    return static_cast<double>(gtk_widget_get_scale_factor(window->widget));
+  });
+}
+
+std::optional<PhysicalSize> GtkWindows::inner_size(std::string_view label) const {
+  return run_on_main([&]() -> std::optional<PhysicalSize> {
+    Window* window = find(label);
+    if (window == nullptr) {
+      return std::nullopt;
+    }
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(GTK_WINDOW(window->widget), &width, &height);
+    const int scale = gtk_widget_get_scale_factor(window->widget);
+    if (width <= 0 || height <= 0) {
+      return std::nullopt;
+    }
+    return PhysicalSize{static_cast<std::uint32_t>(width * scale), static_cast<std::uint32_t>(height * scale)};
+  });
+}
+
+bool GtkWindows::set_activation_policy(ActivationPolicy policy) {
+  return run_on_main([&] {
+    policy_ = policy;
+    for (const auto& window : windows_) {
+      apply_policy(*window);
+    }
+    return true;
+  });
+}
+
+bool GtkWindows::unhide_application() { return true; }
+
+std::optional<std::string> GtkWindows::emit(std::optional<std::string_view> label, std::string_view event,
+                                            std::string_view payload_json) {
+  run_on_main([&] {
+    for (const auto& window : windows_) {
+      if (!label || window->label == *label) {
+        window->page->emit(event, payload_json);
+      }
+    }
+  });
+  return std::nullopt;
+}
+
+bool GtkWindows::post_to_main(std::function<void()> task) {
+  dispatch(std::move(task));
+  return true;
+}
+
+void GtkWindows::exit_loop(int code) {
+  run_on_main([&] { quit_(code); });
+}
+
+bool GtkWindows::set_window_background(std::string_view label, std::array<std::uint8_t, 4> rgba) {
+  return run_on_main([&] {
+    Window* window = find(label);
+    if (window == nullptr) {
+      return false;
+    }
+    if (!window->background) {
+      window->background = GObjectRef<GtkCssProvider>::adopt(gtk_css_provider_new());
+      gtk_style_context_add_provider(gtk_widget_get_style_context(window->widget),
+                                     GTK_STYLE_PROVIDER(window->background.get()),
+                                     GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+    const std::string css = css_background(rgba);
+    return gtk_css_provider_load_from_data(window->background.get(), css.c_str(), -1, nullptr) != FALSE;
+  });
+}
+
+bool GtkWindows::set_web_view_background(std::string_view label, std::array<std::uint8_t, 4> rgba) {
+  return run_on_main([&] {
+    Window* window = find(label);
+    if (window == nullptr) {
+      return false;
+    }
+    const GdkRGBA colour = to_gdk(rgba);
+    webkit_web_view_set_background_color(window->page->view(), &colour);
+    return true;
+  });
+}
+
+bool GtkWindows::close_window(std::string_view label) {
+  return run_on_main([&] {
+    Window* window = find(label);
+    if (window == nullptr) {
+      return false;
+    }
+    gtk_window_close(GTK_WINDOW(window->widget));
+    return true;
+  });
+}
+
+bool GtkWindows::start_dragging(std::string_view label) {
+  return run_on_main([&] {
+    Window* window = find(label);
+    if (window == nullptr) {
+      return false;
+    }
+    GdkDisplay* display = gtk_widget_get_display(window->widget);
+    GdkSeat* seat = gdk_display_get_default_seat(display);
+    GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+    if (pointer == nullptr) {
+      return false;
+    }
+    int x = 0;
+    int y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    gtk_window_begin_move_drag(GTK_WINDOW(window->widget), 1, x, y, gtk_get_current_event_time());
+    return true;
+  });
+}
+
+WebKitWebView* GtkWindows::web_view(std::string_view label) const {
+  Window* window = find(label);
+  return window != nullptr ? window->page->view() : nullptr;
+}
+
+gboolean GtkWindows::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto& window = *static_cast<Window*>(data);
+  GtkWindows& self = *window.owner;
+  if (!self.events_) {
+    return FALSE;
+  }
+  const std::string label = window.label;
+  return self.events_(label, windows::WindowEvent::close_requested) == windows::CloseAction::prevent ? TRUE : FALSE;
+}
+
+void GtkWindows::on_destroy(GtkWidget*, gpointer data) {
+  auto* window = static_cast<Window*>(data);
+  GtkWindows& self = *window->owner;
+  const std::string label = window->label;
+  if (self.events_) {
+    (void)self.events_(label, windows::WindowEvent::destroyed);
+  }
+  self.forget(window);
+  if (self.windows_.empty()) {
+    // The last window closed for good: the application ends.
+    self.quit_(0);
+  }
+}
+
+void GtkWindows::forget(Window* window) {
+  auto found = std::ranges::find_if(windows_, [window](const auto& held) { return held.get() == window; });
+  if (found == windows_.end()) {
+    return;
+  }
+  auto record = std::move(*found);
+  windows_.erase(found);
+  record->signals.clear();
+  record->page.reset();
+}
+
+void GtkWindows::on_size_allocate(GtkWidget* widget, GdkRectangle*, gpointer data) {
+  auto& window = *static_cast<Window*>(data);
+  int width = 0;
+  int height = 0;
+  gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
+  if (width == window.width && height == window.height) {
+    return;  // a layout pass without a new size
+  }
+  window.width = width;
+  window.height = height;
+  GtkWindows& self = *window.owner;
+  if (self.events_) {
+    const std::string label = window.label;
+    (void)self.events_(label, windows::WindowEvent::resized);
+  }
+}
+
+}  // namespace tallora::desktop::gtk

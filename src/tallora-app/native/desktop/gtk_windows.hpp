@@ -1,0 +1,104 @@
+// The window primitives over GTK: one GtkWindow holding one web view per label, made
+// from the window table, with its events passed to the window layer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "desktop/gobject_ref.hpp"
+#include "desktop/web_content.hpp"
+#include "shell/tray_menu.hpp"
+#include "shell/window_layer.hpp"
+#include "shell/window_platform.hpp"
+
+namespace tallora::desktop::gtk {
+
+/// What GTK needs of a window-table row.
+struct WindowLook {
+  std::string page;  ///< the page, relative to the application's origin
+  std::string title;
+  double width = 0;
+  double height = 0;
+  std::optional<double> min_width;
+  std::optional<double> min_height;
+  bool resizable = true;
+  bool focus = true;  ///< takes the focus when it is mapped
+  bool transparent = false;
+  bool decorations = true;
+  bool always_on_top = false;
+  bool skip_taskbar = false;
+  std::optional<std::array<std::uint8_t, 4>> background;  ///< red, green, blue, alpha
+};
+
+/// The row of the window table with a label, or none.
+using WindowTable = std::function<std::optional<WindowLook>(std::string_view label)>;
+/// The window layer's handler of window events.
+using WindowEventSink = std::function<windows::CloseAction(std::string_view label, windows::WindowEvent event)>;
+
+class GtkWindows final : public WindowPlatform {
+public:
+  /// `quit` ends the main loop with an exit code.
+  GtkWindows(GtkApplication* application, WebContent& web, WindowTable table, std::optional<IconImage> icon,
+             std::function<void(int)> quit);
+  GtkWindows(const GtkWindows&) = delete;
+  GtkWindows& operator=(const GtkWindows&) = delete;
+  ~GtkWindows() override;
+
+  void set_event_sink(WindowEventSink sink) { events_ = std::move(sink); }
+
+  std::optional<WindowRowLimits> window_row(std::string_view label) const override;
+  bool window_exists(std::string_view label) const override;
+  std::vector<std::string> window_labels() const override;
+  std::optional<CreateFailure> create_window(std::string_view label, std::optional<LogicalSize> inner_size) override;
+  bool show_window(std::string_view label) override;
+  bool hide_window(std::string_view label) override;
+  bool unminimize_window(std::string_view label) override;
+  bool focus_window(std::string_view label) override;
+  bool focus_web_view(std::string_view label) override;
+  bool center_window(std::string_view label) override;
+  std::optional<bool> is_visible(std::string_view label) const override;
+  std::optional<bool> is_minimized(std::string_view label) const override;
+  std::optional<bool> is_maximized(std::string_view label) const override;
+  std::optional<double> scale_factor(std::string_view label) const override;
+  std::optional<PhysicalSize> inner_size(std::string_view label) const override;
+  bool set_activation_policy(ActivationPolicy policy) override;
+  bool unhide_application() override;
+  std::optional<std::string> emit(std::optional<std::string_view> label, std::string_view event,
+                                  std::string_view payload_json) override;
+  bool post_to_main(std::function<void()> task) override;
+  void exit_loop(int code) override;
+
+  // Operations of the shell's own commands.
+  bool set_window_background(std::string_view label, std::array<std::uint8_t, 4> rgba);
+  bool set_web_view_background(std::string_view label, std::array<std::uint8_t, 4> rgba);
+  bool close_window(std::string_view label);
+  bool start_dragging(std::string_view label);
+  /// The web view of the window; null when there is none. Main thread only.
+  WebKitWebView* web_view(std::string_view label) const;
+
+private:
+  struct Window;
+  Window* find(std::string_view label) const;
+  void apply_policy(Window& window) const;
+  void forget(Window* window);
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+  static void on_size_allocate(GtkWidget*, GdkRectangle*, gpointer self);
+
+  GtkApplication* application_;
+  WebContent& web_;
+  WindowTable table_;
+  std::optional<IconImage> icon_;
+  std::function<void(int)> quit_;
+  WindowEventSink events_;
+  ActivationPolicy policy_ = ActivationPolicy::regular;
+  std::vector<std::unique_ptr<Window>> windows_;  // main thread only
+};
+
+}  // namespace tallora::desktop::gtk

@@ -1,0 +1,44 @@
+// The tray icon: an application indicator (StatusNotifierItem) with a GTK menu.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtk/gtk.h>
+
+#include "desktop/gobject_ref.hpp"
+#include "shell/tray_menu.hpp"
+
+typedef struct _AppIndicator AppIndicator;
+
+namespace tallora::desktop::gtk {
+
+class IndicatorTray final : public TrayHost {
+public:
+  /// The icon's image is written as "<id>.png" into `icon_folder`; `on_choice` receives the
+  /// id of a chosen menu entry, on the main thread.
+  IndicatorTray(std::filesystem::path icon_folder, std::function<void(const std::string&)> on_choice);
+  IndicatorTray(const IndicatorTray&) = delete;
+  IndicatorTray& operator=(const IndicatorTray&) = delete;
+  ~IndicatorTray() override;
+
+  std::optional<std::string> create_tray(const TrayIconSpec& spec) override;
+  bool has_tray(std::string_view id) const override;
+  std::optional<std::string> set_tray_menu(std::string_view id, const std::vector<TrayEntry>& menu) override;
+
+private:
+  GtkWidget* build_menu(const std::vector<TrayEntry>& entries);
+  std::string icon_file(const TrayIconSpec& spec) const;
+
+  std::filesystem::path icon_folder_;
+  std::function<void(const std::string&)> on_choice_;
+  std::string id_;
+  GObjectRef<AppIndicator> indicator_;
+  GObjectRef<GtkWidget> menu_;
+};
+
+}  // namespace tallora::desktop::gtk

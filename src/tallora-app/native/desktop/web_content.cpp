@@ -1,0 +1,322 @@
+#include "desktop/web_content.hpp"
+
+#include <libsoup/soup.h>
+
+#include <array>
+#include <cstdio>
+#include <utility>
+
+#include "desktop/main_loop.hpp"
+#include "desktop/page_bridge_script.hpp"
+
+namespace tallora::desktop::gtk {
+
+namespace {
+
+constexpr const char* message_handler = "tallora";
+
+bool is_page(const ServedFile& file) { return file.content_type == "text/html"; }
+
+/// A script-message reply and the JavaScript context it answers into. Released on the main
+/// thread whichever thread lets go of it last.
+class PendingReply {
+public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(GObjectRef<JSCContext>::retain(context)) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  ~PendingReply() {
+    auto* reply = std::exchange(reply_, nullptr);
+    auto context = std::make_shared<GObjectRef<JSCContext>>(std::move(context_));
+    auto release = [reply, context] {
+      if (reply != nullptr) {
+        webkit_script_message_reply_unref(reply);
+      }
+      context->reset();
+    };
+    if (on_main_thread()) {
+      release();
+    } else {
+      dispatch(std::move(release));
+    }
+  }
+
+  /// On the main thread: resolves the page's promise with the text of [ok, value].
+  void answer(bool ok, const std::string& json) {
+    const std::string text = std::string(ok ? "[true," : "[false,") + json + "]";
+    JSCValue* value = jsc_value_new_string(context_.get(), text.c_str());
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+  }
+
+private:
+  WebKitScriptMessageReply* reply_;
+  GObjectRef<JSCContext> context_;
+};
+
+std::string json_quoted(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+        quoted += "\\\"";
+        break;
+      case '\\':
+        quoted += "\\\\";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          std::array<char, 8> escaped{};
+          std::snprintf(escaped.data(), escaped.size(), "\\u%04x", static_cast<unsigned>(c));
+          quoted += escaped.data();
+        } else {
+          quoted += c;
+        }
+    }
+  }
+  quoted += '"';
+  return quoted;
+}
+
+/// The string property `name` of a message object, or none.
+std::optional<std::string> string_property(JSCValue* object, const char* name) {
+  GObjectRef<JSCValue> property = GObjectRef<JSCValue>::adopt(jsc_value_object_get_property(object, name));
+  if (!property || !jsc_value_is_string(property.get())) {
+    return std::nullopt;
+  }
+  char* text = jsc_value_to_string(property.get());
+  std::string result = text;
+  g_free(text);
+  return result;
+}
+
+std::string arguments_json(JSCValue* object) {
+  GObjectRef<JSCValue> args = GObjectRef<JSCValue>::adopt(jsc_value_object_get_property(object, "args"));
+  if (!args || jsc_value_is_undefined(args.get())) {
+    return "{}";
+  }
+  char* json = jsc_value_to_json(args.get(), 0);
+  if (json == nullptr) {
+    return "{}";
+  }
+  std::string result = json;
+  g_free(json);
+  return result;
+}
+
+bool is_app_address(const char* uri) {
+  return uri != nullptr && WebContent::origin_of(uri) == std::string(app_scheme) + "://" + std::string(app_host);
+}
+
+bool opens_outside(const char* uri) {
+  if (uri == nullptr) {
+    return false;
+  }
+  const char* scheme = g_uri_peek_scheme(uri);
+  if (scheme == nullptr) {
+    return false;
+  }
+  const std::string_view name(scheme);
+  return name == "http" || name == "https" || name == "mailto" || name == "tel";
+}
+
+}  // namespace
+
+PageView::PageView(WebContent& owner, std::string label, WebKitWebView* view,
+                   GObjectRef<WebKitUserContentManager> manager)
+    : owner_(owner), label_(std::move(label)), view_(GObjectRef<WebKitWebView>::retain(view)), manager_(std::move(manager)) {
+  const std::string message_signal = std::string("script-message-with-reply-received::") + message_handler;
+  signals_.emplace_back(manager_.get(), message_signal.c_str(), G_CALLBACK(on_message), this);
+  signals_.emplace_back(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  signals_.emplace_back(view, "create", G_CALLBACK(on_create), this);
+}
+
+PageView::~PageView() {
+  signals_.clear();
+  webkit_user_content_manager_unregister_script_message_handler(manager_.get(), message_handler);
+}
+
+void PageView::emit(std::string_view event, std::string_view payload_json) {
+  const std::string script = "window.__TALLORA__ && window.__TALLORA__.emit(" + json_quoted(event) + ", " +
+                             std::string(payload_json) + ");";
+  webkit_web_view_evaluate_javascript(view_.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
+}
+
+gboolean PageView::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                              gpointer self) {
+  auto& page = *static_cast<PageView*>(self);
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+  const auto name = jsc_value_is_object(value) ? string_property(value, "cmd") : std::nullopt;
+  if (!name) {
+    pending->answer(false, "\"Tallora received a malformed command.\"");
+    return TRUE;
+  }
+  PageCall call{*name, arguments_json(value), page.label_, WebContent::origin_of(webkit_web_view_get_uri(page.view()))};
+  page.owner_.commands_(std::move(call), [pending](bool ok, std::string json) {
+    if (on_main_thread()) {
+      pending->answer(ok, json);
+    } else {
+      dispatch([pending, ok, json = std::move(json)] { pending->answer(ok, json); });
+    }
+  });
+  return TRUE;
+}
+
+gboolean PageView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer self) {
+  auto& page = *static_cast<PageView*>(self);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    return FALSE;
+  }
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = webkit_uri_request_get_uri(request);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // A left click on a link that opens a new window goes to the desktop's handler.
+    if (webkit_navigation_action_get_mouse_button(action) == 1 && webkit_navigation_action_is_user_gesture(action) &&
+        opens_outside(uri)) {
+      page.owner_.links_(uri);
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  // The pages never leave the application's own origin.
+  if (!is_app_address(uri)) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+GtkWidget* PageView::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+WebContent::WebContent(FileSource files, std::string page_policy, CommandHandler commands, LinkOpener links,
+                       WebOptions options)
+    : files_(std::move(files)),
+      page_policy_(std::move(page_policy)),
+      commands_(std::move(commands)),
+      links_(std::move(links)),
+      options_(std::move(options)) {
+  const std::string base = options_.data_folder + "/webkit";
+  GObjectRef<WebKitWebsiteDataManager> data = GObjectRef<WebKitWebsiteDataManager>::adopt(
+      webkit_website_data_manager_new("base-data-directory", (base + "/data").c_str(), "base-cache-directory",
+                                      (base + "/cache").c_str(), nullptr));
+  context_ = GObjectRef<WebKitWebContext>::adopt(
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), nullptr)));
+  webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+
+  const std::string scheme(app_scheme);
+  webkit_web_context_register_uri_scheme(context_.get(), scheme.c_str(), serve, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+
+  if (options_.automation) {
+    webkit_web_context_set_automation_allowed(context_.get(), TRUE);
+    signals_.emplace_back(context_.get(), "automation-started", G_CALLBACK(on_automation_started), this);
+  }
+
+  settings_ = GObjectRef<WebKitSettings>::adopt(webkit_settings_new_with_settings(
+      "enable-developer-extras", options_.automation ? TRUE : FALSE, "javascript-can-open-windows-automatically",
+      FALSE, "enable-back-forward-navigation-gestures", FALSE, "allow-file-access-from-file-urls", FALSE,
+      "allow-universal-access-from-file-urls", FALSE, "enable-webrtc", FALSE, "enable-media-stream", FALSE,
+      "enable-write-console-messages-to-stdout", FALSE, nullptr));
+}
+
+WebContent::~WebContent() {
+  session_signals_.clear();
+  signals_.clear();
+}
+
+std::unique_ptr<PageView> WebContent::create_view(std::string label, std::string_view page, const GdkRGBA& background) {
+  auto manager = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager.get(), message_handler, nullptr);
+  WebKitUserScript* script = webkit_user_script_new(page_bridge_script.data(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager.get(), script);
+  webkit_user_script_unref(script);
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
+                                            manager.get(), "settings", settings_.get(), "is-controlled-by-automation",
+                                            options_.automation ? TRUE : FALSE, nullptr));
+  webkit_web_view_set_background_color(view, &background);
+  auto page_view = std::make_unique<PageView>(*this, std::move(label), view, std::move(manager));
+  const std::string address = std::string(app_scheme) + "://" + std::string(app_host) + "/" + std::string(page);
+  webkit_web_view_load_uri(view, address.c_str());
+  return page_view;
+}
+
+std::string WebContent::origin_of(const char* uri) {
+  if (uri == nullptr) {
+    return {};
+  }
+  GUri* parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+  if (parsed == nullptr) {
+    return {};
+  }
+  std::string origin;
+  const char* scheme = g_uri_get_scheme(parsed);
+  const char* host = g_uri_get_host(parsed);
+  if (scheme != nullptr && host != nullptr && *host != '\0') {
+    origin = std::string(scheme) + "://" + host;
+    if (g_uri_get_port(parsed) != -1) {
+      origin += ":" + std::to_string(g_uri_get_port(parsed));
+    }
+  }
+  g_uri_unref(parsed);
+  return origin;
+}
+
+void WebContent::serve(WebKitURISchemeRequest* request, gpointer self) {
+  auto& content = *static_cast<WebContent*>(self);
+  const char* uri = webkit_uri_scheme_request_get_uri(request);
+  if (!is_app_address(uri)) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Tallora serves only its own pages.");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  ServedFile file = content.files_(path != nullptr ? path : "/");
+
+  const auto size = static_cast<gint64>(file.body.size());
+  auto* bytes = new std::string(std::move(file.body));
+  GBytes* body = g_bytes_new_with_free_func(bytes->data(), bytes->size(),
+                                            [](gpointer data) { delete static_cast<std::string*>(data); }, bytes);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+  g_bytes_unref(body);
+
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response, file.content_type.c_str());
+  // Once a header map is set WebKit reads the type from it, so it carries the type too.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", file.content_type.c_str());
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  if (is_page(file)) {
+    soup_message_headers_append(headers, "Content-Security-Policy", content.page_policy_.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+void WebContent::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+  auto& content = *static_cast<WebContent*>(self);
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, content.options_.application_name.c_str());
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  content.sessions_.push_back(GObjectRef<WebKitAutomationSession>::retain(session));
+  content.session_signals_.emplace_back(session, "create-web-view", G_CALLBACK(on_automation_view), self);
+}
+
+WebKitWebView* WebContent::on_automation_view(WebKitAutomationSession*, gpointer self) {
+  auto& content = *static_cast<WebContent*>(self);
+  return content.automation_view_ ? content.automation_view_() : nullptr;
+}
+
+}  // namespace tallora::desktop::gtk

@@ -1,0 +1,122 @@
+// The web side of the windows: one web context whose "tallora" scheme serves the embedded
+// files, and per window one web view with the page bridge bound to that window's label.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "desktop/compat.hpp"
+#include "desktop/gobject_ref.hpp"
+
+namespace tallora::desktop::gtk {
+
+/// The application's own origin, and the scheme and host that make it.
+inline constexpr std::string_view app_scheme = "tallora";
+inline constexpr std::string_view app_host = "localhost";
+
+/// One file as the page server sends it.
+struct ServedFile {
+  std::string body;
+  std::string content_type;
+};
+
+/// Answers every request path; a path with no file answers the main page.
+using FileSource = std::function<ServedFile(std::string_view path)>;
+
+/// A command from a page, with who sent it.
+struct PageCall {
+  std::string name;
+  std::string args_json;  ///< JSON text of the arguments ("{}" when the page sent none)
+  std::string window;     ///< the label of the window whose view sent it
+  std::string origin;     ///< the origin of the page the view shows
+};
+
+/// Takes the one answer of a call, from any thread: success with a JSON text, or a
+/// rejection with a JSON value.
+using PageReply = std::function<void(bool ok, std::string json)>;
+using CommandHandler = std::function<void(PageCall call, PageReply reply)>;
+
+/// Hands an address to the desktop's default handler.
+using LinkOpener = std::function<void(const std::string& uri)>;
+
+struct WebOptions {
+  /// Folder of the pages' own storage (local storage, caches).
+  std::string data_folder;
+  /// Lets WebKitWebDriver drive the views (test builds only).
+  bool automation = false;
+  /// The name the automation session reports (WebDriver's browserName).
+  std::string application_name;
+};
+
+class WebContent;
+
+/// One window's web view and its bridge. Disconnects its signals when it goes away; it
+/// must go before the view does.
+class PageView {
+public:
+  PageView(WebContent& owner, std::string label, WebKitWebView* view, GObjectRef<WebKitUserContentManager> manager);
+  PageView(const PageView&) = delete;
+  PageView& operator=(const PageView&) = delete;
+  ~PageView();
+
+  WebKitWebView* view() const { return view_.get(); }
+  const std::string& label() const { return label_; }
+  /// Delivers an event to the page; `payload_json` is a JSON text.
+  void emit(std::string_view event, std::string_view payload_json);
+
+private:
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                             gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer);
+
+  WebContent& owner_;
+  std::string label_;
+  GObjectRef<WebKitWebView> view_;
+  GObjectRef<WebKitUserContentManager> manager_;
+  std::vector<SignalConnection> signals_;
+};
+
+class WebContent {
+public:
+  WebContent(FileSource files, std::string page_policy, CommandHandler commands, LinkOpener links,
+             WebOptions options);
+  WebContent(const WebContent&) = delete;
+  WebContent& operator=(const WebContent&) = delete;
+  ~WebContent();
+
+  /// A new view for the window `label`, loading `page` (a path relative to the origin).
+  /// A transparent `background` lets the window show through.
+  std::unique_ptr<PageView> create_view(std::string label, std::string_view page, const GdkRGBA& background);
+
+  /// The view the automation session drives; set by the window layer.
+  void set_automation_view_source(std::function<WebKitWebView*()> source) { automation_view_ = std::move(source); }
+
+  /// The origin of an address, "scheme://host[:port]", or empty.
+  static std::string origin_of(const char* uri);
+
+private:
+  friend class PageView;
+  static void serve(WebKitURISchemeRequest* request, gpointer self);
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
+  static WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer self);
+
+  FileSource files_;
+  std::string page_policy_;
+  CommandHandler commands_;
+  LinkOpener links_;
+  WebOptions options_;
+  std::function<WebKitWebView*()> automation_view_;
+  GObjectRef<WebKitWebContext> context_;
+  GObjectRef<WebKitSettings> settings_;
+  std::vector<SignalConnection> signals_;
+  std::vector<GObjectRef<WebKitAutomationSession>> sessions_;
+  std::vector<SignalConnection> session_signals_;
+};
+
+}  // namespace tallora::desktop::gtk
