@@ -1,0 +1,77 @@
+// The expression tree the parser builds and the evaluator walks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "tallora-core/number.hpp"
+
+namespace tallora {
+
+enum class BinaryOp : std::uint8_t { Add, Subtract, Multiply, Divide, Power };
+enum class UnarySign : std::uint8_t { Plus, Minus };
+
+struct Expr;
+using ExprPtr = std::unique_ptr<Expr>;
+
+/// The node kinds; each node owns its children.
+namespace node {
+/// A number literal: always exact.
+struct Number {
+  tallora::Number value;
+};
+/// A name that is not called.
+struct Name {
+  std::string name;
+};
+struct Unary {
+  UnarySign sign;
+  ExprPtr operand;
+};
+/// An operator, or juxtaposition (Multiply) in implicit mode.
+struct Binary {
+  BinaryOp op;
+  ExprPtr lhs;
+  ExprPtr rhs;
+};
+struct Call {
+  std::string name;
+  std::vector<ExprPtr> args;
+};
+/// A temperature such as "100 C": a number followed by an affine unit.
+struct AffineQuantity {
+  ExprPtr operand;
+  std::string unit;
+};
+/// A final conversion with `to`.
+struct Convert {
+  ExprPtr operand;
+  std::string unit;
+};
+}  // namespace node
+
+struct Expr {
+  using Node = std::variant<node::Number, node::Name, node::Unary, node::Binary, node::Call, node::AffineQuantity,
+                            node::Convert>;
+  Node node;
+
+  explicit Expr(Node n) : node(std::move(n)) {}
+  Expr(Expr&&) noexcept = default;
+  Expr& operator=(Expr&&) noexcept = default;
+  Expr(const Expr&) = delete;
+  Expr& operator=(const Expr&) = delete;
+  /// Tears the tree down without recursion: a left-associative chain may be very long.
+  ~Expr();
+
+  template <typename T>
+  static ExprPtr make(T n) {
+    return std::make_unique<Expr>(Node(std::move(n)));
+  }
+  /// Moves this node's children into `out`, leaving the node childless.
+  void release_children(std::vector<ExprPtr>& out) noexcept;
+};
+
+}  // namespace tallora
