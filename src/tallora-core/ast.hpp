@@ -7,11 +7,11 @@
 #include <variant>
 #include <vector>
 
+#include "tallora-core/binary_op.hpp"
 #include "tallora-core/number.hpp"
 
 namespace tallora {
 
-enum class BinaryOp : std::uint8_t { Add, Subtract, Multiply, Divide, Power };
 enum class UnarySign : std::uint8_t { Plus, Minus };
 
 struct Expr;
@@ -59,6 +59,8 @@ struct Expr {
   Node node;
 
   explicit Expr(Node n) : node(std::move(n)) {}
+  template <typename T, typename... Args>
+  explicit Expr(std::in_place_type_t<T> type, Args&&... args) : node(type, std::forward<Args>(args)...) {}
   Expr(Expr&&) noexcept = default;
   Expr& operator=(Expr&&) noexcept = default;
   Expr(const Expr&) = delete;
@@ -66,9 +68,10 @@ struct Expr {
   /// Tears the tree down without recursion: a left-associative chain may be very long.
   ~Expr();
 
-  template <typename T>
-  static ExprPtr make(T n) {
-    return std::make_unique<Expr>(Node(std::move(n)));
+  /// A new node of kind T built from `args` (the fields of T in order).
+  template <typename T, typename... Args>
+  static ExprPtr make(Args&&... args) {
+    return std::make_unique<Expr>(std::in_place_type<T>, std::forward<Args>(args)...);
   }
   /// Moves this node's children into `out`, leaving the node childless.
   void release_children(std::vector<ExprPtr>& out) noexcept;
