@@ -259,7 +259,7 @@ std::optional<Value> eval_name(std::string_view name, const CalculationSettings&
   if (const auto constant = scientific_constant(name)) {
     std::optional<Number> value = parse_number_literal(constant->value);
     if (!value) return std::nullopt;  // the catalog holds only valid literals
-    return Value::real(std::move(*value), settings.constants_carry_units ? constant->engine_dimension : Dimension{});
+    return Value::real(std::move(*value), settings.constants_carry_units ? constant->si_dimension : Dimension{});
   }
   if (name == "e") {
     Mpfr one(2);
