@@ -70,6 +70,11 @@ GtkWindows::GtkWindows(GtkApplication* application, WebContent& web, WindowTable
     }
     return web_view(windows::main_label);
   });
+  web_.set_close_handler([this](const std::string& label) {
+    if (Window* window = find(label)) {
+      gtk_widget_destroy(window->widget);
+    }
+  });
 }
 
 GtkWindows::~GtkWindows() {

@@ -129,6 +129,7 @@ PageView::PageView(WebContent& owner, std::string label, WebKitWebView* view,
   signals_.emplace_back(manager_.get(), message_signal.c_str(), G_CALLBACK(on_message), this);
   signals_.emplace_back(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
   signals_.emplace_back(view, "create", G_CALLBACK(on_create), this);
+  signals_.emplace_back(view, "close", G_CALLBACK(on_close), this);
 }
 
 PageView::~PageView() {
@@ -191,6 +192,15 @@ gboolean PageView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
 }
 
 GtkWidget* PageView::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+void PageView::on_close(WebKitWebView*, gpointer self) {
+  auto& page = *static_cast<PageView*>(self);
+  if (page.owner_.close_) {
+    // The window may go away inside the handler: pass a copy of the label.
+    const std::string label = page.label_;
+    dispatch([&owner = page.owner_, label] { owner.close_(label); });
+  }
+}
 
 WebContent::WebContent(FileSource files, std::string page_policy, CommandHandler commands, LinkOpener links,
                        WebOptions options)

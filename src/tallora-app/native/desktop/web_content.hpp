@@ -74,6 +74,7 @@ private:
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer);
+  static void on_close(WebKitWebView*, gpointer self);
 
   WebContent& owner_;
   std::string label_;
@@ -96,6 +97,9 @@ public:
 
   /// The view the automation session drives; set by the window layer.
   void set_automation_view_source(std::function<WebKitWebView*()> source) { automation_view_ = std::move(source); }
+  /// What a view's close request (window.close(), the end of an automation session) does
+  /// with its window; set by the window layer.
+  void set_close_handler(std::function<void(const std::string& label)> handler) { close_ = std::move(handler); }
 
   /// The origin of an address, "scheme://host[:port]", or empty.
   static std::string origin_of(const char* uri);
@@ -112,6 +116,7 @@ private:
   LinkOpener links_;
   WebOptions options_;
   std::function<WebKitWebView*()> automation_view_;
+  std::function<void(const std::string&)> close_;
   GObjectRef<WebKitWebContext> context_;
   GObjectRef<WebKitSettings> settings_;
   std::vector<SignalConnection> signals_;
