@@ -150,6 +150,10 @@ def build(out_dir, node_modules):
     out_dir.mkdir(parents=True, exist_ok=True)
     for name, make in files.items():
         (out_dir / name).write_bytes(make())
+    # A face dropped from the list must not stay behind and be embedded.
+    for stale in out_dir.iterdir():
+        if stale.name not in files:
+            stale.unlink()
 
 
 def dseg7_woff2():
