@@ -66,7 +66,7 @@ def rename(font, family, postscript):
 
 
 def cut_down(source, coverage, pinned_axes, family, postscript):
-    font = TTFont(source)
+    font = TTFont(source, recalcTimestamp=False)
     require_coverage(font, coverage, source.name)
     options = subset.Options()
     options.hinting = False
@@ -158,7 +158,7 @@ def build(out_dir, node_modules):
 
 def dseg7_woff2():
     # The face holds exactly the seven-segment set: checked, then only repacked.
-    font = TTFont(DSEG7)
+    font = TTFont(DSEG7, recalcTimestamp=False)
     require_coverage(font, DSEG7_COVERAGE, DSEG7.name)
     return woff2_bytes(font)
 
