@@ -139,6 +139,11 @@ Number combine(const Number& a, const Number& b, MpqOp exact_op, MpfrOp approx_o
   approx_op(r, pa, pb, MPFR_RNDN);
   if (own_a) mpfr_clear(fa);
   if (own_b) mpfr_clear(fb);
+  // Finite operands only overflow here; refusing keeps every value finite.
+  if (!mpfr_number_p(r)) {
+    mpfr_clear(r);
+    throw CalcError::non_finite_result();
+  }
   Number out = Number::approx_from(r);
   mpfr_clear(r);
   return out;

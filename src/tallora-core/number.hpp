@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include <gmp.h>
 #include <mpfr.h>
@@ -50,10 +51,13 @@ public:
   /// Precision in bits of an approximate number; 0 for an exact one.
   mpfr_prec_t precision() const noexcept { return exact_ ? 0 : mpfr_get_prec(&u_.f); }
 
+  /// Exact when both operands are exact; otherwise rounded to nearest at the largest of the
+  /// operands' precisions and MIN_ARITHMETIC_BITS. An approximate result beyond MPFR's
+  /// exponent range throws CalcError::NonFiniteResult.
   static Number add(const Number& a, const Number& b);
   static Number sub(const Number& a, const Number& b);
   static Number mul(const Number& a, const Number& b);
-  /// Throws CalcError::DivisionByZero for an exact zero or an approximate zero divisor.
+  /// As `add`; also throws CalcError::DivisionByZero for an exact zero or an approximate zero divisor.
   static Number div(const Number& a, const Number& b);
 
   Number neg() const;
@@ -70,6 +74,10 @@ public:
   bool sign_bit() const noexcept;
   /// True for an exact integer.
   bool is_integer() const noexcept { return exact_ && mpz_cmp_ui(mpq_denref(&u_.q), 1) == 0; }
+
+  /// Text that reads back as this number: "5", "-7/3", or "approx(d.ddd…)" with every digit
+  /// of the float's precision (result.cpp).
+  std::string canonical_text() const;
 
 private:
   union Storage {

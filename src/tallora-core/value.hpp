@@ -13,6 +13,9 @@
 
 namespace tallora {
 
+struct CalculationResponse;
+struct DisplaySettings;
+
 struct Value {
   Number re;
   std::optional<Number> im;
@@ -34,6 +37,24 @@ struct Value {
   /// A deep copy (both parts, dimension, display unit).
   Value clone() const { return *this; }
   bool is_real() const noexcept { return !im.has_value(); }
+
+  // Texts of the value (result.hpp, which also defines CalculationResponse).
+  /// The real part expressed in the display unit; `re` itself without one.
+  Number display_number() const;
+  /// The value as the display settings ask, followed by its unit text.
+  std::string displayed_text(const DisplaySettings& settings) const;
+  /// The canonical, displayed and copy texts and the exact and rounded flags.
+  CalculationResponse result(const DisplaySettings& settings) const;
+
+  // The products and quotients of whole values live with the rest of the arithmetic (arithmetic.cpp).
+
+  /// (a + bi)(c + di) with the dimensions combined; a zero imaginary part of the result is dropped.
+  /// Throws CalcError: ExactTooLarge (checked before computing), NonFiniteResult, DimensionOverflow.
+  static Value checked_mul(Value lhs, Value rhs);
+  /// (a + bi)/(c + di), computed as ((ac + bd) + (bc - ad)i) / (cc + dd), one rounding per step;
+  /// a zero imaginary part of the result is dropped.
+  /// Throws CalcError: ExactTooLarge, DivisionByZero, NonFiniteResult, DimensionOverflow.
+  static Value checked_div(Value lhs, Value rhs);
 };
 
 /// Variables of one evaluation, ordered by the byte order of their names.

@@ -1,0 +1,359 @@
+#include "tallora-core/format.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "tallora-core/big.hpp"
+
+namespace tallora {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// Scratch space for MPFR's digit strings: on the stack for the usual precisions.
+class CharBuffer {
+public:
+  explicit CharBuffer(std::size_t size) {
+    if (size > sizeof stack_) heap_ = std::make_unique<char[]>(size);
+  }
+  char* data() noexcept { return heap_ ? heap_.get() : stack_; }
+
+private:
+  char stack_[128];
+  std::unique_ptr<char[]> heap_;
+};
+
+void append_long(std::string& out, long value) {
+  char buf[24];
+  const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+  out.append(buf, end);
+}
+
+long floor_div(long a, long b) {
+  long q = a / b;
+  if (a % b != 0 && (a < 0) != (b < 0)) --q;
+  return q;
+}
+
+void append_place_decimal_point(std::string& out, std::string_view sign, std::string_view digits, long k) {
+  out += sign;
+  const auto len = static_cast<long>(digits.size());
+  if (k < 1) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-k), '0');
+    out += digits;
+  } else if (k < len) {
+    out += digits.substr(0, static_cast<std::size_t>(k));
+    out += '.';
+    out += digits.substr(static_cast<std::size_t>(k));
+  } else {
+    out += digits;
+    out.append(static_cast<std::size_t>(k - len), '0');
+  }
+}
+
+void append_exponent_text(std::string& out, std::string_view sign, std::string_view digits, long exponent) {
+  out += sign;
+  out += digits.front();
+  if (digits.size() > 1) {
+    out += '.';
+    out += digits.substr(1);
+  }
+  out += 'e';
+  append_long(out, exponent);
+}
+
+bool all_ascii_digits(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Writes an integer part of ASCII digits with the grouping separator between its groups.
+void append_groups(std::string& out, std::string_view digits, const DisplaySettings& settings) {
+  const std::size_t len = digits.size();
+  const char32_t sep = settings.locale.grouping_separator;
+  if (settings.grouping_style == GroupingStyle::Standard) {
+    for (std::size_t j = 0; j < len; ++j) {
+      if (j > 0 && (len - j) % 3 == 0) detail::append_utf8(out, sep);
+      out += digits[j];
+    }
+    return;
+  }
+  if (len < 4) {
+    out += digits;
+    return;
+  }
+  // Indian: the last three digits, then pairs counted from the right.
+  const std::size_t head = len - 3;
+  for (std::size_t j = 0; j < len; ++j) {
+    if (j > 0 && (j == head || (j < head && (head - j) % 2 == 0))) detail::append_utf8(out, sep);
+    out += digits[j];
+  }
+}
+
+void append_grouped(std::string& out, std::string_view text, const DisplaySettings& settings) {
+  for (const char split : {'/', ' '}) {
+    if (const std::size_t at = text.find(split); at != npos) {
+      append_grouped(out, text.substr(0, at), settings);
+      out += split;
+      append_grouped(out, text.substr(at + 1), settings);
+      return;
+    }
+  }
+  const std::size_t e = text.find_first_of("eE");
+  std::string_view mantissa = text.substr(0, e);
+  const std::string_view tail = e == npos ? std::string_view{} : text.substr(e);
+  if (!mantissa.empty() && mantissa.front() == '-') {
+    out += '-';
+    mantissa.remove_prefix(1);
+  }
+  const std::size_t dot = mantissa.find('.');
+  const std::string_view integer = mantissa.substr(0, dot);
+  if (settings.grouping && integer.size() >= settings.grouping_min_digits && all_ascii_digits(integer))
+    append_groups(out, integer, settings);
+  else
+    out += integer;
+  if (dot != npos) {
+    detail::append_utf8(out, settings.locale.decimal_separator);
+    out += mantissa.substr(dot + 1);
+  }
+  out += tail;
+}
+
+std::string grouped(std::string text, const DisplaySettings& settings) {
+  // Without grouping and with "." as the separator, grouping would copy the text unchanged.
+  if (!settings.grouping && settings.locale.decimal_separator == U'.') return text;
+  std::string out;
+  out.reserve(text.size() + text.size() / 2 + 4);
+  append_grouped(out, text, settings);
+  return out;
+}
+
+// Exact fraction formats: "n/d" (or "n"), and "w n/d" with a truncated whole part.
+void append_fraction(std::string& out, mpq_srcptr q, bool mixed) {
+  const mpz_srcptr num = mpq_numref(q);
+  const mpz_srcptr den = mpq_denref(q);
+  const bool whole = mpz_cmp_ui(den, 1) == 0;
+  if (!mixed || whole) {
+    detail::append_decimal(out, num);
+    if (!whole) {
+      out += '/';
+      detail::append_decimal(out, den);
+    }
+    return;
+  }
+  Mpz quotient, remainder;
+  mpz_tdiv_qr(quotient, remainder, num, den);
+  if (mpz_sgn(quotient.get()) != 0) {
+    detail::append_decimal(out, quotient);
+    out += ' ';
+    mpz_abs(remainder, remainder);
+  }
+  detail::append_decimal(out, remainder);
+  out += '/';
+  detail::append_decimal(out, den);
+}
+
+// "fixed" with W decimal places: the value scaled by 10^W, rounded to an integer, point put back.
+void append_fixed_places(std::string& out, mpfr_srcptr x, unsigned places, RoundingMode mode) {
+  Mpfr y(mpfr_get_prec(x) + 4 * static_cast<mpfr_prec_t>(places) + 32);
+  mpfr_set(y, x, MPFR_RNDN);
+  // The 4·W + 32 extra bits hold the factor 5^W, so every product below is exact and
+  // multiplying by 10 W times equals multiplying by 10^W in a few steps.
+  constexpr unsigned max_step = sizeof(unsigned long) >= 8 ? 19 : 9;
+  for (unsigned left = places; left > 0;) {
+    const unsigned step = std::min(left, max_step);
+    unsigned long factor = 1;
+    for (unsigned j = 0; j < step; ++j) factor *= 10;
+    mpfr_mul_ui(y, y, factor, MPFR_RNDN);
+    left -= step;
+  }
+  switch (mode) {
+    case RoundingMode::HalfEven: mpfr_rint_roundeven(y, y, MPFR_RNDN); break;
+    case RoundingMode::HalfUp: mpfr_rint_round(y, y, MPFR_RNDN); break;
+    case RoundingMode::TowardZero: mpfr_rint_trunc(y, y, MPFR_RNDN); break;
+  }
+  Mpz k;
+  mpfr_get_z(k, y, MPFR_RNDN);
+  if (mpz_sgn(k.get()) < 0) {
+    out += '-';
+    mpz_neg(k, k);
+  }
+  const std::size_t start = out.size();
+  detail::append_decimal(out, k);
+  if (places == 0) return;
+  const std::size_t len = out.size() - start;
+  if (len <= places) out.insert(start, places - len + 1, '0');
+  out.insert(out.size() - places, 1, '.');
+}
+
+// N significant digits from MPFR's decimal conversion, in the notation of the format.
+void append_significant(std::string& out, mpfr_srcptr x, const DisplaySettings& settings) {
+  if (mpfr_zero_p(x)) {
+    out += '0';
+    return;
+  }
+  const std::size_t n = settings.precision == 0 ? 10 : settings.precision;
+  const bool half_up = settings.rounding_mode == RoundingMode::HalfUp;
+  const std::size_t count = half_up ? n + 1 : n;
+  CharBuffer buffer(std::max<std::size_t>(count + 2, 7));
+  mpfr_exp_t i = 0;
+  mpfr_get_str(buffer.data(), &i, 10, count, x,
+               settings.rounding_mode == RoundingMode::HalfEven ? MPFR_RNDN : MPFR_RNDZ);
+  char* digits = buffer.data();
+  std::string_view sign;
+  if (*digits == '-') {
+    sign = "-";
+    ++digits;
+  }
+  if (half_up && digits[n] >= '5') {
+    std::size_t j = n;
+    while (j > 0 && digits[j - 1] == '9') digits[--j] = '0';
+    if (j > 0) {
+      ++digits[j - 1];
+    } else {
+      digits[0] = '1';  // all nines: 99.9 becomes 100, one place higher
+      ++i;
+    }
+  }
+  const std::string_view d(digits, n);
+  const long w = i - 1;
+  switch (settings.output_format) {
+    case OutputFormat::Automatic:
+      if (i >= -3 && i <= static_cast<long>(n))
+        append_place_decimal_point(out, sign, d, i);
+      else
+        append_exponent_text(out, sign, d, w);
+      return;
+    case OutputFormat::Scientific:
+      append_exponent_text(out, sign, d, w);
+      trim_trailing_zeros(out, settings.trailing_zeros);
+      return;
+    case OutputFormat::Engineering:
+    case OutputFormat::Si: {
+      const long x3 = 3 * floor_div(w, 3);
+      append_place_decimal_point(out, sign, d, w - x3 + 1);
+      trim_trailing_zeros(out, settings.trailing_zeros);
+      if (settings.output_format == OutputFormat::Si && x3 >= -24 && x3 <= 24) {
+        out += SI_PREFIXES[static_cast<std::size_t>((x3 + 24) / 3)];
+      } else {
+        out += 'e';
+        append_long(out, x3);
+      }
+      return;
+    }
+    case OutputFormat::Fixed:
+    case OutputFormat::Fraction:
+    case OutputFormat::MixedFraction:
+    case OutputFormat::Percentage:
+      append_place_decimal_point(out, sign, d, i);
+      return;
+  }
+}
+
+}  // namespace
+
+std::string format_number(const Number& value, const DisplaySettings& settings) {
+  const OutputFormat format = settings.output_format;
+  std::string text;
+  if (value.is_exact() && (format == OutputFormat::Fraction || format == OutputFormat::MixedFraction)) {
+    append_fraction(text, value.rational(), format == OutputFormat::MixedFraction);
+    return grouped(std::move(text), settings);
+  }
+
+  const auto bits = static_cast<mpfr_prec_t>(working_precision_bits(settings.precision));
+  const bool percent = format == OutputFormat::Percentage;
+  std::optional<Mpfr> converted;
+  mpfr_srcptr x = nullptr;
+  if (value.is_approx() && value.precision() == bits && !percent) {
+    x = value.flt();  // already at the conversion precision
+  } else {
+    converted.emplace(bits);
+    value.set_float(converted->get());
+    if (percent) mpfr_mul_si(converted->get(), converted->get(), 100, MPFR_RNDN);
+    x = converted->get();
+  }
+
+  if (!mpfr_number_p(x)) {
+    // Arithmetic does not refuse every overflow; such a value gets a plain marker, not digits.
+    if (mpfr_nan_p(x)) return "NaN";
+    return mpfr_signbit(x) ? "-\u221e" : "\u221e";
+  }
+
+  if ((format == OutputFormat::Fixed || percent) && settings.decimal_places)
+    append_fixed_places(text, x, *settings.decimal_places, settings.rounding_mode);
+  else
+    append_significant(text, x, settings);
+  trim_trailing_zeros(text, settings.trailing_zeros);
+  text = grouped(std::move(text), settings);
+  if (percent) text += '%';
+  return text;
+}
+
+std::string place_decimal_point(std::string_view sign, std::string_view digits, long position) {
+  std::string out;
+  append_place_decimal_point(out, sign, digits, position);
+  return out;
+}
+
+std::string exponent_text(std::string_view sign, std::string_view digits, long exponent) {
+  std::string out;
+  append_exponent_text(out, sign, digits, exponent);
+  return out;
+}
+
+void trim_trailing_zeros(std::string& text, bool keep) {
+  if (keep) return;
+  const std::size_t e = text.find_first_of("eE");
+  const std::size_t end = e == npos ? text.size() : e;
+  const std::string_view mantissa(text.data(), end);
+  if (mantissa.find('.') == npos) return;
+  std::size_t cut = mantissa.find_last_not_of('0') + 1;  // the "." stops the search
+  if (mantissa[cut - 1] == '.') --cut;
+  text.erase(cut, end - cut);
+}
+
+std::string group_digits(std::string_view text, const DisplaySettings& settings) {
+  std::string out;
+  append_grouped(out, text, settings);
+  return out;
+}
+
+namespace detail {
+
+void append_decimal(std::string& out, mpz_srcptr z) {
+  if (mpz_fits_slong_p(z)) {
+    append_long(out, mpz_get_si(z));
+    return;
+  }
+  const std::size_t start = out.size();
+  out.resize(start + mpz_sizeinbase(z, 10) + 2);
+  mpz_get_str(out.data() + start, 10, z);
+  out.resize(start + std::strlen(out.data() + start));
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  const auto u = static_cast<std::uint32_t>(c);
+  if (u < 0x80) {
+    out += static_cast<char>(u);
+  } else if (u < 0x800) {
+    out += static_cast<char>(0xC0 | (u >> 6));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else if (u < 0x10000) {
+    out += static_cast<char>(0xE0 | (u >> 12));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (u >> 18));
+    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  }
+}
+
+}  // namespace detail
+
+}  // namespace tallora

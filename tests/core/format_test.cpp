@@ -1,0 +1,433 @@
+#include "tallora-core/format.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tallora-core/big.hpp"
+
+namespace tallora {
+namespace {
+
+// "n" or "n/d" in decimal, any size.
+Number q(const char* text) {
+  Mpq r;
+  mpq_set_str(r, text, 10);
+  mpq_canonicalize(r);
+  return Number::exact(r);
+}
+
+Number approx(const char* decimal, mpfr_prec_t bits) {
+  Mpfr f(bits);
+  mpfr_set_str(f, decimal, 10, MPFR_RNDN);
+  return Number::approx(f);
+}
+
+Number negative_zero() {
+  Mpfr f(64);
+  mpfr_set_zero(f, -1);
+  return Number::approx(f);
+}
+
+// Decimal ",", grouping ".", grouping on from 4 digits, N = 10, half-even, no trailing zeros.
+DisplaySettings european(OutputFormat format = OutputFormat::Automatic) {
+  DisplaySettings s;
+  s.precision = 0;
+  s.rounding_mode = RoundingMode::HalfEven;
+  s.output_format = format;
+  s.locale = LocaleSettings{"de-DE", U',', U'.'};
+  s.grouping = true;
+  s.grouping_style = GroupingStyle::Standard;
+  s.grouping_min_digits = 4;
+  s.trailing_zeros = false;
+  return s;
+}
+
+struct Case {
+  const char* value;  // exact rational
+  const char* expected;
+};
+
+void expect_all(const DisplaySettings& s, std::initializer_list<Case> cases) {
+  for (const auto& c : cases) EXPECT_EQ(format_number(q(c.value), s), c.expected) << c.value;
+}
+
+TEST(FormatNumber, AutomaticSwitchesToExponentOutsideMinus3ToN) {
+  expect_all(european(), {
+                             {"1234567", "1.234.567"},
+                             {"1234567890", "1.234.567.890"},
+                             {"12345678901", "1,23456789e10"},
+                             {"-12345678901", "-1,23456789e10"},
+                             {"1/10000", "0,0001"},
+                             {"1/100000", "1e-5"},
+                             {"-1/100000", "-1e-5"},
+                             {"1/3", "0,3333333333"},
+                             {"2/3", "0,6666666667"},
+                             {"-2/3", "-0,6666666667"},
+                             {"1200", "1.200"},
+                             {"0", "0"},
+                             {"5", "5"},
+                             // A carry that adds a digit moves 9999999999.5 past N = 10 digits.
+                             {"19999999999/2", "1e10"},
+                         });
+}
+
+TEST(FormatNumber, ZeroHasNoSignAndNoExponent) {
+  for (auto format : {OutputFormat::Automatic, OutputFormat::Scientific, OutputFormat::Engineering,
+                      OutputFormat::Si, OutputFormat::Fixed, OutputFormat::Fraction, OutputFormat::MixedFraction}) {
+    auto s = european(format);
+    s.trailing_zeros = true;
+    EXPECT_EQ(format_number(negative_zero(), s), "0");
+    EXPECT_EQ(format_number(q("0"), s), "0");
+  }
+  EXPECT_EQ(format_number(negative_zero(), european(OutputFormat::Percentage)), "0%");
+}
+
+TEST(FormatNumber, Scientific) {
+  expect_all(european(OutputFormat::Scientific), {
+                                                     {"1500", "1,5e3"},
+                                                     {"1", "1e0"},
+                                                     {"-123/1000000", "-1,23e-4"},
+                                                     {"1/3", "3,333333333e-1"},
+                                                     {"12345678901", "1,23456789e10"},
+                                                 });
+  auto keep = european(OutputFormat::Scientific);
+  keep.trailing_zeros = true;
+  EXPECT_EQ(format_number(q("1500"), keep), "1,500000000e3");
+}
+
+TEST(FormatNumber, EngineeringExponentIsAMultipleOfThree) {
+  expect_all(european(OutputFormat::Engineering), {
+                                                      {"12345", "12,345e3"},
+                                                      {"123456", "123,456e3"},
+                                                      {"123/1000000", "123e-6"},
+                                                      {"1/100", "10e-3"},
+                                                      {"1/10000", "100e-6"},  // W = -4 gives X = -6
+                                                      {"1", "1e0"},
+                                                      {"-1500", "-1,5e3"},
+                                                      {"1000000000000000000000000000000", "1e30"},
+                                                  });
+  auto keep = european(OutputFormat::Engineering);
+  keep.trailing_zeros = true;
+  EXPECT_EQ(format_number(q("12345"), keep), "12,34500000e3");
+  keep.precision = 2;  // fewer digits than the integer part needs: padded with zeros
+  EXPECT_EQ(format_number(q("12345"), keep), "12e3");
+  keep.precision = 1;
+  EXPECT_EQ(format_number(q("123"), keep), "100e0");
+}
+
+TEST(FormatNumber, SiPrefixesInsideMinus24To24) {
+  expect_all(european(OutputFormat::Si), {
+                                             {"12345", "12,345k"},
+                                             {"123/1000000", "123\u00b5"},
+                                             {"1", "1"},
+                                             {"5/2000", "2,5m"},
+                                             {"-47000000", "-47M"},
+                                             {"1500000000000000000", "1,5E"},
+                                             {"1000000000000000000000000", "1Y"},
+                                             {"1/1000000000000000000000000", "1y"},
+                                             {"1000000000000000000000000000", "1e27"},
+                                             {"1/1000000000000000000000000000", "1e-27"},
+                                             {"1000000000000000000000000000000", "1e30"},
+                                         });
+  DisplaySettings s = european(OutputFormat::Si);
+  s.precision = 20;
+  s.grouping_min_digits = 1;  // a prefix letter is not a digit, and at most three digits precede the point
+  EXPECT_EQ(format_number(q("123456"), s), "123,456k");
+}
+
+TEST(FormatNumber, FixedWithDecimalPlacesRoundsByMode) {
+  struct ModeCase {
+    const char* value;
+    std::uint8_t places;
+    const char* half_even;
+    const char* half_up;
+    const char* toward_zero;
+  };
+  const ModeCase cases[] = {
+      {"1/8", 2, "0,12", "0,13", "0,12"},
+      {"-1/8", 2, "-0,12", "-0,13", "-0,12"},
+      {"-1/1000", 2, "0", "0", "0"},
+      {"5/2", 0, "2", "3", "2"},
+      {"7/2", 0, "4", "4", "3"},
+      {"-5/2", 0, "-2", "-3", "-2"},
+      {"2469/2", 0, "1.234", "1.235", "1.234"},
+      {"1/3", 3, "0,333", "0,333", "0,333"},
+      {"2/3", 3, "0,667", "0,667", "0,666"},
+      {"1234567891/1000", 2, "1.234.567,89", "1.234.567,89", "1.234.567,89"},
+      {"1/200", 2, "0", "0", "0"},  // 0.005 is not a binary tie: its float lies just below
+      {"123", 5, "123", "123", "123"},
+  };
+  for (const auto& c : cases) {
+    auto s = european(OutputFormat::Fixed);
+    s.decimal_places = c.places;
+    s.rounding_mode = RoundingMode::HalfEven;
+    EXPECT_EQ(format_number(q(c.value), s), c.half_even) << c.value;
+    s.rounding_mode = RoundingMode::HalfUp;
+    EXPECT_EQ(format_number(q(c.value), s), c.half_up) << c.value;
+    s.rounding_mode = RoundingMode::TowardZero;
+    EXPECT_EQ(format_number(q(c.value), s), c.toward_zero) << c.value;
+  }
+}
+
+TEST(FormatNumber, FixedKeepsTrailingZerosWhenAsked) {
+  auto s = european(OutputFormat::Fixed);
+  s.decimal_places = 2;
+  s.trailing_zeros = true;
+  EXPECT_EQ(format_number(q("-1/1000"), s), "0,00");
+  EXPECT_EQ(format_number(q("5"), s), "5,00");
+  EXPECT_EQ(format_number(q("1/20"), s), "0,05");
+  s.decimal_places = 0;
+  EXPECT_EQ(format_number(q("5"), s), "5");
+}
+
+TEST(FormatNumber, ManyDecimalPlacesUseTheWorkingPrecisionFloat) {
+  // 1/3 is rounded to the 245-bit float first; 80 places show that float, not the exact third.
+  auto s = european(OutputFormat::Fixed);
+  s.grouping = false;
+  s.decimal_places = 80;
+  s.locale.decimal_separator = U'.';
+  // The 245-bit float nearest 1/3, written to 80 places (independently computed).
+  EXPECT_EQ(format_number(q("1/3"), s),
+            "0.33333333333333333333333333333333333333333333333333333333333333333333333333038552");
+  s.decimal_places = 255;
+  const std::string text = format_number(q("1"), s);
+  EXPECT_EQ(text, "1");
+  s.trailing_zeros = true;
+  EXPECT_EQ(format_number(q("1"), s), "1." + std::string(255, '0'));
+}
+
+TEST(FormatNumber, FixedWithoutPlacesIsAlwaysPositional) {
+  expect_all(european(OutputFormat::Fixed), {
+                                                {"100000000000000000000", "100.000.000.000.000.000.000"},
+                                                {"12345678901", "12.345.678.900"},
+                                                {"1/100000", "0,00001"},
+                                                {"1/3", "0,3333333333"},
+                                                {"-1/1000000000000", "-0,000000000001"},
+                                            });
+}
+
+TEST(FormatNumber, PercentageMultipliesBy100) {
+  expect_all(european(OutputFormat::Percentage), {
+                                                     {"32/125", "25,6%"},
+                                                     {"1/3", "33,33333333%"},
+                                                     {"123456", "12.345.600%"},
+                                                     {"-1/8", "-12,5%"},
+                                                 });
+  auto s = european(OutputFormat::Percentage);
+  s.decimal_places = 0;
+  EXPECT_EQ(format_number(q("32/125"), s), "26%");
+  s.decimal_places = 2;
+  s.trailing_zeros = true;
+  EXPECT_EQ(format_number(q("1/2"), s), "50,00%");
+  s.output_format = OutputFormat::Automatic;  // decimal places belong to fixed and percentage only
+  EXPECT_EQ(format_number(q("1/3"), s), "0,3333333333");
+}
+
+TEST(FormatNumber, FractionFormats) {
+  expect_all(european(OutputFormat::Fraction), {
+                                                   {"1234567/2", "1.234.567/2"},
+                                                   {"-4", "-4"},
+                                                   {"-1234567/1000", "-1.234.567/1.000"},
+                                                   {"7/2", "7/2"},
+                                               });
+  expect_all(european(OutputFormat::MixedFraction), {
+                                                        {"7/2", "3 1/2"},
+                                                        {"-7/3", "-2 1/3"},
+                                                        {"1/3", "1/3"},
+                                                        {"-1/3", "-1/3"},
+                                                        {"6", "6"},
+                                                        {"-6", "-6"},
+                                                        {"12345679/2", "6.172.839 1/2"},
+                                                        {"-100001/10000", "-10 1/10.000"},
+                                                    });
+  // Approximate values are written like "fixed" without decimal places, trailing zeros kept if asked.
+  for (auto format : {OutputFormat::Fraction, OutputFormat::MixedFraction}) {
+    auto s = european(format);
+    s.decimal_places = 2;  // not read by the fraction formats
+    EXPECT_EQ(format_number(approx("3.5", 64), s), "3,5");
+    EXPECT_EQ(format_number(approx("1e20", 100), s), "100.000.000.000.000.000.000");
+    s.trailing_zeros = true;
+    EXPECT_EQ(format_number(approx("3.5", 64), s), "3,500000000");
+  }
+}
+
+TEST(FormatNumber, GroupingStylesAndMinimumDigits) {
+  struct GroupCase {
+    GroupingStyle style;
+    std::uint8_t min_digits;
+    const char* value;
+    const char* expected;
+  };
+  const GroupCase cases[] = {
+      {GroupingStyle::Standard, 5, "1234", "1234"},
+      {GroupingStyle::Standard, 5, "12345", "12.345"},
+      {GroupingStyle::Standard, 0, "123", "123"},
+      {GroupingStyle::Standard, 1, "1234", "1.234"},
+      {GroupingStyle::Indian, 4, "1234567", "12.34.567"},
+      {GroupingStyle::Indian, 4, "1234", "1.234"},
+      {GroupingStyle::Indian, 4, "123456789", "12.34.56.789"},
+      {GroupingStyle::Indian, 4, "12345678", "1.23.45.678"},
+      {GroupingStyle::Indian, 1, "123", "123"},
+      {GroupingStyle::Indian, 5, "1234", "1234"},
+      {GroupingStyle::Indian, 4, "-1234567/2", "-6.17.283,5"},
+  };
+  for (const auto& c : cases) {
+    auto s = european();
+    s.grouping_style = c.style;
+    s.grouping_min_digits = c.min_digits;
+    EXPECT_EQ(format_number(q(c.value), s), c.expected) << c.value;
+  }
+  auto off = european();
+  off.grouping = false;
+  EXPECT_EQ(format_number(q("12345671/2"), off), "6172835,5");
+}
+
+TEST(FormatNumber, MultiByteSeparators) {
+  auto s = european(OutputFormat::Fixed);
+  s.precision = 20;
+  s.locale = LocaleSettings{"fr-FR", U',', U'\u202f'};
+  EXPECT_EQ(format_number(q("2469135/2"), s), "1\u202f234\u202f567,5");
+  s.locale = LocaleSettings{"de-CH", U'.', U'\u2019'};
+  EXPECT_EQ(format_number(q("2469135/2"), s), "1\u2019234\u2019567.5");
+  s.locale = LocaleSettings{"ar-EG", U'\u066b', U'\u066c'};
+  EXPECT_EQ(format_number(q("-2469135/2"), s), "-1\u066c234\u066c567\u066b5");
+  s.locale = LocaleSettings{"x", U'\U0001D7CE', U'\U0001F600'};  // four-byte characters
+  EXPECT_EQ(format_number(q("2469/2"), s), "1\U0001F600234\U0001D7CE5");
+}
+
+TEST(FormatNumber, TrailingZerosInAutomatic) {
+  auto s = european();
+  s.trailing_zeros = true;
+  EXPECT_EQ(format_number(q("1/2"), s), "0,5000000000");
+  EXPECT_EQ(format_number(q("1200"), s), "1.200,000000");  // N digits, all kept
+  EXPECT_EQ(format_number(q("1/100000"), s), "1,000000000e-5");
+}
+
+TEST(FormatNumber, SmallPrecisionRoundingModes) {
+  struct PrecisionCase {
+    std::uint16_t precision;
+    RoundingMode mode;
+    const char* value;
+    const char* expected;
+  };
+  const PrecisionCase cases[] = {
+      {2, RoundingMode::HalfEven, "1/8", "0,12"},
+      {2, RoundingMode::HalfUp, "1/8", "0,13"},
+      {2, RoundingMode::TowardZero, "1/8", "0,12"},
+      {2, RoundingMode::HalfUp, "-1/8", "-0,13"},
+      {2, RoundingMode::HalfEven, "1/16", "0,062"},
+      {2, RoundingMode::HalfUp, "1/16", "0,063"},
+      {1, RoundingMode::HalfEven, "5/2", "2"},
+      {1, RoundingMode::HalfUp, "5/2", "3"},
+      {1, RoundingMode::HalfEven, "7/2", "4"},
+      {3, RoundingMode::HalfUp, "2047/2048", "1"},
+      {3, RoundingMode::HalfEven, "2047/2048", "1"},
+      {3, RoundingMode::TowardZero, "2047/2048", "0,999"},
+      {2, RoundingMode::HalfUp, "199/2", "1e2"},  // 99.5 carries to 100, past N = 2
+      {10, RoundingMode::TowardZero, "2/3", "0,6666666666"},
+      {10, RoundingMode::TowardZero, "-2/3", "-0,6666666666"},
+      {10, RoundingMode::HalfUp, "2/3", "0,6666666667"},
+  };
+  for (const auto& c : cases) {
+    auto s = european();
+    s.precision = c.precision;
+    s.rounding_mode = c.mode;
+    EXPECT_EQ(format_number(q(c.value), s), c.expected) << c.value << " at " << c.precision;
+  }
+}
+
+TEST(FormatNumber, LargePrecision) {
+  auto s = european();
+  s.precision = 60;
+  s.grouping = false;
+  std::string sevenths;
+  for (int k = 0; k < 10; ++k) sevenths += "142857";
+  EXPECT_EQ(format_number(q("1/7"), s), "0," + sevenths);
+  s.precision = 300;
+  s.rounding_mode = RoundingMode::HalfUp;  // 301 digits requested from the conversion
+  const std::string text = format_number(q("1/3"), s);
+  EXPECT_EQ(text.size(), 302u);
+  EXPECT_EQ(text.substr(0, 6), "0,3333");
+}
+
+TEST(FormatNumber, ApproximateValuesAreRoundedToTheWorkingPrecisionFirst) {
+  // 2^1025 at 245 bits, 10 digits: 3.595386270e308 (computed independently), trimmed.
+  Mpfr f(245);
+  mpfr_set_ui_2exp(f, 1, 1025, MPFR_RNDN);
+  EXPECT_EQ(format_number(Number::approx(f), european()), "3,59538627e308");
+  // A 20-bit float of 0.1 shows its own binary value once enough digits are asked for.
+  auto s = european();
+  s.precision = 12;
+  EXPECT_EQ(format_number(approx("0.1", 20), s), "0,100000023842");
+  s.trailing_zeros = false;
+  s.precision = 2;
+  EXPECT_EQ(format_number(approx("0.1", 20), s), "0,1");
+}
+
+TEST(FormatHelpers, PlaceDecimalPoint) {
+  EXPECT_EQ(place_decimal_point("", "123", -2), "0.00123");
+  EXPECT_EQ(place_decimal_point("-", "123", 0), "-0.123");
+  EXPECT_EQ(place_decimal_point("", "123", 1), "1.23");
+  EXPECT_EQ(place_decimal_point("", "123", 2), "12.3");
+  EXPECT_EQ(place_decimal_point("", "123", 3), "123");
+  EXPECT_EQ(place_decimal_point("-", "123", 5), "-12300");
+}
+
+TEST(FormatHelpers, ExponentText) {
+  EXPECT_EQ(exponent_text("", "15", 3), "1.5e3");
+  EXPECT_EQ(exponent_text("-", "7", -7), "-7e-7");
+  EXPECT_EQ(exponent_text("", "100", 15), "1.00e15");
+}
+
+TEST(FormatHelpers, TrimTrailingZeros) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"1200", "1200"},     {"1.2300", "1.23"}, {"1.000", "1"},     {"0.0", "0"},
+      {"1.500e30", "1.5e30"}, {"1.0E", "1E"},     {"100e3", "100e3"}, {"2.50k", "2.50k"},
+  };
+  for (auto [in, out] : cases) {
+    std::string text = in;
+    trim_trailing_zeros(text, false);
+    EXPECT_EQ(text, out) << in;
+    text = in;
+    trim_trailing_zeros(text, true);
+    EXPECT_EQ(text, in);
+  }
+}
+
+TEST(FormatHelpers, GroupDigits) {
+  const auto s = european();
+  const std::pair<const char*, const char*> cases[] = {
+      {"1234567.1234", "1.234.567,1234"},
+      {"-1234567/1000", "-1.234.567/1.000"},
+      {"-12 1234/5000", "-12 1.234/5.000"},
+      {"1.23456e12345", "1,23456e12345"},
+      {"12345e12345", "12.345e12345"},
+      {"123.45\u00b5", "123,45\u00b5"},
+      {"12a45", "12a45"},
+      {"1234%", "1234%"},
+  };
+  for (auto [in, out] : cases) EXPECT_EQ(group_digits(in, s), out) << in;
+}
+
+}  // namespace
+}  // namespace tallora
+
+namespace tallora {
+namespace {
+
+TEST(FormatNumber, NonFiniteValuesGetAMarkerInEveryFormat) {
+  Mpfr inf(64);
+  mpfr_set_inf(inf, -1);
+  Mpfr nan(64);
+  mpfr_set_nan(nan);
+  for (int f = 0; f <= 7; ++f) {
+    auto s = european(static_cast<OutputFormat>(f));
+    s.decimal_places = 2;
+    EXPECT_EQ(format_number(Number::approx(inf), s), "-\u221e");
+    EXPECT_EQ(format_number(Number::approx(nan), s), "NaN");
+  }
+}
+
+}  // namespace
+}  // namespace tallora
