@@ -175,6 +175,9 @@ ShortcutStatus RecordingDesktop::widget_shortcut_status() {
 // Registration always succeeds here; the shortcut's own rules belong to the real desktop.
 ShortcutOutcome RecordingDesktop::apply_widget_shortcut(std::string_view shortcut, bool enabled) {
   std::lock_guard lock(mutex_);
+  if (auto error = failure("apply_widget_shortcut")) {
+    return ShortcutCommandError{ShortcutErrorKind::System, *error, shortcut_};
+  }
   shortcut_ = ShortcutStatus{std::string(shortcut), enabled, enabled, std::nullopt};
   Line line = effect("apply_widget_shortcut");
   line["shortcut"] = shortcut;

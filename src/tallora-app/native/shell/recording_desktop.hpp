@@ -23,7 +23,8 @@ public:
 
   /// From now on the operation fails with this text. Operations are named as their effects:
   /// "show", "hide", "prepare_widget", "center", "window_background", "webview_background",
-  /// "close", "start_dragging", "tray_menu", "autostart", "open_external", "emit".
+  /// "close", "start_dragging", "tray_menu", "autostart", "open_external", "emit",
+  /// "apply_widget_shortcut" (rejected as a system failure).
   void fail(const std::string& operation, std::string text);
 
   bool is_visible(std::string_view label) const;
