@@ -35,16 +35,16 @@ private:
   std::mutex mutex_;
 };
 
-std::string answer_line(const nlohmann::json& id, const shell::Answer& answer) {
-  std::string line = "{\"id\":" + id.dump() + ",\"ok\":" + (answer.ok ? "true" : "false");
-  line += answer.ok ? ",\"value\":" : ",\"error\":";
-  line += answer.json;
+std::string answer_line(const nlohmann::json& id, const shell::CommandResult& answer) {
+  std::string line = "{\"id\":" + id.dump() + ",\"ok\":" + (answer.ok() ? "true" : "false");
+  line += answer.ok() ? ",\"value\":" : ",\"error\":";
+  line += answer.json();
   line += '}';
   return line;
 }
 
 std::string host_error(const nlohmann::json& id, std::string_view reason) {
-  return answer_line(id, shell::Answer::failure("host: " + std::string(reason)));
+  return answer_line(id, shell::CommandResult::failure_message("host: " + std::string(reason)));
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ int main() {
                          origin == request.end() ? std::string(APP_ORIGIN) : origin->get<std::string>()};
     nlohmann::json args = request.contains("args") ? request["args"] : nlohmann::json::object();
     bridge.handle(cmd->get<std::string>(), std::move(args), caller,
-                  shell::Responder([&out, id](shell::Answer answer) { out.write(answer_line(id, answer)); }));
+                  shell::Responder([&out, id](shell::CommandResult answer) { out.write(answer_line(id, answer)); }));
   }
   workers.drain();
   return 0;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "shell_fixture.hpp"
+#include "wire_records.hpp"
 
 namespace {
 
 using nlohmann::json;
+using tallora::testing::answer_text;
 using tallora::testing::ShellFixture;
 using namespace tallora;
 
@@ -24,7 +26,7 @@ TEST(Dispatcher, UnknownNamesAreNotHandled) {
   ShellFixture shell;
   for (const char* name : {"Platform_Capabilities", "platform_capabilities ", "", "quit", "plugin:app|version"}) {
     bool answered = false;
-    shell::Command command{name, json::object(), "main", shell::Responder([&](shell::Answer) { answered = true; })};
+    shell::Command command{name, json::object(), "main", shell::Responder([&](shell::CommandResult) { answered = true; })};
     EXPECT_FALSE(shell.dispatcher.invoke_handler(command)) << name;
     EXPECT_FALSE(answered);
   }
@@ -36,11 +38,11 @@ TEST(Dispatcher, GrantedNameThatNothingHandlesIsNotFound) {
   static constexpr CommandGrant grants[] = {{"made_up", MAIN}};
   const PermissionTable permissions(grants);
   shell::Bridge bridge(permissions, shell.shell_commands, shell.dispatcher);
-  std::optional<shell::Answer> answer;
+  std::optional<shell::CommandResult> answer;
   bridge.handle("made_up", json::object(), {"main", "tallora://localhost"},
-                shell::Responder([&](shell::Answer a) { answer = a; }));
+                shell::Responder([&](shell::CommandResult a) { answer = a; }));
   ASSERT_TRUE(answer);
-  EXPECT_EQ(*answer, shell::Answer::failure("Command made_up not found"));
+  EXPECT_EQ(answer_text(*answer), "error \"Command made_up not found\"");
 }
 
 TEST(Dispatcher, TakeSettingsCategoryAnswersThePendingCategoryOnce) {
@@ -77,7 +79,7 @@ TEST(Dispatcher, ShowSettingsWindowStillShowsWhenTheEventFails) {
 TEST(Dispatcher, CenterWidgetNeverMakesTheWidget) {
   ShellFixture shell;
   EXPECT_EQ(shell.text("main", "center_widget"), "ok null");
-  EXPECT_FALSE(shell.desktop.window_exists("widget"));
+  EXPECT_FALSE(shell.desktop.exists("widget"));
   EXPECT_TRUE(shell.take_lines().empty());
 
   EXPECT_EQ(shell.text("main", "warm_widget"), "ok null");
@@ -161,8 +163,8 @@ TEST(Dispatcher, SetWindowBackgroundNeedsAWebViewWindow) {
   static constexpr CommandGrant grants[] = {{"set_window_background", 0xff}};
   const PermissionTable everyone(grants);
   shell::Command command{"set_window_background", {{"color", "#000000"}}, "devtools",
-                         shell::Responder([](shell::Answer answer) {
-                           EXPECT_EQ(answer, shell::Answer::failure("current webview is not a WebviewWindow"));
+                         shell::Responder([](shell::CommandResult answer) {
+                           EXPECT_EQ(answer_text(answer), "error \"current webview is not a WebviewWindow\"");
                          })};
   EXPECT_TRUE(shell.dispatcher.invoke_handler(command));
   EXPECT_TRUE(command.respond.answered());
@@ -193,7 +195,11 @@ TEST(Dispatcher, DockTrayAndShortcutCommandsReachTheDesktop) {
             "ok {\"shortcut\":\"CmdOrCtrl+Shift+Space\",\"enabled\":true,\"active\":true,\"error\":null}");
   EXPECT_EQ(shell.text("settings", "apply_widget_shortcut", {{"shortcut", "Alt+K"}, {"enabled", false}}),
             "ok {\"shortcut\":\"Alt+K\",\"enabled\":false,\"active\":false,\"error\":null}");
+  shell.take_lines();
 
+  EXPECT_EQ(shell.text("main", "sync_tray_menu"), "ok null");
+  EXPECT_EQ(shell.take_lines(), (std::vector<json>{{{"effect", "tray_menu"}, {"autostart", false},
+                                                    {"close_to_tray", false}, {"hide_dock_icon", false}}}));
   shell.desktop.fail("tray_menu", "no menu");
   EXPECT_EQ(shell.text("main", "sync_tray_menu"), "ok null");
 }
@@ -216,13 +222,11 @@ TEST(Dispatcher, ShortcutStatusWithAStartUpFailure) {
 
 TEST(Dispatcher, EvaluationAnswersComeFromTheWorkersInAnyOrder) {
   ShellFixture shell;
-  const json calc = {{"precision", 0}};
-  const json args = {{"input", "1"}, {"calculationSettings", calc}, {"displaySettings", calc},
-                     {"automaticAns", false}, {"commitResult", false}};
+  const json args = tallora::testing::evaluate_expression_args();
   std::vector<int> order;
   for (int id : {1, 2}) {
     shell.bridge.handle("evaluate_expression", args, {"main", "tallora://localhost"},
-                        shell::Responder([&order, id](shell::Answer) { order.push_back(id); }));
+                        shell::Responder([&order, id](shell::CommandResult) { order.push_back(id); }));
   }
   EXPECT_TRUE(order.empty()) << "nothing is answered on the delivering thread";
   ASSERT_EQ(shell.workers.tasks.size(), 2u);

@@ -30,6 +30,11 @@ public:
   std::deque<std::function<void()>> tasks;
 };
 
+/// An answer as text: "ok <json>" or "error <json>".
+inline std::string answer_text(const shell::CommandResult& answer) {
+  return (answer.ok() ? "ok " : "error ") + answer.json();
+}
+
 class ShellFixture {
 public:
   ShellFixture()
@@ -41,11 +46,11 @@ public:
 
   /// Calls through the permission check as a page of the application's own origin; runs any
   /// spawned task. None when no answer came.
-  std::optional<shell::Answer> call(const std::string& window, const std::string& name,
+  std::optional<shell::CommandResult> call(const std::string& window, const std::string& name,
                                     nlohmann::json args = nlohmann::json::object()) {
-    std::optional<shell::Answer> answer;
+    std::optional<shell::CommandResult> answer;
     bridge.handle(name, std::move(args), shell::Caller{window, std::string(APP_ORIGIN)},
-                  shell::Responder([&answer](shell::Answer a) { answer = std::move(a); }));
+                  shell::Responder([&answer](shell::CommandResult a) { answer = std::move(a); }));
     workers.run_all();
     return answer;
   }
@@ -53,8 +58,7 @@ public:
   /// The whole answer of a call, as text: "ok <json>" or "error <json>".
   std::string text(const std::string& window, const std::string& name, nlohmann::json args = nlohmann::json::object()) {
     const auto answer = call(window, name, std::move(args));
-    if (!answer) return "<no answer>";
-    return (answer->ok ? "ok " : "error ") + answer->json;
+    return answer ? answer_text(*answer) : "<no answer>";
   }
 
   std::vector<nlohmann::json> take_lines() { return std::exchange(lines, {}); }

@@ -11,15 +11,13 @@ struct Responder::State {
   std::atomic<bool> answered{false};
 };
 
-Answer Answer::failure(std::string_view message) { return {false, json_string(message)}; }
-
 std::string json_string(std::string_view text) {
   return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 Responder::Responder(Sink sink) : state_(std::make_shared<State>()) { state_->sink = std::move(sink); }
 
-void Responder::operator()(Answer answer) {
+void Responder::operator()(CommandResult answer) {
   if (state_->answered.exchange(true)) invariant_failure("a command was answered twice");
   state_->sink(std::move(answer));
 }

@@ -8,23 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "service/command_result.hpp"
+
 namespace tallora::shell {
 
-/// What the page receives: success with a JSON text, or a rejection with a JSON value.
-struct Answer {
-  bool ok = true;
-  /// Compact JSON text of the value or of the rejection.
-  std::string json;
-
-  static Answer success(std::string json) { return {true, std::move(json)}; }
-  static Answer null() { return {true, "null"}; }
-  /// A rejection with a JSON value (a record's text).
-  static Answer rejection(std::string json) { return {false, std::move(json)}; }
-  /// A rejection with a message, sent as a JSON string.
-  static Answer failure(std::string_view message);
-
-  friend bool operator==(const Answer&, const Answer&) = default;
-};
+using service::CommandResult;
 
 /// Compact JSON text of a string; bytes that are not UTF-8 become U+FFFD.
 std::string json_string(std::string_view text);
@@ -32,11 +20,11 @@ std::string json_string(std::string_view text);
 /// Accepts exactly one answer, from any thread. Answering twice is an internal invariant failure.
 class Responder {
 public:
-  using Sink = std::function<void(Answer)>;
+  using Sink = std::function<void(CommandResult)>;
 
   explicit Responder(Sink sink);
 
-  void operator()(Answer answer);
+  void operator()(CommandResult answer);
   /// True once the answer has been given.
   bool answered() const;
 

@@ -14,15 +14,6 @@ namespace tallora::shell {
 /// Empty on success, else the failure's own text.
 using Outcome = std::optional<std::string>;
 
-/// The check marks of the tray menu.
-struct TrayChecks {
-  bool autostart = false;
-  bool close_to_tray = false;
-  bool hide_dock_icon = false;
-
-  friend bool operator==(const TrayChecks&, const TrayChecks&) = default;
-};
-
 /// A `ShortcutStatus` on success, else the rejection.
 using ShortcutOutcome = std::variant<ShortcutStatus, ShortcutCommandError>;
 
@@ -41,11 +32,11 @@ public:
   virtual Outcome hide_window(std::string_view label) = 0;
   /// Makes the widget if needed and centres it, without showing it.
   virtual Outcome prepare_widget() = 0;
-  /// True for the first caller only: the one automatic reveal of the main window.
-  virtual bool claim_reveal() = 0;
-  virtual bool window_exists(std::string_view label) = 0;
-  /// Centres an existing window on its screen; fails with the toolkit's own text.
-  virtual Outcome center_window(std::string_view label) = 0;
+  /// The main page has booted: reveals the main window unless the reveal was claimed before.
+  virtual void frontend_ready() = 0;
+  /// Centres the widget on its screen when it exists (fails with the toolkit's own text);
+  /// makes no window.
+  virtual Outcome center_widget() = 0;
   /// Whether the label names a window that holds exactly one web view under the same label.
   virtual bool is_webview_window(std::string_view label) = 0;
   virtual Outcome set_window_background(std::string_view label, Rgba colour) = 0;
@@ -56,15 +47,17 @@ public:
   /// Regular or accessory from the stored preferences and window visibility; never fails.
   virtual void apply_dock_policy() = 0;
 
-  /// Replaces the tray icon's menu; does nothing when there is no tray icon.
-  virtual Outcome set_tray_menu(const TrayChecks& checks) = 0;
+  /// Rebuilds the tray icon's menu from the stored preferences (all unchecked when they cannot
+  /// be read); does nothing when there is no tray icon. Failures are dropped.
+  virtual void sync_tray_menu() = 0;
 
   virtual ShortcutStatus widget_shortcut_status() = 0;
   virtual ShortcutOutcome apply_widget_shortcut(std::string_view shortcut, bool enabled) = 0;
 
   /// Writes or removes the login item that starts the program minimized.
   virtual Outcome set_autostart(bool enabled) = 0;
-  virtual bool autostart_enabled() = 0;
+  /// Whether the login item is there, or the failure's text.
+  virtual std::variant<bool, std::string> autostart_enabled() = 0;
 
   /// Hands an address, unchanged, to the desktop's default handler.
   virtual Outcome open_url(std::string_view url) = 0;

@@ -3,6 +3,9 @@
 #include <array>
 #include <functional>
 
+#include "service/settings_wire.hpp"
+#include "service/stored_preferences.hpp"
+#include "service/stored_workspace.hpp"
 #include "shell/arguments.hpp"
 #include "shell/links.hpp"
 #include "shell/platform_capabilities.hpp"
@@ -15,9 +18,9 @@ namespace {
 using Services = DispatcherServices;
 
 /// Runs on the delivering thread; the answer is sent before the handler returns.
-using RunNow = Answer (*)(Services&, const Arguments&, const Command&);
+using RunNow = CommandResult (*)(Services&, const Arguments&, const Command&);
 /// Reads the arguments on the delivering thread and returns the work for a worker.
-using RunLater = std::function<Answer()> (*)(Services&, const Arguments&, const Command&);
+using RunLater = std::function<CommandResult()> (*)(Services&, const Arguments&, const Command&);
 
 struct CommandRow {
   std::string_view name;
@@ -25,7 +28,7 @@ struct CommandRow {
   RunLater later = nullptr;
 };
 
-Answer from_outcome(const Outcome& outcome) { return outcome ? Answer::failure(*outcome) : Answer::null(); }
+CommandResult from_outcome(const Outcome& outcome) { return outcome ? CommandResult::failure_message(*outcome) : CommandResult::null(); }
 
 std::string with_cause(std::string_view sentence, std::string_view cause) {
   std::string text(sentence);
@@ -34,162 +37,160 @@ std::string with_cause(std::string_view sentence, std::string_view cause) {
 }
 
 // A command whose service is not in this program yet answers this error instead of running.
-Answer placeholder_not_built(std::string_view command) {
+CommandResult placeholder_not_built(std::string_view command) {
   std::string text = "Tallora cannot run ";
   text.append(command).append(" in this build.");
-  return Answer::failure(text);
+  return CommandResult::failure_message(text);
 }
 
 // ---- evaluation (worker) ----
 
-std::function<Answer()> evaluate_expression(Services&, const Arguments& args, const Command&) {
-  args.string("input");
-  args.required("calculationSettings");
-  args.required("displaySettings");
-  args.boolean("automaticAns");
-  args.boolean("commitResult");
-  args.optional_string("lastResult");
+std::function<CommandResult()> evaluate_expression(Services&, const Arguments& args, const Command&) {
+  args.get<std::string>("input");
+  args.get<CalculationSettings>("calculationSettings");
+  args.get<DisplaySettings>("displaySettings");
+  args.get<bool>("automaticAns");
+  args.get<bool>("commitResult");
+  args.optional<std::string>("lastResult");
   return [] { return placeholder_not_built("evaluate_expression"); };
 }
 
-std::function<Answer()> evaluate_document_lines(Services&, const Arguments& args, const Command&) {
-  args.strings("lines");
-  args.required("calculationSettings");
-  args.required("displaySettings");
-  args.boolean("automaticAns");
+std::function<CommandResult()> evaluate_document_lines(Services&, const Arguments& args, const Command&) {
+  args.get<std::vector<std::string>>("lines");
+  args.get<CalculationSettings>("calculationSettings");
+  args.get<DisplaySettings>("displaySettings");
+  args.get<bool>("automaticAns");
   return [] { return placeholder_not_built("evaluate_document_lines"); };
 }
 
-Answer clear_result_context(Services&, const Arguments&, const Command&) {
+CommandResult clear_result_context(Services&, const Arguments&, const Command&) {
   return placeholder_not_built("clear_result_context");
 }
 
 // ---- saved state ----
 
-Answer load_preferences(Services&, const Arguments&, const Command&) {
+CommandResult load_preferences(Services&, const Arguments&, const Command&) {
   return placeholder_not_built("load_preferences");
 }
 
-Answer save_preferences(Services&, const Arguments& args, const Command&) {
-  args.required("preferences");
+CommandResult save_preferences(Services&, const Arguments& args, const Command&) {
+  args.get<service::StoredPreferences>("preferences");
   return placeholder_not_built("save_preferences");
 }
 
-Answer load_workspace(Services&, const Arguments&, const Command&) { return placeholder_not_built("load_workspace"); }
+CommandResult load_workspace(Services&, const Arguments&, const Command&) { return placeholder_not_built("load_workspace"); }
 
-Answer save_workspace(Services&, const Arguments& args, const Command&) {
-  args.required("workspace");
+CommandResult save_workspace(Services&, const Arguments& args, const Command&) {
+  args.get<service::StoredWorkspace>("workspace");
   return placeholder_not_built("save_workspace");
 }
 
 // ---- constants ----
 
-Answer list_scientific_constants(Services&, const Arguments&, const Command&) {
+CommandResult list_scientific_constants(Services&, const Arguments&, const Command&) {
   return placeholder_not_built("list_scientific_constants");
 }
 
-Answer insert_scientific_constant(Services&, const Arguments& args, const Command&) {
-  args.string("identifier");
+CommandResult insert_scientific_constant(Services&, const Arguments& args, const Command&) {
+  args.get<std::string>("identifier");
   return placeholder_not_built("insert_scientific_constant");
 }
 
-Answer platform_capabilities_command(Services&, const Arguments&, const Command&) {
-  return Answer::success(to_json(platform_capabilities()));
+CommandResult platform_capabilities_command(Services&, const Arguments&, const Command&) {
+  return CommandResult::success(to_json(platform_capabilities()));
 }
 
 // ---- windows ----
 
-Answer frontend_ready(Services& s, const Arguments&, const Command&) {
-  if (s.desktop.claim_reveal()) (void)s.desktop.show_window("main");
-  return Answer::null();
+CommandResult frontend_ready(Services& s, const Arguments&, const Command&) {
+  s.desktop.frontend_ready();
+  return CommandResult::null();
 }
 
-Answer show_main_window(Services& s, const Arguments&, const Command&) {
+CommandResult show_main_window(Services& s, const Arguments&, const Command&) {
   return from_outcome(s.desktop.show_window("main"));
 }
 
-Answer show_settings_window(Services& s, const Arguments& args, const Command&) {
-  if (auto category = args.optional_string("category")) {
+CommandResult show_settings_window(Services& s, const Arguments& args, const Command&) {
+  if (auto category = args.optional<std::string>("category")) {
     s.pending_settings_category.put(*category);
     (void)s.desktop.emit_to("settings", "settings-category", json_string(*category));
   }
   return from_outcome(s.desktop.show_window("settings"));
 }
 
-Answer take_settings_category(Services& s, const Arguments&, const Command&) {
+CommandResult take_settings_category(Services& s, const Arguments&, const Command&) {
   const auto category = s.pending_settings_category.take();
-  return category ? Answer::success(json_string(*category)) : Answer::null();
+  return category ? CommandResult::success(json_string(*category)) : CommandResult::null();
 }
 
-Answer show_widget(Services& s, const Arguments&, const Command&) {
+CommandResult show_widget(Services& s, const Arguments&, const Command&) {
   return from_outcome(s.desktop.show_window("widget"));
 }
 
-Answer hide_widget(Services& s, const Arguments&, const Command&) {
+CommandResult hide_widget(Services& s, const Arguments&, const Command&) {
   return from_outcome(s.desktop.hide_window("widget"));
 }
 
-// Centring never makes the widget: a page may ask before it was ever shown.
-Answer center_widget(Services& s, const Arguments&, const Command&) {
-  if (!s.desktop.window_exists("widget")) return Answer::null();
-  return from_outcome(s.desktop.center_window("widget"));
+CommandResult center_widget(Services& s, const Arguments&, const Command&) {
+  return from_outcome(s.desktop.center_widget());
 }
 
-Answer warm_widget(Services& s, const Arguments&, const Command&) {
+CommandResult warm_widget(Services& s, const Arguments&, const Command&) {
   return from_outcome(s.desktop.prepare_widget());
 }
 
-Answer set_window_background(Services& s, const Arguments& args, const Command& command) {
+CommandResult set_window_background(Services& s, const Arguments& args, const Command& command) {
   if (!s.desktop.is_webview_window(command.window)) {
-    return Answer::failure("current webview is not a WebviewWindow");
+    return CommandResult::failure_message("current webview is not a WebviewWindow");
   }
-  const std::string text = args.string("color");
+  const std::string text = args.get<std::string>("color");
   const auto colour = parse_hex_colour(text);
-  if (!colour) return Answer::failure("`" + text + "` is not a #rrggbb colour.");
+  if (!colour) return CommandResult::failure_message("`" + text + "` is not a #rrggbb colour.");
   if (s.desktop.set_window_background(command.window, *colour) ||
       s.desktop.set_webview_background(command.window, *colour)) {
-    return Answer::failure("Tallora could not repaint its window.");
+    return CommandResult::failure_message("Tallora could not repaint its window.");
   }
-  return Answer::null();
+  return CommandResult::null();
 }
 
-Answer apply_dock_policy(Services& s, const Arguments&, const Command&) {
+CommandResult apply_dock_policy(Services& s, const Arguments&, const Command&) {
   s.desktop.apply_dock_policy();
-  return Answer::null();
+  return CommandResult::null();
 }
 
-Answer sync_tray_menu(Services& s, const Arguments&, const Command&) {
-  (void)s.desktop.set_tray_menu(TrayChecks{});
-  return Answer::null();
+CommandResult sync_tray_menu(Services& s, const Arguments&, const Command&) {
+  s.desktop.sync_tray_menu();
+  return CommandResult::null();
 }
 
 // ---- shortcut ----
 
-Answer widget_shortcut_status(Services& s, const Arguments&, const Command&) {
-  return Answer::success(to_json(s.desktop.widget_shortcut_status()));
+CommandResult widget_shortcut_status(Services& s, const Arguments&, const Command&) {
+  return CommandResult::success(to_json(s.desktop.widget_shortcut_status()));
 }
 
-Answer apply_widget_shortcut(Services& s, const Arguments& args, const Command&) {
-  const std::string shortcut = args.string("shortcut");
-  const bool enabled = args.boolean("enabled");
+CommandResult apply_widget_shortcut(Services& s, const Arguments& args, const Command&) {
+  const std::string shortcut = args.get<std::string>("shortcut");
+  const bool enabled = args.get<bool>("enabled");
   auto outcome = s.desktop.apply_widget_shortcut(shortcut, enabled);
-  if (const auto* status = std::get_if<ShortcutStatus>(&outcome)) return Answer::success(to_json(*status));
-  return Answer::rejection(to_json(std::get<ShortcutCommandError>(outcome)));
+  if (const auto* status = std::get_if<ShortcutStatus>(&outcome)) return CommandResult::success(to_json(*status));
+  return CommandResult::failure(to_json(std::get<ShortcutCommandError>(outcome)));
 }
 
 // ---- launcher ----
 
-Answer cli_status(Services&, const Arguments&, const Command&) { return placeholder_not_built("cli_status"); }
-Answer install_cli(Services&, const Arguments&, const Command&) { return placeholder_not_built("install_cli"); }
-Answer uninstall_cli(Services&, const Arguments&, const Command&) { return placeholder_not_built("uninstall_cli"); }
+CommandResult cli_status(Services&, const Arguments&, const Command&) { return placeholder_not_built("cli_status"); }
+CommandResult install_cli(Services&, const Arguments&, const Command&) { return placeholder_not_built("install_cli"); }
+CommandResult uninstall_cli(Services&, const Arguments&, const Command&) { return placeholder_not_built("uninstall_cli"); }
 
 // ---- links ----
 
-Answer open_external(Services& s, const Arguments& args, const Command&) {
-  const std::string url = args.string("url");
-  if (!is_allowed_link(url)) return Answer::failure("Tallora only opens Marrowgate and credit links.");
-  if (auto error = s.desktop.open_url(url)) return Answer::failure(with_cause("Tallora could not open the browser: ", *error));
-  return Answer::null();
+CommandResult open_external(Services& s, const Arguments& args, const Command&) {
+  const std::string url = args.get<std::string>("url");
+  if (!is_allowed_link(url)) return CommandResult::failure_message("Tallora only opens Marrowgate and credit links.");
+  if (auto error = s.desktop.open_url(url)) return CommandResult::failure_message(with_cause("Tallora could not open the browser: ", *error));
+  return CommandResult::null();
 }
 
 // clang-format off
@@ -247,8 +248,8 @@ bool Dispatcher::invoke_handler(Command& command) {
         respond(work());
       });
     }
-  } catch (const ArgumentError& error) {
-    command.respond(Answer::failure(error.text()));
+  } catch (const service::ArgumentError& error) {
+    command.respond(CommandResult::failure_message(error.what()));
   }
   return true;
 }

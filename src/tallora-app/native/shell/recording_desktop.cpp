@@ -32,11 +32,17 @@ std::string message(std::string_view pattern, std::string_view label) {
 
 }  // namespace
 
-RecordingDesktop::RecordingDesktop(Sink sink) : sink_(std::move(sink)) {}
+RecordingDesktop::RecordingDesktop(Sink sink, TrayPreferences tray_preferences)
+    : sink_(std::move(sink)), tray_preferences_(std::move(tray_preferences)) {}
 
 void RecordingDesktop::fail(const std::string& operation, std::string text) {
   std::lock_guard lock(mutex_);
   failures_[operation] = std::move(text);
+}
+
+bool RecordingDesktop::exists(std::string_view label) const {
+  std::lock_guard lock(mutex_);
+  return existing_.contains(label);
 }
 
 bool RecordingDesktop::is_visible(std::string_view label) const {
@@ -96,20 +102,20 @@ Outcome RecordingDesktop::prepare_widget() {
   return std::nullopt;
 }
 
-bool RecordingDesktop::claim_reveal() {
-  std::lock_guard lock(mutex_);
-  return !std::exchange(reveal_claimed_, true);
+void RecordingDesktop::frontend_ready() {
+  bool claimed = false;
+  {
+    std::lock_guard lock(mutex_);
+    claimed = !std::exchange(reveal_claimed_, true);
+  }
+  if (claimed) (void)show_window("main");
 }
 
-bool RecordingDesktop::window_exists(std::string_view label) {
+Outcome RecordingDesktop::center_widget() {
   std::lock_guard lock(mutex_);
-  return existing_.contains(label);
-}
-
-Outcome RecordingDesktop::center_window(std::string_view label) {
-  std::lock_guard lock(mutex_);
+  if (!existing_.contains("widget")) return std::nullopt;
   if (auto error = failure("center")) return error;
-  write(text(effect("center", label)));
+  write(text(effect("center", "widget")));
   return std::nullopt;
 }
 
@@ -155,16 +161,17 @@ void RecordingDesktop::apply_dock_policy() {
   write(text(effect("dock_policy")));
 }
 
-Outcome RecordingDesktop::set_tray_menu(const TrayChecks& checks) {
+void RecordingDesktop::sync_tray_menu() {
+  // Read before taking the lock: the reader may take locks of its own.
+  const TrayChecks checks = (tray_preferences_ ? tray_preferences_() : std::nullopt).value_or(TrayChecks{});
   std::lock_guard lock(mutex_);
-  if (auto error = failure("tray_menu")) return error;
+  if (failure("tray_menu")) return;
   tray_ = checks;
   Line line = effect("tray_menu");
   line["autostart"] = checks.autostart;
   line["close_to_tray"] = checks.close_to_tray;
   line["hide_dock_icon"] = checks.hide_dock_icon;
   write(text(line));
-  return std::nullopt;
 }
 
 ShortcutStatus RecordingDesktop::widget_shortcut_status() {
@@ -196,8 +203,9 @@ Outcome RecordingDesktop::set_autostart(bool enabled) {
   return std::nullopt;
 }
 
-bool RecordingDesktop::autostart_enabled() {
+std::variant<bool, std::string> RecordingDesktop::autostart_enabled() {
   std::lock_guard lock(mutex_);
+  if (auto error = failure("autostart")) return *error;
   return autostart_;
 }
 

@@ -14,7 +14,7 @@ constexpr std::array<std::string_view, 8> SHELL_COMMANDS = {
     "plugin:window|close",     "plugin:window|start_dragging",
 };
 
-Answer from_outcome(const Outcome& outcome) { return outcome ? Answer::failure(*outcome) : Answer::null(); }
+CommandResult from_outcome(const Outcome& outcome) { return outcome ? CommandResult::failure_message(*outcome) : CommandResult::null(); }
 
 std::string version_text(const SemanticVersion& version) {
   std::string text = std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
@@ -35,35 +35,36 @@ bool ShellCommands::is_shell_command(std::string_view name) {
 
 bool ShellCommands::handle(Command& command) {
   if (!is_shell_command(command.name)) return false;
+  try {
+    command.respond(run(command));
+  } catch (const service::ArgumentError& error) {
+    command.respond(CommandResult::failure_message(error.what()));
+  }
+  return true;
+}
+
+CommandResult ShellCommands::run(const Command& command) {
   const Arguments args(command.name, command.args);
   const std::string_view name = command.name;
-  Answer answer;
-  try {
-    if (name == "plugin:app|version") {
-      answer = Answer::success(json_string(version_text(context_.package.version)));
-    } else if (name == "plugin:event|listen") {
-      args.string("event");
-      answer = Answer::success(std::to_string(next_listener_.fetch_add(1)));
-    } else if (name == "plugin:event|unlisten") {
-      args.string("event");
-      args.u32("eventId");
-      answer = Answer::null();
-    } else if (name == "plugin:autostart|enable") {
-      answer = from_outcome(desktop_.set_autostart(true));
-    } else if (name == "plugin:autostart|disable") {
-      answer = from_outcome(desktop_.set_autostart(false));
-    } else if (name == "plugin:autostart|is_enabled") {
-      answer = Answer::success(desktop_.autostart_enabled() ? "true" : "false");
-    } else if (name == "plugin:window|close") {
-      answer = from_outcome(desktop_.close_window(command.window));
-    } else {
-      answer = from_outcome(desktop_.start_dragging(command.window));
-    }
-  } catch (const ArgumentError& error) {
-    answer = Answer::failure(error.text());
+  if (name == "plugin:app|version") return CommandResult::success(json_string(version_text(context_.package.version)));
+  if (name == "plugin:event|listen") {
+    args.get<std::string>("event");
+    return CommandResult::success(std::to_string(next_listener_.fetch_add(1)));
   }
-  command.respond(std::move(answer));
-  return true;
+  if (name == "plugin:event|unlisten") {
+    args.get<std::string>("event");
+    args.get<std::uint32_t>("eventId");
+    return CommandResult::null();
+  }
+  if (name == "plugin:autostart|enable") return from_outcome(desktop_.set_autostart(true));
+  if (name == "plugin:autostart|disable") return from_outcome(desktop_.set_autostart(false));
+  if (name == "plugin:autostart|is_enabled") {
+    const auto enabled = desktop_.autostart_enabled();
+    if (const auto* error = std::get_if<std::string>(&enabled)) return CommandResult::failure_message(*error);
+    return CommandResult::success(std::get<bool>(enabled) ? "true" : "false");
+  }
+  if (name == "plugin:window|close") return from_outcome(desktop_.close_window(command.window));
+  return from_outcome(desktop_.start_dragging(command.window));
 }
 
 }  // namespace tallora::shell

@@ -26,6 +26,8 @@ public:
   static bool is_shell_command(std::string_view name);
 
 private:
+  CommandResult run(const Command& command);
+
   const AppContext& context_;
   Desktop& desktop_;
   std::atomic<std::uint64_t> next_listener_{1};
