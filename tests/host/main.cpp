@@ -7,7 +7,9 @@
 //
 // The desktop is the recording stand-in; its effects and the events to pages are lines of their
 // own, written before the answer of the command that caused them. Evaluation answers may come out
-// of order. At the end of the input the host waits for every answer, then exits with 0.
+// of order. At the end of the input the host waits for every answer, then exits with 0. The data
+// folder and the launcher folders are under HOME; HOME/usr/local/bin stands for /usr/local/bin.
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -56,7 +58,14 @@ int main() {
   shell::RecordingDesktop desktop([&out](const std::string& line) { out.write(line); });
   host::WorkerPool workers(4);
   shell::PendingSettingsCategory pending_category;
-  shell::Dispatcher dispatcher({context, desktop, workers, pending_category});
+  shell::DispatcherServices services{context, desktop, workers, pending_category};
+  // Launchers never leave HOME: its "usr/local/bin" stands for the system folder.
+  services.launcher_places = [] {
+    cli::LauncherPlaces places = cli::LauncherPlaces::of_process();
+    places.system_folder = places.home ? *places.home / "usr/local/bin" : std::filesystem::path();
+    return places;
+  };
+  shell::Dispatcher dispatcher(services);
   shell::ShellCommands shell_commands(context, desktop);
   shell::Bridge bridge(context.permissions, shell_commands, dispatcher);
 

@@ -236,3 +236,63 @@ TEST(Dispatcher, EvaluationAnswersComeFromTheWorkersInAnyOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Dispatcher, ConstantsCatalogListsNineteenRecordsWithTheirKeysInOrder) {
+  ShellFixture shell;
+  const auto answer = shell.call("settings", "list_scientific_constants");
+  ASSERT_TRUE(answer && answer->ok());
+  EXPECT_TRUE(answer->json().starts_with("{\"version\":\"2022.1\",\"constants\":["));
+  const nlohmann::ordered_json catalog = nlohmann::ordered_json::parse(answer->json());
+  ASSERT_EQ(catalog["constants"].size(), 19u);
+  const std::vector<std::string> keys = {"identifier", "symbol",      "name",        "category",       "tags",
+                                         "aliases",    "value",       "unit",        "dimension",      "explanation",
+                                         "relevance",  "status",      "uncertainty", "source",         "source_url",
+                                         "source_vintage", "history", "related"};
+  const std::vector<std::string> history_keys = {"year", "event", "fact", "people_or_organization", "source",
+                                                 "source_url"};
+  bool saw_exact = false;
+  bool saw_measured = false;
+  for (const auto& record : catalog["constants"]) {
+    std::vector<std::string> names;
+    for (const auto& item : record.items()) names.push_back(item.key());
+    EXPECT_EQ(names, keys) << record["identifier"];
+    EXPECT_TRUE(record["identifier"].get<std::string>().starts_with("_"));
+    for (const char* list : {"tags", "aliases", "related"}) {
+      for (const auto& item : record[list]) EXPECT_TRUE(item.is_string());
+    }
+    for (const auto& entry : record["history"]) {
+      std::vector<std::string> entry_keys;
+      for (const auto& item : entry.items()) entry_keys.push_back(item.key());
+      EXPECT_EQ(entry_keys, history_keys);
+    }
+    if (record["status"] == "exact") {
+      saw_exact = true;
+      EXPECT_TRUE(record["uncertainty"].is_null()) << record["identifier"];
+    } else {
+      saw_measured = true;
+      EXPECT_TRUE(record["uncertainty"].is_string()) << record["identifier"];
+    }
+  }
+  EXPECT_TRUE(saw_exact && saw_measured);
+  EXPECT_EQ(catalog["constants"][0]["identifier"], "_c") << "catalog order";
+}
+
+TEST(Dispatcher, InsertScientificConstantSendsTheIdentifierToTheMainWindow) {
+  ShellFixture shell;
+  EXPECT_EQ(shell.text("settings", "insert_scientific_constant", {{"identifier", "_c"}}), "ok null");
+  EXPECT_EQ(shell.take_lines(),
+            (std::vector<json>{{{"event", "insert-line-constant"}, {"window", "main"}, {"payload", "_c"}}}));
+  for (const char* unknown : {"c", "_C", "", "_c ", "pi"}) {
+    EXPECT_EQ(shell.text("main", "insert_scientific_constant", {{"identifier", unknown}}),
+              "error \"That scientific constant is not in this catalog.\"")
+        << unknown;
+  }
+  EXPECT_TRUE(shell.take_lines().empty());
+  shell.desktop.fail("emit", "the main window is gone");
+  EXPECT_EQ(shell.text("settings", "insert_scientific_constant", {{"identifier", "_c"}}),
+            "error \"Tallora could not send the constant to Line mode: the main window is gone\"");
+}
+
+}  // namespace

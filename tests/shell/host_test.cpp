@@ -369,3 +369,37 @@ TEST(Host, EffectsAndEventsComeBeforeTheAnswerThatCausedThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Host, LauncherCommandsAnswerTheStatusRecord) {
+  TempHome home;
+  HostProcess host(home.path());
+  const std::string path = (home.path() / ".local/bin/tallora").string();
+  const json fresh = host.call("main", "cli_status").value();
+  EXPECT_EQ(fresh.dump(), json::parse(R"({"hint":null,"installed":false,"onPath":false,"path":")" + path +
+                                      R"(","supported":true})")
+                              .dump());
+  const Exchange installed = host.call("settings", "install_cli");
+  ASSERT_TRUE(installed.ok()) << installed.answer.dump();
+  EXPECT_EQ(installed.value()["installed"], true);
+  EXPECT_TRUE(std::filesystem::is_regular_file(path));
+  const Exchange removed = host.call("main", "uninstall_cli");
+  ASSERT_TRUE(removed.ok()) << removed.answer.dump();
+  EXPECT_EQ(removed.value()["installed"], false);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(host.finish(), 0);
+}
+
+TEST(Host, LauncherKeysComeInTheirOrder) {
+  TempHome home;
+  HostProcess host(home.path());
+  host.send(1, "main", "cli_status", json::object());
+  const auto line = host.read_line();
+  ASSERT_TRUE(line);
+  EXPECT_NE(line->find(R"("value":{"supported":true,"installed":false,"path":")"), std::string::npos) << *line;
+  EXPECT_NE(line->find(R"(","onPath":false,"hint":null}})"), std::string::npos) << *line;
+  EXPECT_EQ(host.finish(), 0);
+}
+
+}  // namespace

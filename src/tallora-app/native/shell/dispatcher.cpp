@@ -3,13 +3,17 @@
 #include <array>
 #include <functional>
 
+#include "cli/launcher.hpp"
+#include "cli/launcher_json.hpp"
 #include "service/settings_wire.hpp"
 #include "service/stored_preferences.hpp"
 #include "service/stored_workspace.hpp"
 #include "shell/arguments.hpp"
+#include "shell/constants_catalog.hpp"
 #include "shell/links.hpp"
 #include "shell/platform_capabilities.hpp"
 #include "shell/window_colour.hpp"
+#include "tallora-core/constants.hpp"
 
 namespace tallora::shell {
 
@@ -88,12 +92,18 @@ CommandResult save_workspace(Services&, const Arguments& args, const Command&) {
 // ---- constants ----
 
 CommandResult list_scientific_constants(Services&, const Arguments&, const Command&) {
-  return placeholder_not_built("list_scientific_constants");
+  return CommandResult::success(constants_catalog_json());
 }
 
-CommandResult insert_scientific_constant(Services&, const Arguments& args, const Command&) {
-  args.get<std::string>("identifier");
-  return placeholder_not_built("insert_scientific_constant");
+CommandResult insert_scientific_constant(Services& s, const Arguments& args, const Command&) {
+  const std::string identifier = args.get<std::string>("identifier");
+  if (scientific_constant(identifier) == nullptr) {
+    return CommandResult::failure_message("That scientific constant is not in this catalog.");
+  }
+  if (auto error = s.desktop.emit_to("main", "insert-line-constant", json_string(identifier))) {
+    return CommandResult::failure_message(with_cause("Tallora could not send the constant to Line mode: ", *error));
+  }
+  return CommandResult::null();
 }
 
 CommandResult platform_capabilities_command(Services&, const Arguments&, const Command&) {
@@ -180,9 +190,22 @@ CommandResult apply_widget_shortcut(Services& s, const Arguments& args, const Co
 
 // ---- launcher ----
 
-CommandResult cli_status(Services&, const Arguments&, const Command&) { return placeholder_not_built("cli_status"); }
-CommandResult install_cli(Services&, const Arguments&, const Command&) { return placeholder_not_built("install_cli"); }
-CommandResult uninstall_cli(Services&, const Arguments&, const Command&) { return placeholder_not_built("uninstall_cli"); }
+CommandResult launcher_answer(const cli::LauncherResult& result) {
+  if (const auto* error = std::get_if<cli::LauncherError>(&result)) return CommandResult::failure_message(error->message);
+  return CommandResult::success(cli::launcher_status_json(std::get<cli::LauncherStatus>(result)).dump());
+}
+
+CommandResult cli_status(Services& s, const Arguments&, const Command&) {
+  return launcher_answer(cli::status(s.launcher_places()));
+}
+
+CommandResult install_cli(Services& s, const Arguments&, const Command&) {
+  return launcher_answer(cli::install(s.launcher_places()));
+}
+
+CommandResult uninstall_cli(Services& s, const Arguments&, const Command&) {
+  return launcher_answer(cli::uninstall(s.launcher_places()));
+}
 
 // ---- links ----
 

@@ -1,8 +1,10 @@
 // The application's command handler: the closed table of the 27 commands the pages call.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
+#include "cli/launcher.hpp"
 #include "context/app_context.hpp"
 #include "shell/command.hpp"
 #include "shell/desktop.hpp"
@@ -19,6 +21,8 @@ struct DispatcherServices {
   TaskRunner& workers;
   /// `AppState.pending_settings_category`.
   PendingSettingsCategory& pending_settings_category;
+  /// Where the launcher commands look; read afresh for every command.
+  std::function<cli::LauncherPlaces()> launcher_places = [] { return cli::LauncherPlaces::of_process(); };
 };
 
 class Dispatcher {

@@ -1,0 +1,53 @@
+#include "cli/evaluate_once.hpp"
+
+#include "cli/text.hpp"
+#include "tallora-core/errors.hpp"
+
+namespace tallora::cli {
+
+namespace {
+
+LocaleSettings command_line_locale() { return {"en-US", U'.', U','}; }
+
+}  // namespace
+
+CalculationSettings command_line_calculation_settings() {
+  CalculationSettings settings;
+  settings.precision = 50;
+  settings.complex_mode = false;
+  settings.parsing_mode = ParsingMode::Auto;
+  settings.angle_unit = AngleUnit::Radians;
+  settings.decimal_input = true;
+  settings.locale = command_line_locale();
+  settings.constants_carry_units = false;
+  return settings;
+}
+
+DisplaySettings command_line_display_settings() {
+  DisplaySettings settings;
+  settings.precision = 16;
+  settings.rounding_mode = RoundingMode::HalfEven;
+  settings.output_format = OutputFormat::Automatic;
+  settings.locale = command_line_locale();
+  settings.grouping = false;
+  settings.grouping_style = GroupingStyle::Standard;
+  settings.grouping_min_digits = 4;
+  settings.decimal_places = std::nullopt;
+  settings.copy_decimal_places = std::nullopt;
+  settings.trailing_zeros = false;
+  return settings;
+}
+
+Answer evaluate_once(std::string_view expression) {
+  const std::string_view text = trim_white_space(expression);
+  if (text.empty()) return {false, "no expression given"};
+  try {
+    // TEMPORARY: the engine's `evaluate` and result texts are not in this branch yet; until they are
+    // merged every evaluation fails with this message instead of computing anything.
+    return {false, "this build cannot evaluate expressions yet"};
+  } catch (const CalcError& error) {
+    return {false, error.message()};
+  }
+}
+
+}  // namespace tallora::cli
