@@ -53,6 +53,8 @@ std::string host_error(const nlohmann::json& id, std::string_view reason) {
 
 int main() {
   std::ios::sync_with_stdio(false);
+  // Reading must not flush the output behind the writer's lock: workers write answers meanwhile.
+  std::cin.tie(nullptr);
   LineWriter out;
   const AppContext context = build_app_context({});
   shell::RecordingDesktop desktop([&out](const std::string& line) { out.write(line); });

@@ -26,7 +26,8 @@ TEST(Dispatcher, UnknownNamesAreNotHandled) {
   ShellFixture shell;
   for (const char* name : {"Platform_Capabilities", "platform_capabilities ", "", "quit", "plugin:app|version"}) {
     bool answered = false;
-    shell::Command command{name, json::object(), "main", shell::Responder([&](shell::CommandResult) { answered = true; })};
+    shell::Command command{name, json::object(), "main",
+                           shell::Responder([&](shell::CommandResult) { answered = true; })};
     EXPECT_FALSE(shell.dispatcher.invoke_handler(command)) << name;
     EXPECT_FALSE(answered);
   }
@@ -126,11 +127,10 @@ TEST(Dispatcher, SetWindowBackgroundPaintsWindowThenWebView) {
   for (const char* colour : {"#f7f4ed", "#F7F4ED"}) {
     EXPECT_EQ(shell.text("settings", "set_window_background", {{"color", colour}}), "ok null");
     const json rgba = {247, 244, 237, 255};
-    EXPECT_EQ(shell.take_lines(),
-              (std::vector<json>{
-                  {{"effect", "window_background"}, {"window", "settings"}, {"color", rgba}},
-                  {{"effect", "webview_background"}, {"window", "settings"}, {"color", rgba}},
-              }));
+    EXPECT_EQ(shell.take_lines(), (std::vector<json>{
+                                      {{"effect", "window_background"}, {"window", "settings"}, {"color", rgba}},
+                                      {{"effect", "webview_background"}, {"window", "settings"}, {"color", rgba}},
+                                  }));
   }
 }
 
@@ -162,10 +162,10 @@ TEST(Dispatcher, SetWindowBackgroundNeedsAWebViewWindow) {
   ShellFixture shell;
   static constexpr CommandGrant grants[] = {{"set_window_background", 0xff}};
   const PermissionTable everyone(grants);
-  shell::Command command{"set_window_background", {{"color", "#000000"}}, "devtools",
-                         shell::Responder([](shell::CommandResult answer) {
-                           EXPECT_EQ(answer_text(answer), "error \"current webview is not a WebviewWindow\"");
-                         })};
+  shell::Command command{
+      "set_window_background", {{"color", "#000000"}}, "devtools", shell::Responder([](shell::CommandResult answer) {
+        EXPECT_EQ(answer_text(answer), "error \"current webview is not a WebviewWindow\"");
+      })};
   EXPECT_TRUE(shell.dispatcher.invoke_handler(command));
   EXPECT_TRUE(command.respond.answered());
   EXPECT_TRUE(shell.lines.empty());
@@ -198,8 +198,9 @@ TEST(Dispatcher, DockTrayAndShortcutCommandsReachTheDesktop) {
   shell.take_lines();
 
   EXPECT_EQ(shell.text("main", "sync_tray_menu"), "ok null");
-  EXPECT_EQ(shell.take_lines(), (std::vector<json>{{{"effect", "tray_menu"}, {"autostart", false},
-                                                    {"close_to_tray", false}, {"hide_dock_icon", false}}}));
+  EXPECT_EQ(shell.take_lines(),
+            (std::vector<json>{
+                {{"effect", "tray_menu"}, {"autostart", false}, {"close_to_tray", false}, {"hide_dock_icon", false}}}));
   shell.desktop.fail("tray_menu", "no menu");
   EXPECT_EQ(shell.text("main", "sync_tray_menu"), "ok null");
 }
@@ -246,12 +247,12 @@ TEST(Dispatcher, ConstantsCatalogListsNineteenRecordsWithTheirKeysInOrder) {
   EXPECT_TRUE(answer->json().starts_with("{\"version\":\"2022.1\",\"constants\":["));
   const nlohmann::ordered_json catalog = nlohmann::ordered_json::parse(answer->json());
   ASSERT_EQ(catalog["constants"].size(), 19u);
-  const std::vector<std::string> keys = {"identifier", "symbol",      "name",        "category",       "tags",
-                                         "aliases",    "value",       "unit",        "dimension",      "explanation",
-                                         "relevance",  "status",      "uncertainty", "source",         "source_url",
+  const std::vector<std::string> keys = {"identifier",     "symbol",  "name",        "category",  "tags",
+                                         "aliases",        "value",   "unit",        "dimension", "explanation",
+                                         "relevance",      "status",  "uncertainty", "source",    "source_url",
                                          "source_vintage", "history", "related"};
-  const std::vector<std::string> history_keys = {"year", "event", "fact", "people_or_organization", "source",
-                                                 "source_url"};
+  const std::vector<std::string> history_keys = {"year",   "event",     "fact", "people_or_organization",
+                                                 "source", "source_url"};
   bool saw_exact = false;
   bool saw_measured = false;
   for (const auto& record : catalog["constants"]) {

@@ -97,6 +97,7 @@ public:
     while (!rest.empty()) {
       const ssize_t n = write(in_, rest.data(), rest.size());
       if (n <= 0) throw std::runtime_error("the host stopped reading");
+      transcript_ += "> " + std::string(rest.substr(0, static_cast<std::size_t>(n)));
       rest.remove_prefix(static_cast<std::size_t>(n));
     }
   }
@@ -113,6 +114,7 @@ public:
     for (;;) {
       if (const auto end = buffer_.find('\n'); end != std::string::npos) {
         std::string line = buffer_.substr(0, end);
+        transcript_ += "< " + line + "\n";
         buffer_.erase(0, end + 1);
         return line;
       }
@@ -140,7 +142,9 @@ public:
       if (!line) throw std::runtime_error("no answer from the host for id " + id.dump());
       nlohmann::json value = nlohmann::json::parse(*line);
       if (value.contains("id")) {
-        if (value["id"] != id) throw std::runtime_error("answer out of turn: " + *line);
+        if (value["id"] != id)
+          throw std::runtime_error("answer out of turn: " + *line + "\n" +
+                                   transcript_.substr(transcript_.size() > 3000 ? transcript_.size() - 3000 : 0));
         exchange.answer = std::move(value);
         return exchange;
       }
@@ -170,6 +174,7 @@ private:
   int out_ = -1;
   int next_id_ = 1;
   std::string buffer_;
+  std::string transcript_;
 };
 
 }  // namespace tallora::testing

@@ -17,18 +17,17 @@ using tallora::testing::HostProcess;
 using tallora::testing::TempHome;
 
 json workspace_record() {
-  return {{"version", 2},
-          {"tape", json::array({{{"expression", "6*7"},
-                                 {"canonical", "42"},
-                                 {"displayed", "42"},
-                                 {"exact", true},
-                                 {"rounded", false}}})},
-          {"memory", ""},
-          {"document", "x = 1"},
-          {"parsing_mode", "auto"},
-          {"last_result_context", "42"},
-          {"recovery_document", nullptr},
-          {"recovery_updated_at", nullptr}};
+  return {
+      {"version", 2},
+      {"tape",
+       json::array(
+           {{{"expression", "6*7"}, {"canonical", "42"}, {"displayed", "42"}, {"exact", true}, {"rounded", false}}})},
+      {"memory", ""},
+      {"document", "x = 1"},
+      {"parsing_mode", "auto"},
+      {"last_result_context", "42"},
+      {"recovery_document", nullptr},
+      {"recovery_updated_at", nullptr}};
 }
 
 struct GrantRow {
@@ -45,51 +44,51 @@ std::vector<GrantRow> grant_rows() {
   using tallora::testing::evaluate_expression_args;
   return {
       // command                        main   settings widget
-      {"apply_dock_policy",             true,  true,  false, json::object()},
-      {"apply_widget_shortcut",         true,  true,  false, {{"shortcut", "CmdOrCtrl+Shift+Space"}, {"enabled", true}}},
-      {"center_widget",                 true,  true,  false, json::object()},
-      {"clear_result_context",          true,  true,  false, json::object()},
-      {"cli_status",                    true,  true,  false, json::object()},
-      {"evaluate_document_lines",       true,  true,  false, evaluate_document_lines_args()},
-      {"evaluate_expression",           true,  true,  true,  evaluate_expression_args()},
-      {"frontend_ready",                true,  false, false, json::object()},
-      {"hide_widget",                   false, false, true,  json::object()},
-      {"insert_scientific_constant",    true,  true,  false, {{"identifier", "_c"}}},
-      {"install_cli",                   true,  true,  false, json::object()},
-      {"list_scientific_constants",     true,  true,  false, json::object()},
-      {"load_preferences",              true,  true,  true,  json::object()},
-      {"load_workspace",                true,  false, true,  json::object()},
-      {"open_external",                 true,  true,  false, {{"url", "https://marrowgate.com/"}}},
-      {"platform_capabilities",         true,  true,  false, json::object()},
-      {"save_preferences",              true,  true,  false, {{"preferences", json::object()}}},
-      {"save_workspace",                true,  true,  false, {{"workspace", workspace_record()}}},
-      {"set_window_background",         true,  true,  false, {{"color", "#f7f4ed"}}},
-      {"show_main_window",              false, false, true,  json::object()},
-      {"show_settings_window",          true,  false, false, {{"category", "widget"}}},
-      {"show_widget",                   true,  true,  false, json::object()},
-      {"sync_tray_menu",                true,  true,  false, json::object()},
-      {"take_settings_category",        false, true,  false, json::object()},
-      {"uninstall_cli",                 true,  true,  false, json::object()},
-      {"warm_widget",                   true,  false, false, json::object()},
-      {"widget_shortcut_status",        true,  false, false, json::object()},
-      {"plugin:app|version",            true,  true,  true,  json::object()},
-      {"plugin:event|listen",           true,  true,  true,  {{"event", "preferences-changed"}}},
-      {"plugin:event|unlisten",         true,  true,  true,  {{"event", "preferences-changed"}, {"eventId", 1}}},
-      {"plugin:autostart|enable",       true,  true,  false, json::object()},
-      {"plugin:autostart|disable",      true,  true,  false, json::object()},
-      {"plugin:autostart|is_enabled",   true,  true,  false, json::object()},
-      {"plugin:window|start_dragging",  false, false, true,  json::object()},
-      {"plugin:window|close",           false, true,  false, json::object()},
+      {"apply_dock_policy", true, true, false, json::object()},
+      {"apply_widget_shortcut", true, true, false, {{"shortcut", "CmdOrCtrl+Shift+Space"}, {"enabled", true}}},
+      {"center_widget", true, true, false, json::object()},
+      {"clear_result_context", true, true, false, json::object()},
+      {"cli_status", true, true, false, json::object()},
+      {"evaluate_document_lines", true, true, false, evaluate_document_lines_args()},
+      {"evaluate_expression", true, true, true, evaluate_expression_args()},
+      {"frontend_ready", true, false, false, json::object()},
+      {"hide_widget", false, false, true, json::object()},
+      {"insert_scientific_constant", true, true, false, {{"identifier", "_c"}}},
+      {"install_cli", true, true, false, json::object()},
+      {"list_scientific_constants", true, true, false, json::object()},
+      {"load_preferences", true, true, true, json::object()},
+      {"load_workspace", true, false, true, json::object()},
+      {"open_external", true, true, false, {{"url", "https://marrowgate.com/"}}},
+      {"platform_capabilities", true, true, false, json::object()},
+      {"save_preferences", true, true, false, {{"preferences", json::object()}}},
+      {"save_workspace", true, true, false, {{"workspace", workspace_record()}}},
+      {"set_window_background", true, true, false, {{"color", "#f7f4ed"}}},
+      {"show_main_window", false, false, true, json::object()},
+      {"show_settings_window", true, false, false, {{"category", "widget"}}},
+      {"show_widget", true, true, false, json::object()},
+      {"sync_tray_menu", true, true, false, json::object()},
+      {"take_settings_category", false, true, false, json::object()},
+      {"uninstall_cli", true, true, false, json::object()},
+      {"warm_widget", true, false, false, json::object()},
+      {"widget_shortcut_status", true, false, false, json::object()},
+      {"plugin:app|version", true, true, true, json::object()},
+      {"plugin:event|listen", true, true, true, {{"event", "preferences-changed"}}},
+      {"plugin:event|unlisten", true, true, true, {{"event", "preferences-changed"}, {"eventId", 1}}},
+      {"plugin:autostart|enable", true, true, false, json::object()},
+      {"plugin:autostart|disable", true, true, false, json::object()},
+      {"plugin:autostart|is_enabled", true, true, false, json::object()},
+      {"plugin:window|start_dragging", false, false, true, json::object()},
+      {"plugin:window|close", false, true, false, json::object()},
       // Names in no grant: other cases, the shell's other commands, the native-only facilities.
-      {"Platform_Capabilities",         false, false, false, json::object()},
-      {"evaluate_expression ",          false, false, false, evaluate_expression_args()},
-      {"",                              false, false, false, json::object()},
-      {"quit",                          false, false, false, json::object()},
-      {"plugin:window|create",          false, false, false, json::object()},
-      {"plugin:window|show",            false, false, false, json::object()},
-      {"plugin:app|exit",               false, false, false, json::object()},
+      {"Platform_Capabilities", false, false, false, json::object()},
+      {"evaluate_expression ", false, false, false, evaluate_expression_args()},
+      {"", false, false, false, json::object()},
+      {"quit", false, false, false, json::object()},
+      {"plugin:window|create", false, false, false, json::object()},
+      {"plugin:window|show", false, false, false, json::object()},
+      {"plugin:app|exit", false, false, false, json::object()},
       {"plugin:global-shortcut|register", false, false, false, {{"shortcut", "Alt+K"}}},
-      {"plugin:opener|open_url",        false, false, false, {{"url", "https://evil.example/"}}},
+      {"plugin:opener|open_url", false, false, false, {{"url", "https://evil.example/"}}},
   };
 }
 
@@ -119,7 +118,8 @@ TEST(Host, EachWindowGetsExactlyItsGrantsAndARefusalChangesNothing) {
   write_file(home.data_folder() / "preferences.json", "{ \"version\": 7 }\n");
   HostProcess host(home.path());
   for (const GrantRow& row : grant_rows()) {
-    for (const auto& [window, granted] : {std::pair{"main", row.main}, {"settings", row.settings}, {"widget", row.widget}}) {
+    for (const auto& [window, granted] :
+         {std::pair{"main", row.main}, {"settings", row.settings}, {"widget", row.widget}}) {
       const auto before = snapshot(home.path());
       const Exchange exchange = host.call(window, row.command, row.args);
       const std::string refusal = std::string("Command ") + row.command + " not allowed by ACL";
@@ -142,8 +142,8 @@ TEST(Host, RefusedSaveWorkspaceLeavesTheFileByteIdentical) {
   const Exchange exchange = host.call("widget", "save_workspace", {{"workspace", workspace_record()}});
   EXPECT_EQ(exchange.error(), "Command save_workspace not allowed by ACL");
   EXPECT_EQ(host.finish(), 0);
-  EXPECT_EQ(snapshot(home.data_folder()), (std::map<std::string, std::string>{
-                                              {(home.data_folder() / "workspace.json").string(), bytes}}));
+  EXPECT_EQ(snapshot(home.data_folder()),
+            (std::map<std::string, std::string>{{(home.data_folder() / "workspace.json").string(), bytes}}));
 }
 
 TEST(Host, PagesFromAnotherOriginAreGrantedNothing) {
@@ -182,14 +182,16 @@ std::vector<ArgumentRow> argument_rows() {
   const json calc = calculation_settings();
   const json display = display_settings();
   std::vector<ArgumentRow> rows = {
-      {"evaluate_expression", "widget",
+      {"evaluate_expression",
+       "widget",
        {{"input", "1+1", "a string"},
         {"calculationSettings", calc, "struct CalculationSettings"},
         {"displaySettings", display, "struct DisplaySettings"},
         {"automaticAns", true, "a boolean"},
         {"commitResult", false, "a boolean"},
         {"lastResult", "42", "a string", true}}},
-      {"evaluate_document_lines", "main",
+      {"evaluate_document_lines",
+       "main",
        {{"lines", {"1", "2"}, "a sequence"},
         {"calculationSettings", calc, "struct CalculationSettings"},
         {"displaySettings", display, "struct DisplaySettings"},
@@ -199,24 +201,39 @@ std::vector<ArgumentRow> argument_rows() {
       {"insert_scientific_constant", "settings", {{"identifier", "_c", "a string"}}},
       {"show_settings_window", "main", {{"category", "widget", "a string", true}}},
       {"set_window_background", "main", {{"color", "#102030", "a string"}}},
-      {"apply_widget_shortcut", "settings",
+      {"apply_widget_shortcut",
+       "settings",
        {{"shortcut", "CmdOrCtrl+Shift+K", "a string"}, {"enabled", false, "a boolean"}}},
       {"open_external", "main", {{"url", "https://physics.nist.gov/", "a string"}}},
       {"plugin:event|listen", "widget", {{"event", "tray-toggled", "a string"}}},
       {"plugin:event|unlisten", "settings", {{"event", "tray-toggled", "a string"}, {"eventId", 3, "u32"}}},
   };
   // Commands without arguments.
-  for (const auto& [command, window] : std::vector<std::pair<const char*, const char*>>{
-           {"clear_result_context", "main"},   {"load_preferences", "widget"},  {"load_workspace", "widget"},
-           {"list_scientific_constants", "main"}, {"platform_capabilities", "settings"},
-           {"frontend_ready", "main"},         {"show_main_window", "widget"},  {"take_settings_category", "settings"},
-           {"show_widget", "main"},            {"hide_widget", "widget"},       {"center_widget", "main"},
-           {"warm_widget", "main"},            {"apply_dock_policy", "main"},   {"sync_tray_menu", "settings"},
-           {"widget_shortcut_status", "main"}, {"cli_status", "main"},          {"install_cli", "settings"},
-           {"uninstall_cli", "main"},          {"plugin:app|version", "widget"},
-           {"plugin:autostart|enable", "main"}, {"plugin:autostart|disable", "settings"},
-           {"plugin:autostart|is_enabled", "main"}, {"plugin:window|start_dragging", "widget"},
-           {"plugin:window|close", "settings"}}) {
+  for (const auto& [command, window] :
+       std::vector<std::pair<const char*, const char*>>{{"clear_result_context", "main"},
+                                                        {"load_preferences", "widget"},
+                                                        {"load_workspace", "widget"},
+                                                        {"list_scientific_constants", "main"},
+                                                        {"platform_capabilities", "settings"},
+                                                        {"frontend_ready", "main"},
+                                                        {"show_main_window", "widget"},
+                                                        {"take_settings_category", "settings"},
+                                                        {"show_widget", "main"},
+                                                        {"hide_widget", "widget"},
+                                                        {"center_widget", "main"},
+                                                        {"warm_widget", "main"},
+                                                        {"apply_dock_policy", "main"},
+                                                        {"sync_tray_menu", "settings"},
+                                                        {"widget_shortcut_status", "main"},
+                                                        {"cli_status", "main"},
+                                                        {"install_cli", "settings"},
+                                                        {"uninstall_cli", "main"},
+                                                        {"plugin:app|version", "widget"},
+                                                        {"plugin:autostart|enable", "main"},
+                                                        {"plugin:autostart|disable", "settings"},
+                                                        {"plugin:autostart|is_enabled", "main"},
+                                                        {"plugin:window|start_dragging", "widget"},
+                                                        {"plugin:window|close", "settings"}}) {
     rows.push_back({command, window, {}});
   }
   return rows;
@@ -281,7 +298,8 @@ TEST(Host, MissingNullWrongAndExtraArgumentsAnswerTheExactArgumentError) {
         EXPECT_FALSE(is_argument_error(missing)) << command << " without " << key.name;
         EXPECT_FALSE(is_argument_error(null)) << command << " with null " << key.name;
       } else {
-        EXPECT_EQ(missing.error(), frame(key.name, command, "command " + command + " missing required key " + key.name));
+        EXPECT_EQ(missing.error(),
+                  frame(key.name, command, "command " + command + " missing required key " + key.name));
         EXPECT_EQ(null.error(), frame(key.name, command, "invalid type: null, expected " + std::string(key.expected)));
       }
       // A value of the wrong form.
@@ -355,8 +373,9 @@ TEST(Host, EffectsAndEventsComeBeforeTheAnswerThatCausedThem) {
   TempHome home;
   HostProcess host(home.path());
   const Exchange shown = host.call("main", "show_settings_window", {{"category", "widget"}});
-  EXPECT_EQ(shown.before, (std::vector<json>{{{"event", "settings-category"}, {"window", "settings"}, {"payload", "widget"}},
-                                             {{"effect", "show"}, {"window", "settings"}}}));
+  EXPECT_EQ(shown.before,
+            (std::vector<json>{{{"event", "settings-category"}, {"window", "settings"}, {"payload", "widget"}},
+                               {{"effect", "show"}, {"window", "settings"}}}));
   EXPECT_EQ(host.call("settings", "take_settings_category").value(), "widget");
   EXPECT_EQ(host.call("settings", "take_settings_category").value(), nullptr);
   const Exchange link = host.call("main", "open_external", {{"url", "HTTPS://FreeSound.org:443/x"}});
@@ -377,9 +396,9 @@ TEST(Host, LauncherCommandsAnswerTheStatusRecord) {
   HostProcess host(home.path());
   const std::string path = (home.path() / ".local/bin/tallora").string();
   const json fresh = host.call("main", "cli_status").value();
-  EXPECT_EQ(fresh.dump(), json::parse(R"({"hint":null,"installed":false,"onPath":false,"path":")" + path +
-                                      R"(","supported":true})")
-                              .dump());
+  EXPECT_EQ(fresh.dump(),
+            json::parse(R"({"hint":null,"installed":false,"onPath":false,"path":")" + path + R"(","supported":true})")
+                .dump());
   const Exchange installed = host.call("settings", "install_cli");
   ASSERT_TRUE(installed.ok()) << installed.answer.dump();
   EXPECT_EQ(installed.value()["installed"], true);

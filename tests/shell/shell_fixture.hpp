@@ -47,7 +47,7 @@ public:
   /// Calls through the permission check as a page of the application's own origin; runs any
   /// spawned task. None when no answer came.
   std::optional<shell::CommandResult> call(const std::string& window, const std::string& name,
-                                    nlohmann::json args = nlohmann::json::object()) {
+                                           nlohmann::json args = nlohmann::json::object()) {
     std::optional<shell::CommandResult> answer;
     bridge.handle(name, std::move(args), shell::Caller{window, std::string(APP_ORIGIN)},
                   shell::Responder([&answer](shell::CommandResult a) { answer = std::move(a); }));

@@ -10,13 +10,14 @@ inline nlohmann::json locale_record() {
 }
 
 inline nlohmann::json calculation_settings() {
-  return {{"precision", 0},         {"complex_mode", false},  {"parsing_mode", "auto"},
+  return {{"precision", 0},          {"complex_mode", false},  {"parsing_mode", "auto"},
           {"angle_unit", "radians"}, {"decimal_input", false}, {"locale", locale_record()}};
 }
 
 inline nlohmann::json display_settings() {
-  return {{"precision", 0},   {"rounding_mode", "half-even"}, {"output_format", "automatic"},
-          {"locale", locale_record()}, {"grouping", true}, {"trailing_zeros", false}};
+  return {
+      {"precision", 0},   {"rounding_mode", "half-even"}, {"output_format", "automatic"}, {"locale", locale_record()},
+      {"grouping", true}, {"trailing_zeros", false}};
 }
 
 inline nlohmann::json evaluate_expression_args(const char* input = "6*7") {

@@ -79,11 +79,8 @@ AppContext build_app_context(EmbeddedFiles embedded_files) {
       .windows = WINDOW_TABLE,
       .content_security_policy = CONTENT_SECURITY_POLICY,
       .build = {.dev_url = "http://localhost:1420", .frontend_dist = "../ui/dist"},
-      .package = {.name = "Tallora",
-                  .version = *version,
-                  .package_name = "tallora-app",
-                  .authors = {},
-                  .description = {}},
+      .package =
+          {.name = "Tallora", .version = *version, .package_name = "tallora-app", .authors = {}, .description = {}},
       .embedded_files = embedded_files,
       .default_window_icon = std::nullopt,
       .permissions = PermissionTable(COMMAND_GRANTS),

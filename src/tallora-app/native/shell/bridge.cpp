@@ -12,4 +12,8 @@ void Bridge::handle(std::string name, nlohmann::json args, const Caller& caller,
   command.respond(CommandResult::failure_message("Command " + command.name + " not found"));
 }
 
+void Bridge::handle(std::string name, std::string_view args_json, const Caller& caller, Responder respond) {
+  handle(std::move(name), nlohmann::json::parse(args_json, nullptr, false), caller, std::move(respond));
+}
+
 }  // namespace tallora::shell

@@ -23,6 +23,9 @@ public:
   /// anything; otherwise runs it. A granted name that nothing handles answers "Command {} not
   /// found". The responder gets exactly one answer, now or (evaluation) later from a worker.
   void handle(std::string name, nlohmann::json args, const Caller& caller, Responder respond);
+  /// The same with the arguments as JSON text; a key written twice keeps its last value, and
+  /// text that does not parse holds no keys.
+  void handle(std::string name, std::string_view args_json, const Caller& caller, Responder respond);
 
 private:
   const PermissionTable& permissions_;

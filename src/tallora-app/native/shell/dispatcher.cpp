@@ -32,7 +32,9 @@ struct CommandRow {
   RunLater later = nullptr;
 };
 
-CommandResult from_outcome(const Outcome& outcome) { return outcome ? CommandResult::failure_message(*outcome) : CommandResult::null(); }
+CommandResult from_outcome(const Outcome& outcome) {
+  return outcome ? CommandResult::failure_message(*outcome) : CommandResult::null();
+}
 
 std::string with_cause(std::string_view sentence, std::string_view cause) {
   std::string text(sentence);
@@ -82,7 +84,9 @@ CommandResult save_preferences(Services&, const Arguments& args, const Command&)
   return placeholder_not_built("save_preferences");
 }
 
-CommandResult load_workspace(Services&, const Arguments&, const Command&) { return placeholder_not_built("load_workspace"); }
+CommandResult load_workspace(Services&, const Arguments&, const Command&) {
+  return placeholder_not_built("load_workspace");
+}
 
 CommandResult save_workspace(Services&, const Arguments& args, const Command&) {
   args.get<service::StoredWorkspace>("workspace");
@@ -191,7 +195,8 @@ CommandResult apply_widget_shortcut(Services& s, const Arguments& args, const Co
 // ---- launcher ----
 
 CommandResult launcher_answer(const cli::LauncherResult& result) {
-  if (const auto* error = std::get_if<cli::LauncherError>(&result)) return CommandResult::failure_message(error->message);
+  if (const auto* error = std::get_if<cli::LauncherError>(&result))
+    return CommandResult::failure_message(error->message);
   return CommandResult::success(cli::launcher_status_json(std::get<cli::LauncherStatus>(result)).dump());
 }
 
@@ -212,7 +217,8 @@ CommandResult uninstall_cli(Services& s, const Arguments&, const Command&) {
 CommandResult open_external(Services& s, const Arguments& args, const Command&) {
   const std::string url = args.get<std::string>("url");
   if (!is_allowed_link(url)) return CommandResult::failure_message("Tallora only opens Marrowgate and credit links.");
-  if (auto error = s.desktop.open_url(url)) return CommandResult::failure_message(with_cause("Tallora could not open the browser: ", *error));
+  if (auto error = s.desktop.open_url(url))
+    return CommandResult::failure_message(with_cause("Tallora could not open the browser: ", *error));
   return CommandResult::null();
 }
 
@@ -267,9 +273,8 @@ bool Dispatcher::invoke_handler(Command& command) {
     if (row->now != nullptr) {
       command.respond(row->now(services_, args, command));
     } else {
-      services_.workers.spawn([work = row->later(services_, args, command), respond = command.respond]() mutable {
-        respond(work());
-      });
+      services_.workers.spawn(
+          [work = row->later(services_, args, command), respond = command.respond]() mutable { respond(work()); });
     }
   } catch (const service::ArgumentError& error) {
     command.respond(CommandResult::failure_message(error.what()));

@@ -9,16 +9,17 @@ namespace tallora::shell {
 namespace {
 
 constexpr std::array<std::string_view, 8> SHELL_COMMANDS = {
-    "plugin:app|version",      "plugin:event|listen",        "plugin:event|unlisten",
-    "plugin:autostart|enable", "plugin:autostart|disable",   "plugin:autostart|is_enabled",
-    "plugin:window|close",     "plugin:window|start_dragging",
+    "plugin:app|version",       "plugin:event|listen",         "plugin:event|unlisten", "plugin:autostart|enable",
+    "plugin:autostart|disable", "plugin:autostart|is_enabled", "plugin:window|close",   "plugin:window|start_dragging",
 };
 
-CommandResult from_outcome(const Outcome& outcome) { return outcome ? CommandResult::failure_message(*outcome) : CommandResult::null(); }
+CommandResult from_outcome(const Outcome& outcome) {
+  return outcome ? CommandResult::failure_message(*outcome) : CommandResult::null();
+}
 
 std::string version_text(const SemanticVersion& version) {
-  std::string text = std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
-                     std::to_string(version.patch);
+  std::string text =
+      std::to_string(version.major) + "." + std::to_string(version.minor) + "." + std::to_string(version.patch);
   if (!version.pre_release.empty()) text += "-" + version.pre_release;
   if (!version.build.empty()) text += "+" + version.build;
   return text;
