@@ -8,6 +8,7 @@ sanitize=false
 if [ "${CI:-}" = "true" ] || [ "${1:-}" = "--sanitize" ]; then sanitize=true; fi
 
 scripts/install-deps.sh
+scripts/ui-deps.sh
 
 jobs=$(nproc)
 

@@ -9,7 +9,13 @@ core_packages=(
   googletest libgtest-dev libbenchmark-dev
 )
 
-packages=("${core_packages[@]}")
+# The front end's build: fonts, icons, Brotli table (Node 20 and npm come with the machine).
+asset_packages=(
+  libbrotli-dev libglib2.0-dev python3-fonttools python3-brotli librsvg2-bin
+  fonts-inter-variable fonts-dseg
+)
+
+packages=("${core_packages[@]}" "${asset_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

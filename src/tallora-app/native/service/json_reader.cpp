@@ -171,6 +171,15 @@ void fail_unknown_variant(std::string_view given, std::span<const std::string_vi
   fail(std::move(message));
 }
 
+std::string json_error_text(const nlohmann::json::exception& error) {
+  std::string_view text = error.what();
+  if (text.starts_with("[json.exception.")) {
+    const std::size_t end = text.find("] ");
+    if (end != std::string_view::npos) text.remove_prefix(end + 2);
+  }
+  return std::string(text);
+}
+
 bool read_bool(const nlohmann::json& value) {
   if (!value.is_boolean()) fail_invalid_type(value, "a boolean");
   return value.get<bool>();

@@ -41,6 +41,9 @@ std::string describe_json_value(const nlohmann::json& value);
 /// "unknown variant `{given}`, expected one of `a`, `b`, `c`" (or "`a` or `b`" for two).
 [[noreturn]] void fail_unknown_variant(std::string_view given, std::span<const std::string_view> variants);
 
+/// The message of the JSON library's own error without its "[json.exception...] " tag.
+std::string json_error_text(const nlohmann::json::exception& error);
+
 bool read_bool(const nlohmann::json& value);
 std::string read_string(const nlohmann::json& value);
 /// A string of exactly one Unicode scalar value.

@@ -1,0 +1,72 @@
+#include "service/atomic_write.hpp"
+
+#include <map>
+#include <memory>
+
+namespace tallora::service {
+namespace {
+
+std::recursive_mutex& writer_mutex(const std::filesystem::path& path) {
+  static std::mutex registry_mutex;
+  static std::map<std::string, std::unique_ptr<std::recursive_mutex>> registry;
+  const std::lock_guard<std::mutex> guard(registry_mutex);
+  auto& slot = registry[path.lexically_normal().string()];
+  if (!slot) slot = std::make_unique<std::recursive_mutex>();
+  return *slot;
+}
+
+std::string message(std::string_view head, std::string_view label, std::string_view tail,
+                    const std::error_code* cause = nullptr) {
+  std::string text = "Tallora ";
+  text.append(head).append(label).append(tail);
+  if (cause != nullptr) text.append(": ").append(cause->message());
+  return text;
+}
+
+}  // namespace
+
+std::filesystem::path sibling_with_extension(const std::filesystem::path& path, std::string_view extension) {
+  std::filesystem::path sibling = path;
+  sibling.replace_extension(extension);
+  return sibling;
+}
+
+FileWriterLock::FileWriterLock(const std::filesystem::path& path) : lock_(writer_mutex(path)) {}
+
+std::optional<std::string> write_json_atomically(FileSystem& files, const std::filesystem::path& path,
+                                                 std::string_view bytes, std::string_view label) {
+  const std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) return message("", label, " path is invalid.");
+  const FileWriterLock lock(path);
+
+  if (auto error = files.create_folders(folder)) return message("could not create its ", label, " folder", &error);
+
+  if (files.has_metadata(path)) {
+    std::string previous;
+    std::error_code error = files.read(path, previous);
+    if (!error) error = files.write_new(sibling_with_extension(path, "json.bak"), previous);
+    if (!error) error = files.sync_file(sibling_with_extension(path, "json.bak"));
+    if (error) return message("could not back up its ", label, "", &error);
+  }
+
+  const std::filesystem::path temporary = sibling_with_extension(path, "json.tmp");
+  std::error_code error = files.write_new(temporary, bytes);
+  // The data must be on disk before the rename makes it the file's content.
+  if (!error) error = files.sync_file(temporary);
+  if (error) return message("could not save its ", label, "", &error);
+
+  if (files.rename(temporary, path)) {
+    // The rename's own error is not reported: moving the content by copying replaces it.
+    std::string content;
+    error = files.read(temporary, content);
+    if (!error) error = files.overwrite(path, content);
+    if (!error) error = files.sync_file(path);
+    if (!error) error = files.remove(temporary);
+    if (error) return message("could not finalize its ", label, "", &error);
+  }
+  // Make the new directory entry durable; a folder that cannot be synced is no failure of the write.
+  (void)files.sync_folder(folder);
+  return std::nullopt;
+}
+
+}  // namespace tallora::service

@@ -1,0 +1,129 @@
+#include "service/evaluation_commands.hpp"
+
+#include "service/calculation_json.hpp"
+#include "service/command_args.hpp"
+#include "service/settings_wire.hpp"
+#include "tallora-core/evaluator.hpp"
+#include "tallora-core/result.hpp"
+
+namespace tallora::service {
+
+namespace {
+
+constexpr std::string_view EVALUATE_EXPRESSION = "evaluate_expression";
+constexpr std::string_view EVALUATE_DOCUMENT_LINES = "evaluate_document_lines";
+
+bool precision_in_range(std::uint16_t digits) { return digits == 0 || (digits >= 2 && digits <= 256); }
+
+CommandResult reject(CalculationErrorResponse error) { return CommandResult::failure(to_json(error)); }
+
+CommandResult reject_internal(std::string_view message) {
+  return reject({"internal", std::string(message), std::nullopt});
+}
+
+}  // namespace
+
+std::optional<std::string_view> check_settings(const CalculationSettings& calculation, const DisplaySettings& display) {
+  if (!precision_in_range(calculation.precision) || !precision_in_range(display.precision)) return PRECISION_MESSAGE;
+  if (calculation.locale.decimal_separator == calculation.locale.grouping_separator ||
+      display.locale.decimal_separator == display.locale.grouping_separator)
+    return SEPARATORS_MESSAGE;
+  return std::nullopt;
+}
+
+CommandResult evaluate_expression(AppState& state, const nlohmann::json& args) {
+  std::string input;
+  CalculationSettings calculation;
+  DisplaySettings display;
+  bool automatic_ans = false;
+  bool commit_result = false;
+  std::optional<std::string> last_result;
+  try {
+    const auto command = EVALUATE_EXPRESSION;
+    input = required_argument(args, command, "input", read_string);
+    calculation = required_argument(args, command, "calculationSettings", decode_calculation_settings);
+    display = required_argument(args, command, "displaySettings", decode_display_settings);
+    automatic_ans = required_argument(args, command, "automaticAns", read_bool);
+    commit_result = required_argument(args, command, "commitResult", read_bool);
+    last_result = optional_argument(args, command, "lastResult", read_string);
+  } catch (const ArgumentError& error) {
+    return CommandResult::failure_message(error.what());
+  }
+
+  if (auto problem = check_settings(calculation, display)) return reject({"settings", std::string(*problem), {}});
+
+  Context variables;
+  if (automatic_ans) {
+    std::optional<Value> previous;
+    try {
+      if (!state.result_context.with([&](const std::optional<Value>& stored) { previous = stored; }))
+        return reject_internal("Tallora could not read the result context.");
+    } catch (const std::exception&) {
+      return reject_internal("Tallora could not read the result context.");
+    }
+    if (!previous && last_result) {
+      try {
+        previous = evaluate(*last_result, Context{}, calculation);
+      } catch (const CalcError&) {
+        // An unreadable remembered text simply means there is no previous result.
+      }
+    }
+    if (previous) variables.emplace("ans", std::move(*previous));
+  }
+
+  Value value;
+  try {
+    value = evaluate(input, variables, calculation);
+  } catch (const CalcError& error) {
+    return reject(CalculationErrorResponse::from(error));
+  }
+
+  if (commit_result && automatic_ans) {
+    try {
+      if (!state.result_context.with([&](std::optional<Value>& stored) { stored = value; }))
+        return reject_internal("Tallora could not update the result context.");
+    } catch (const std::exception&) {
+      return reject_internal("Tallora could not update the result context.");
+    }
+  }
+  return CommandResult::success(to_json(value.result(display)));
+}
+
+CommandResult evaluate_document_lines(AppState& state, const nlohmann::json& args) {
+  std::vector<std::string> lines;
+  CalculationSettings calculation;
+  DisplaySettings display;
+  bool automatic_ans = false;
+  try {
+    const auto command = EVALUATE_DOCUMENT_LINES;
+    lines = required_argument(args, command, "lines", JsonRead<std::vector<std::string>>::read);
+    calculation = required_argument(args, command, "calculationSettings", decode_calculation_settings);
+    display = required_argument(args, command, "displaySettings", decode_display_settings);
+    automatic_ans = required_argument(args, command, "automaticAns", read_bool);
+  } catch (const ArgumentError& error) {
+    return CommandResult::failure_message(error.what());
+  }
+
+  if (auto problem = check_settings(calculation, display)) return CommandResult::failure_message(*problem);
+
+  std::vector<LineResult> results;
+  bool reached = false;
+  try {
+    reached = state.document_cache.with([&](DocumentCache& cache) {
+      results = cache.evaluate(lines, calculation, display, automatic_ans);
+    });
+  } catch (const std::exception&) {
+  }
+  if (!reached) return CommandResult::failure_message("Tallora could not access its document cache.");
+  return CommandResult::success(to_json(results));
+}
+
+CommandResult clear_result_context(AppState& state) {
+  try {
+    if (state.result_context.with([](std::optional<Value>& stored) { stored.reset(); })) return CommandResult::null();
+  } catch (const std::exception&) {
+  }
+  return CommandResult::failure_message("Tallora could not clear the result context.");
+}
+
+}  // namespace tallora::service

@@ -1,0 +1,54 @@
+// The file operations behind the saved-state files, behind one interface so that tests can
+// put a fault where they want one.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace tallora::service {
+
+class FileSystem {
+public:
+  virtual ~FileSystem() = default;
+
+  /// Creates the folder and every missing ancestor (mode 0777 less the file-creation mask);
+  /// an existing folder is fine, anything else in its place is an error.
+  virtual std::error_code create_folders(const std::filesystem::path& folder) = 0;
+  /// Whether the path's own metadata can be read (a final link is not followed).
+  virtual bool has_metadata(const std::filesystem::path& path) = 0;
+  /// The whole content of a file.
+  virtual std::error_code read(const std::filesystem::path& path, std::string& bytes) = 0;
+  /// Creates the file afresh, removing a file or link of that name first (never writing
+  /// through a link), and writes the bytes.
+  virtual std::error_code write_new(const std::filesystem::path& path, std::string_view bytes) = 0;
+  /// Writes the bytes into the file, created or truncated; a link in its place is an error.
+  virtual std::error_code overwrite(const std::filesystem::path& path, std::string_view bytes) = 0;
+  /// Forces a file's data to disk.
+  virtual std::error_code sync_file(const std::filesystem::path& path) = 0;
+  /// Forces a folder's entries (a rename into it) to disk.
+  virtual std::error_code sync_folder(const std::filesystem::path& folder) = 0;
+  /// Replaces `to` with `from` in one step.
+  virtual std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  virtual std::error_code remove(const std::filesystem::path& path) = 0;
+};
+
+/// The operating system's files (POSIX calls).
+class RealFileSystem : public FileSystem {
+public:
+  std::error_code create_folders(const std::filesystem::path& folder) override;
+  bool has_metadata(const std::filesystem::path& path) override;
+  std::error_code read(const std::filesystem::path& path, std::string& bytes) override;
+  std::error_code write_new(const std::filesystem::path& path, std::string_view bytes) override;
+  std::error_code overwrite(const std::filesystem::path& path, std::string_view bytes) override;
+  std::error_code sync_file(const std::filesystem::path& path) override;
+  std::error_code sync_folder(const std::filesystem::path& folder) override;
+  std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  std::error_code remove(const std::filesystem::path& path) override;
+};
+
+/// The process's one real file system.
+FileSystem& real_file_system();
+
+}  // namespace tallora::service

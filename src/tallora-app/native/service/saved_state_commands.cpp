@@ -1,0 +1,126 @@
+#include "service/saved_state_commands.hpp"
+
+#include "service/atomic_write.hpp"
+#include "service/command_args.hpp"
+#include "service/stored_workspace.hpp"
+
+namespace tallora::service {
+namespace {
+
+struct LoadTexts {
+  std::uint8_t version;
+  const char* read_message;     // "{}" follows
+  const char* recover_message;  // "{}" follows
+};
+
+// The shared steps of the two load commands; `answer` decodes, validates and writes the record.
+template <class Answer>
+CommandResult load_file(const SavedState& state, const ResolvedPath& path, const LoadTexts& texts, Answer answer) {
+  if (!path.ok()) return CommandResult::failure_message(path.error);
+  const TextRead main = read_utf8_file(state.files(), path.path);
+  if (main.error == std::errc::no_such_file_or_directory) return CommandResult::null();
+  if (main.error) return CommandResult::failure_message(texts.read_message + main.error_text);
+
+  nlohmann::json value;
+  try {
+    value = nlohmann::json::parse(main.text);
+  } catch (const nlohmann::json::parse_error& main_error) {
+    const TextRead backup = read_utf8_file(state.files(), sibling_with_extension(path.path, "json.bak"));
+    if (backup.error) return CommandResult::failure_message(texts.read_message + json_error_text(main_error));
+    try {
+      value = nlohmann::json::parse(backup.text);
+    } catch (const nlohmann::json::parse_error& backup_error) {
+      return CommandResult::failure_message(texts.recover_message + json_error_text(backup_error));
+    }
+  }
+
+  if (!value.is_object()) return CommandResult::null();
+  const auto version = value.find("version");
+  if (version == value.end() || !version->is_number_integer() || *version != texts.version) {
+    return CommandResult::null();
+  }
+  try {
+    return answer(value);
+  } catch (const DecodeError& error) {
+    return CommandResult::failure_message(texts.read_message + std::string(error.what()));
+  }
+}
+
+}  // namespace
+
+CommandResult load_preferences(const SavedState& state) {
+  return load_file(state, state.preferences_path(),
+                   {StoredPreferences::kVersion, "Tallora could not read its saved settings: ",
+                    "Tallora could not recover its saved settings: "},
+                   [](const nlohmann::json& value) {
+                     const StoredPreferences preferences = decode_stored_preferences(value);
+                     if (auto invalid = preferences.validate()) return CommandResult::failure_message(*invalid);
+                     return CommandResult::success(compact_json(preferences));
+                   });
+}
+
+CommandResult load_workspace(const SavedState& state) {
+  return load_file(state, state.workspace_path(),
+                   {StoredWorkspace::kVersion, "Tallora could not read its saved workspace: ",
+                    "Tallora could not recover its saved workspace: "},
+                   [](const nlohmann::json& value) {
+                     const StoredWorkspace workspace = decode_stored_workspace(value);
+                     if (auto invalid = workspace.validate()) return CommandResult::failure_message(*invalid);
+                     return CommandResult::success(compact_json(workspace));
+                   });
+}
+
+CommandResult save_preferences(const SavedState& state, const nlohmann::json& args, EventSink& events) {
+  StoredPreferences preferences;
+  try {
+    preferences = required_argument(args, "save_preferences", "preferences", decode_stored_preferences);
+  } catch (const ArgumentError& error) {
+    return CommandResult::failure_message(error.what());
+  }
+
+  // Hold off the window layer's size saver from reading the stored size until this save is done,
+  // so that a size it stores in between is not lost.
+  const ResolvedPath path = state.preferences_path();
+  std::optional<FileWriterLock> lock;
+  if (path.ok()) lock.emplace(path.path);
+
+  if (!preferences.main_window_width || !preferences.main_window_height) {
+    if (const auto stored = load_stored_preferences(state)) {
+      if (!preferences.main_window_width) preferences.main_window_width = stored->main_window_width;
+      if (!preferences.main_window_height) preferences.main_window_height = stored->main_window_height;
+    }
+  }
+  if (auto error = save_stored_preferences(state, preferences)) return CommandResult::failure_message(*error);
+  lock.reset();
+
+  try {
+    events.emit("preferences-changed", compact_json(preferences), std::nullopt);
+  } catch (const std::exception&) {
+    // The save succeeded; a page that missed the event reads the file on its next load.
+  }
+  return CommandResult::null();
+}
+
+CommandResult save_workspace(const SavedState& state, const nlohmann::json& args) {
+  StoredWorkspace workspace;
+  try {
+    workspace = required_argument(args, "save_workspace", "workspace", decode_stored_workspace);
+  } catch (const ArgumentError& error) {
+    return CommandResult::failure_message(error.what());
+  }
+  if (auto invalid = workspace.validate()) return CommandResult::failure_message(*invalid);
+  std::string bytes;
+  try {
+    bytes = pretty_json(workspace);
+  } catch (const nlohmann::json::exception& error) {
+    return CommandResult::failure_message("Tallora could not serialize its workspace: " + json_error_text(error));
+  }
+  const ResolvedPath path = state.workspace_path();
+  if (!path.ok()) return CommandResult::failure_message(path.error);
+  if (auto error = write_json_atomically(state.files(), path.path, bytes, "workspace")) {
+    return CommandResult::failure_message(*error);
+  }
+  return CommandResult::null();
+}
+
+}  // namespace tallora::service

@@ -1,0 +1,26 @@
+// The four commands of the pages on the saved-state files.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "service/command_result.hpp"
+#include "service/event_sink.hpp"
+#include "service/saved_state.hpp"
+
+namespace tallora::service {
+
+/// Answers the stored `StoredPreferences` (compact, keys in declared order), null when nothing
+/// usable is saved, or a message; falls back to the backup when the file is not valid JSON.
+CommandResult load_preferences(const SavedState& state);
+
+/// Argument `preferences`: saves the record, keeping the stored window size where the record
+/// lacks it, then emits "preferences-changed" to every window. Answers null or a message.
+CommandResult save_preferences(const SavedState& state, const nlohmann::json& args, EventSink& events);
+
+/// Like `load_preferences`, for `StoredWorkspace`.
+CommandResult load_workspace(const SavedState& state);
+
+/// Argument `workspace`: validates and saves it. Answers null or a message.
+CommandResult save_workspace(const SavedState& state, const nlohmann::json& args);
+
+}  // namespace tallora::service

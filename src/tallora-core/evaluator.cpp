@@ -1,0 +1,296 @@
+#include "tallora-core/evaluator.hpp"
+
+#include <array>
+#include <climits>
+#include <vector>
+
+#include "tallora-core/arithmetic.hpp"
+#include "tallora-core/big.hpp"
+#include "tallora-core/constants.hpp"
+#include "tallora-core/errors.hpp"
+#include "tallora-core/parser.hpp"
+#include "tallora-core/tokenizer.hpp"
+#include "tallora-core/units.hpp"
+
+namespace tallora {
+
+namespace {
+
+static_assert(sizeof(unsigned long) == sizeof(std::uint64_t), "unit factors are set through unsigned long");
+
+using MpfrFunction = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+
+enum class Angle : std::uint8_t { None, Argument, Result };
+enum class Domain : std::uint8_t { Any, Positive, NotNegative, UnitInterval };
+
+struct FunctionDefinition {
+  std::string_view name;
+  MpfrFunction compute;
+  Angle angle;  // whether the argument or the result is an angle in the angle unit
+  Domain domain;
+};
+
+// The functions computed with MPFR; `abs` and `approx` are handled on their own.
+constexpr std::array<FunctionDefinition, 10> MPFR_FUNCTIONS = {{
+    {"ln",   mpfr_log,   Angle::None,     Domain::Positive},
+    {"sin",  mpfr_sin,   Angle::Argument, Domain::Any},
+    {"cos",  mpfr_cos,   Angle::Argument, Domain::Any},
+    {"tan",  mpfr_tan,   Angle::Argument, Domain::Any},
+    {"exp",  mpfr_exp,   Angle::None,     Domain::Any},
+    {"log",  mpfr_log10, Angle::None,     Domain::Positive},
+    {"sqrt", mpfr_sqrt,  Angle::None,     Domain::NotNegative},
+    {"asin", mpfr_asin,  Angle::Result,   Domain::UnitInterval},
+    {"acos", mpfr_acos,  Angle::Result,   Domain::UnitInterval},
+    {"atan", mpfr_atan,  Angle::Result,   Domain::Any},
+}};
+
+const FunctionDefinition* mpfr_function(std::string_view name) {
+  for (const auto& f : MPFR_FUNCTIONS)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+mpfr_prec_t working_bits(const CalculationSettings& settings) {
+  return static_cast<mpfr_prec_t>(working_precision_bits(settings.precision));
+}
+
+bool is_finite(const Number& n) { return n.is_exact() || mpfr_number_p(n.flt()) != 0; }
+
+void require_finite(const Value& v) {
+  if (!is_finite(v.re) || (v.im && !is_finite(*v.im))) throw CalcError::non_finite_result();
+}
+
+Number exact_ratio(std::uint64_t num, std::uint64_t den, bool negative = false) {
+  Mpq q;
+  mpz_set_ui(mpq_numref(q.get()), num);
+  if (negative) mpz_neg(mpq_numref(q.get()), mpq_numref(q.get()));
+  mpz_set_ui(mpq_denref(q.get()), den);
+  mpq_canonicalize(q);
+  return Number::exact_from(q);
+}
+
+Number unit_factor(const UnitDefinition& unit) { return exact_ratio(unit.factor_num, unit.factor_den); }
+
+Number unit_offset(const UnitDefinition& unit) {
+  const bool negative = unit.offset_num < 0;
+  const std::uint64_t magnitude =
+      negative ? std::uint64_t{0} - static_cast<std::uint64_t>(unit.offset_num) : static_cast<std::uint64_t>(unit.offset_num);
+  return exact_ratio(magnitude, unit.offset_den, negative);
+}
+
+const UnitDefinition& find_unit(const std::string& name) {
+  const UnitDefinition* unit = unit_by_name(name);
+  if (unit == nullptr) throw CalcError::unknown_unit(name);
+  return *unit;
+}
+
+// Writes the angle factor of `unit` into `out` at out's precision.
+void set_angle_factor(mpfr_ptr out, AngleUnit unit) {
+  switch (unit) {
+    case AngleUnit::Radians: mpfr_set_ui(out, 1, MPFR_RNDN); return;
+    case AngleUnit::Degrees:
+      mpfr_const_pi(out, MPFR_RNDN);
+      mpfr_div_ui(out, out, 180, MPFR_RNDN);
+      return;
+    case AngleUnit::Gradians:
+      mpfr_const_pi(out, MPFR_RNDN);
+      mpfr_div_ui(out, out, 200, MPFR_RNDN);
+      return;
+  }
+}
+
+// The binary nodes along a left spine, top first; short spines stay off the heap.
+class Spine {
+public:
+  void push(const node::Binary* b) {
+    if (size_ < inline_.size())
+      inline_[size_] = b;
+    else
+      heap_.push_back(b);
+    ++size_;
+  }
+  const node::Binary* operator[](std::size_t i) const { return i < inline_.size() ? inline_[i] : heap_[i - inline_.size()]; }
+  std::size_t size() const { return size_; }
+
+private:
+  std::array<const node::Binary*, 4> inline_{};
+  std::vector<const node::Binary*> heap_;
+  std::size_t size_ = 0;
+};
+
+class Evaluator {
+public:
+  Evaluator(const Context& context, const CalculationSettings& settings) : context_(context), settings_(settings) {}
+
+  [[gnu::always_inline]] Value eval(const Expr& e) {
+    switch (e.node.index()) {
+      case 0: return Value::real(std::get<node::Number>(e.node).value);
+      case 1: return eval_name_node(std::get<node::Name>(e.node));
+      case 2: return eval_unary(std::get<node::Unary>(e.node));
+      case 3: return eval_binary_chain(std::get<node::Binary>(e.node));
+      case 4: return eval_call(std::get<node::Call>(e.node));
+      case 5: return eval_affine_quantity(std::get<node::AffineQuantity>(e.node));
+      default: return eval_convert(std::get<node::Convert>(e.node));
+    }
+  }
+
+private:
+  Value eval_name_node(const node::Name& n) {
+    if (auto builtin = eval_name(n.name, settings_)) return std::move(*builtin);
+    if (const auto it = context_.find(n.name); it != context_.end()) return it->second.clone();
+    if (const UnitDefinition* unit = unit_by_name(n.name); unit != nullptr && unit->is_affine())
+      throw CalcError::affine_unit_arithmetic(n.name);
+    throw CalcError::unknown_symbol(n.name);
+  }
+
+  [[gnu::noinline]] Value eval_unary(const node::Unary& n) {
+    Value v = eval(*n.operand);
+    if (n.sign == UnarySign::Minus) {
+      v.re = v.re.neg();
+      if (v.im) v.im = v.im->neg();
+    }
+    return v;
+  }
+
+  // A left-associative chain (1 + 2 + 3 + ...) is walked in a loop, so its length costs no stack.
+  // The chain is on the recursive path of nested input: its frame holds only what must survive
+  // the recursion, and the arithmetic runs in a frame of its own.
+  [[gnu::noinline]] Value eval_binary_chain(const node::Binary& top) {
+    Spine spine;
+    const node::Binary* b = &top;
+    for (;;) {
+      spine.push(b);
+      const auto* next = std::get_if<node::Binary>(&b->lhs->node);
+      if (next == nullptr) break;
+      b = next;
+    }
+    Value acc = eval(*b->lhs);
+    for (std::size_t i = spine.size(); i-- > 0;) {
+      const node::Binary& step = *spine[i];
+      Value rhs = eval(*step.rhs);
+      apply(step.op, acc, std::move(rhs));
+    }
+    return acc;
+  }
+
+  [[gnu::noinline]] void apply(BinaryOp op, Value& acc, Value&& rhs) const {
+    acc = eval_binary(op, std::move(acc), std::move(rhs), settings_.precision, settings_.complex_mode);
+    require_finite(acc);
+  }
+
+  [[gnu::noinline]] Value eval_call(const node::Call& call) {
+    if (!is_function_name(call.name)) throw CalcError::unknown_function(call.name);
+    if (call.args.size() != 1) {
+      const auto received = call.args.size() > UINT_MAX ? UINT_MAX : static_cast<unsigned>(call.args.size());
+      throw CalcError::arity(call.name, 1, received);
+    }
+    const Value v = eval(*call.args.front());
+    if (!v.dimension.is_dimensionless()) throw CalcError::dimensional_function(call.name);
+    if (v.im) throw CalcError::complex_function(call.name);
+    if (call.name == "abs") return Value::real(v.re.abs());
+    const mpfr_prec_t bits = working_bits(settings_);
+    if (call.name == "approx") return Value::real(v.re.to_float(bits));
+    return Value::real(apply_function(*mpfr_function(call.name), v.re, bits));
+  }
+
+  [[gnu::noinline]] Number apply_function(const FunctionDefinition& f, const Number& argument, mpfr_prec_t bits) const {
+    Mpfr x(bits);
+    argument.set_float(x);
+    if (!mpfr_number_p(x.get())) throw CalcError::non_finite_result();
+    switch (f.domain) {
+      case Domain::Any: break;
+      case Domain::Positive:
+        if (mpfr_sgn(x.get()) <= 0) throw CalcError::domain(std::string(f.name), "zero or a negative real value");
+        break;
+      case Domain::NotNegative:
+        if (mpfr_signbit(x.get())) throw CalcError::domain(std::string(f.name), "a negative real value");
+        break;
+      case Domain::UnitInterval:
+        if (!within_unit_interval(x)) throw CalcError::domain(std::string(f.name), "a value outside -1 to 1");
+        break;
+    }
+    // Radians need no factor: multiplying or dividing by exactly 1 changes nothing.
+    const bool scaled = f.angle != Angle::None && settings_.angle_unit != AngleUnit::Radians;
+    Mpfr factor(scaled ? bits : MPFR_PREC_MIN);
+    if (scaled) set_angle_factor(factor, settings_.angle_unit);
+    if (scaled && f.angle == Angle::Argument) mpfr_mul(x, x, factor, MPFR_RNDN);
+    Mpfr result(bits);
+    f.compute(result, x, MPFR_RNDN);
+    if (scaled && f.angle == Angle::Result) mpfr_div(result, result, factor, MPFR_RNDN);
+    if (!mpfr_number_p(result.get())) throw CalcError::non_finite_result();
+    return Number::approx_from(result);
+  }
+
+  [[gnu::noinline]] Value eval_affine_quantity(const node::AffineQuantity& n) {
+    Value v = eval(*n.operand);
+    const UnitDefinition& unit = find_unit(n.unit);
+    if (!v.dimension.is_dimensionless())
+      throw CalcError::incompatible_conversion(v.dimension.text(), unit.dimension.text());
+    Number kelvin = Number::add(Number::mul(v.re, unit_factor(unit)), unit_offset(unit));
+    Value out = Value::real(std::move(kelvin), unit.dimension);
+    out.unit = unit.name;
+    return out;
+  }
+
+  [[gnu::noinline]] Value eval_convert(const node::Convert& n) {
+    Value v = eval(*n.operand);
+    const UnitDefinition& unit = find_unit(n.unit);
+    if (v.dimension != unit.dimension)
+      throw CalcError::incompatible_conversion(
+          v.dimension.is_dimensionless() ? std::string("a plain number") : v.dimension.text(), unit.dimension.text());
+    if (v.im) throw CalcError::complex_function("to");
+    v.unit = unit.name;
+    return v;
+  }
+
+  const Context& context_;
+  const CalculationSettings& settings_;
+};
+
+}  // namespace
+
+Number angle_factor(AngleUnit unit, mpfr_prec_t bits) {
+  Mpfr factor(bits);
+  set_angle_factor(factor, unit);
+  return Number::approx_from(factor);
+}
+
+std::optional<Value> eval_name(std::string_view name, const CalculationSettings& settings) {
+  if (const auto constant = scientific_constant(name)) {
+    std::optional<Number> value = parse_number_literal(constant->value);
+    if (!value) return std::nullopt;  // the catalog holds only valid literals
+    return Value::real(std::move(*value), settings.constants_carry_units ? constant->si_dimension : Dimension{});
+  }
+  if (name == "e") {
+    Mpfr one(2);
+    mpfr_set_ui(one, 1, MPFR_RNDN);
+    Mpfr result(working_bits(settings));
+    mpfr_exp(result, one, MPFR_RNDN);
+    return Value::real(Number::approx_from(result));
+  }
+  if (name == "i") {
+    if (!settings.complex_mode) return std::nullopt;
+    return Value{Number(), Number::integer(1), Dimension{}, std::nullopt};
+  }
+  if (name == "pi") {
+    Mpfr result(working_bits(settings));
+    mpfr_const_pi(result, MPFR_RNDN);
+    return Value::real(Number::approx_from(result));
+  }
+  if (const UnitDefinition* unit = unit_by_name(name); unit != nullptr && !unit->is_affine())
+    return Value::real(unit_factor(*unit), unit->dimension);
+  return std::nullopt;
+}
+
+Value eval_expr(const Expr& expr, const Context& context, const CalculationSettings& settings) {
+  return Evaluator(context, settings).eval(expr);
+}
+
+Value evaluate(std::string_view text, const Context& context, CalculationSettings settings) {
+  const ExprPtr tree = parse_input(text, settings, context);
+  Value result = eval_expr(*tree, context, settings);
+  require_finite(result);
+  return result;
+}
+
+}  // namespace tallora

@@ -1,0 +1,308 @@
+#include "tallora-core/tokenizer.hpp"
+
+#include <limits>
+
+#include "tallora-core/big.hpp"
+#include "tallora-core/errors.hpp"
+
+namespace tallora {
+
+namespace {
+
+/// Marks a byte sequence that is not well-formed UTF-8.
+inline constexpr char32_t invalid_utf8 = 0xFFFFFFFF;
+
+/// Decodes the scalar value starting at byte `i` and advances `i` past it. A malformed
+/// sequence (overlong, surrogate, above U+10FFFF, truncated) gives invalid_utf8 and leaves `i`.
+char32_t decode_utf8(std::string_view s, std::size_t& i) noexcept {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b0 = byte(i);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  std::size_t length = 0;
+  char32_t c = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2;
+    c = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3;
+    c = b0 & 0x0F;
+    if (b0 == 0xE0) lo = 0xA0;  // no overlong forms
+    if (b0 == 0xED) hi = 0x9F;  // no surrogates
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4;
+    c = b0 & 0x07;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return invalid_utf8;
+  }
+  if (s.size() - i < length) return invalid_utf8;
+  for (std::size_t k = 1; k < length; ++k) {
+    const unsigned char b = byte(i + k);
+    if (k == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) return invalid_utf8;
+    c = (c << 6) | (b & 0x3F);
+  }
+  i += length;
+  return c;
+}
+
+}  // namespace
+
+bool is_unicode_white_space(char32_t c) noexcept {
+  if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+  if (c < 0x85) return false;
+  return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+         c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::string_view trim_white_space(std::string_view text) noexcept {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t next = start;
+    const char32_t c = decode_utf8(text, next);
+    if (c == invalid_utf8 || !is_unicode_white_space(c)) break;
+    start = next;
+  }
+  std::size_t end = text.size();
+  while (end > start) {
+    // Step back to the first byte of the last character.
+    std::size_t begin = end - 1;
+    while (begin > start && end - begin < 4 && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80) --begin;
+    std::size_t next = begin;
+    const char32_t c = decode_utf8(text, next);
+    if (c == invalid_utf8 || next != end || !is_unicode_white_space(c)) break;
+    end = begin;
+  }
+  return text.substr(start, end - start);
+}
+
+namespace {
+
+bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
+bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_name_char(char32_t c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }
+
+std::string utf8_of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// Walks the text one scalar value at a time, counting characters for positions.
+class Scanner {
+public:
+  explicit Scanner(std::string_view text) : text_(text) { load(); }
+
+  bool at_end() const { return byte_ == text_.size(); }
+  char32_t peek() const { return current_; }
+  std::size_t position() const { return position_; }
+  void advance() {
+    byte_ = next_byte_;
+    ++position_;
+    load();
+  }
+
+private:
+  void load() {
+    if (at_end()) {
+      current_ = 0;
+      return;
+    }
+    next_byte_ = byte_;
+    current_ = decode_utf8(text_, next_byte_);
+    if (current_ == invalid_utf8) throw CalcError::parse("Invalid UTF-8 text", position_);
+  }
+
+  std::string_view text_;
+  std::size_t byte_ = 0;
+  std::size_t next_byte_ = 0;
+  std::size_t position_ = 0;
+  char32_t current_ = 0;
+};
+
+std::optional<TokenKind> operator_kind(char32_t c) {
+  switch (c) {
+    case '+': return TokenKind::Plus;
+    case '-':
+    case U'\u2212': return TokenKind::Minus;
+    case '*':
+    case U'\u00D7': return TokenKind::Star;
+    case '/':
+    case U'\u00F7': return TokenKind::Slash;
+    case '^': return TokenKind::Caret;
+    case '=': return TokenKind::Equals;
+    case '(': return TokenKind::LParen;
+    case ')': return TokenKind::RParen;
+    case ',': return TokenKind::Comma;
+    default: return std::nullopt;
+  }
+}
+
+struct Separators {
+  char32_t decimal;
+  std::optional<char32_t> grouping;
+};
+
+Token read_number(Scanner& in, const Separators& separators) {
+  Token token{TokenKind::Number, {}, in.position()};
+  bool seen_point = false;
+  while (!in.at_end()) {
+    const char32_t c = in.peek();
+    if (is_ascii_digit(c)) {
+      token.text += static_cast<char>(c);
+    } else if (c == separators.decimal && !seen_point) {
+      token.text += '.';
+      seen_point = true;
+    } else if (separators.grouping && c == *separators.grouping && !seen_point) {
+      // dropped from the literal
+    } else {
+      break;
+    }
+    in.advance();
+  }
+  if (!in.at_end() && (in.peek() == 'e' || in.peek() == 'E')) {
+    token.text += static_cast<char>(in.peek());
+    in.advance();
+    if (!in.at_end() && (in.peek() == '+' || in.peek() == '-')) {
+      token.text += static_cast<char>(in.peek());
+      in.advance();
+    }
+    const std::size_t digits_start = in.position();
+    while (!in.at_end() && is_ascii_digit(in.peek())) {
+      token.text += static_cast<char>(in.peek());
+      in.advance();
+    }
+    if (in.position() == digits_start) throw CalcError::parse("Scientific notation needs an exponent", digits_start);
+  }
+  return token;
+}
+
+}  // namespace
+
+std::vector<Token> tokenize(std::string_view text, const CalculationSettings& settings) {
+  const Separators separators = settings.decimal_input
+                                    ? Separators{settings.locale.decimal_separator, settings.locale.grouping_separator}
+                                    : Separators{U'.', std::nullopt};
+  std::vector<Token> tokens;
+  Scanner in(text);
+  while (!in.at_end()) {
+    const char32_t c = in.peek();
+    if (is_unicode_white_space(c)) {
+      in.advance();
+      continue;
+    }
+    const auto kind = operator_kind(c);
+    if (kind && !(c == ',' && separators.decimal == U',')) {
+      tokens.push_back(Token{*kind, {}, in.position()});
+      in.advance();
+    } else if (is_ascii_digit(c) || c == separators.decimal) {
+      tokens.push_back(read_number(in, separators));
+    } else if (is_ascii_letter(c) || c == '_') {
+      Token token{TokenKind::Ident, {}, in.position()};
+      while (!in.at_end() && is_name_char(in.peek())) {
+        token.text += static_cast<char>(in.peek());
+        in.advance();
+      }
+      tokens.push_back(std::move(token));
+    } else {
+      throw CalcError::parse("Unexpected character `" + utf8_of(c) + "`", in.position());
+    }
+  }
+  tokens.push_back(Token{TokenKind::End, {}, in.position()});
+  return tokens;
+}
+
+namespace {
+
+// The exponent part of a literal: an optional sign and one or more digits, within 32 bits.
+std::optional<std::int64_t> parse_exponent(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  const std::int64_t limit = negative ? -std::int64_t{std::numeric_limits<std::int32_t>::min()}
+                                      : std::int64_t{std::numeric_limits<std::int32_t>::max()};
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > limit) return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
+bool all_digits(std::string_view text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<Number> parse_number_literal(std::string_view text) {
+  std::int64_t exponent = 0;
+  std::string_view mantissa = text;
+  if (const auto e = text.find_first_of("eE"); e != std::string_view::npos) {
+    const auto parsed = parse_exponent(text.substr(e + 1));
+    if (!parsed) return std::nullopt;
+    exponent = *parsed;
+    mantissa = text.substr(0, e);
+  }
+  std::string_view integer = mantissa;
+  std::string_view fraction;
+  if (const auto point = mantissa.find('.'); point != std::string_view::npos) {
+    integer = mantissa.substr(0, point);
+    fraction = mantissa.substr(point + 1);
+  }
+  if ((integer.empty() && fraction.empty()) || !all_digits(integer) || !all_digits(fraction)) return std::nullopt;
+
+  const std::uint64_t digits = integer.size() + fraction.size();
+  const std::uint64_t scale = static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent);
+  if (digits + scale > MAX_LITERAL_SCALE) throw CalcError::exact_too_large();
+
+  const std::int64_t k = exponent - static_cast<std::int64_t>(fraction.size());
+  Mpq q;
+  mpz_ptr num = mpq_numref(q.get());
+  if (digits <= 19) {
+    std::uint64_t n = 0;
+    for (char c : integer) n = n * 10 + static_cast<std::uint64_t>(c - '0');
+    for (char c : fraction) n = n * 10 + static_cast<std::uint64_t>(c - '0');
+    mpz_set_ui(num, n);
+  } else {
+    std::string all;
+    all.reserve(digits);
+    all.append(integer).append(fraction);
+    mpz_set_str(num, all.c_str(), 10);
+  }
+  if (k > 0) {
+    Mpz power;
+    mpz_ui_pow_ui(power, 10, static_cast<unsigned long>(k));
+    mpz_mul(num, num, power);
+  } else if (k < 0) {
+    mpz_ui_pow_ui(mpq_denref(q.get()), 10, static_cast<unsigned long>(-k));
+    mpq_canonicalize(q);
+  }
+  return Number::exact_from(q);
+}
+
+}  // namespace tallora
