@@ -70,6 +70,16 @@ TEST_F(LoginEntry, ProgramPathsAreQuotedForTheExecLine) {
   EXPECT_EQ(std::get<bool>(item.is_enabled()), false);
 }
 
+TEST_F(LoginEntry, WithoutAnAbsoluteHomeFolderEveryOperationFails) {
+  for (const char* missing : {"", "relative/home"}) {
+    LoginItem item(missing, "/usr/bin/tallora");
+    EXPECT_EQ(item.enable(), "Tallora could not find the home folder.");
+    EXPECT_EQ(item.disable(), "Tallora could not find the home folder.");
+    EXPECT_EQ(std::get<std::string>(item.is_enabled()), "Tallora could not find the home folder.");
+  }
+  EXPECT_FALSE(fs::exists("relative"));
+}
+
 TEST_F(LoginEntry, AFolderThatCannotBeMadeIsAnError) {
   {
     std::ofstream blocker(home / ".config");  // a file where the folder should be

@@ -71,7 +71,7 @@ TEST_F(Startup, ATakenShortcutDoesNotFailTheStart) {
   EXPECT_EQ(startup::setup(desktop.app, plain_launch), std::nullopt);
   EXPECT_EQ(desktop.app.shortcut_runtime->active, std::nullopt);
   ASSERT_TRUE(desktop.app.shortcut_runtime->last_error);
-  EXPECT_EQ(desktop.app.shortcut_runtime->last_error->kind, shortcuts::ShortcutErrorKind::conflict);
+  EXPECT_EQ(desktop.app.shortcut_runtime->last_error->kind, shortcuts::ShortcutErrorKind::Conflict);
 }
 
 TEST(StartupFailures, TheFirstFailingStepEndsTheSetupWithItsMessage) {

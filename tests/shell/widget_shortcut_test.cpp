@@ -1,7 +1,6 @@
 #include "shell/widget_shortcut.hpp"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "desktop_fakes.hpp"
 
@@ -80,15 +79,15 @@ TEST(ShortcutLabel, CmdOrCtrlReadsCtrlEverywhereAndNothingElseChanges) {
 TEST(ShortcutErrors, RegistrationErrorTexts) {
   const std::optional<std::string> previous = "CmdOrCtrl+Shift+Space";
   EXPECT_EQ(registration_error(FailureKind::in_use, "CmdOrCtrl+K", previous),
-            (ShortcutError{ShortcutErrorKind::conflict,
+            (ShortcutError{ShortcutErrorKind::Conflict,
                            "Ctrl+K is already in use. Choose another shortcut. Ctrl+Shift+Space is still active."}));
   EXPECT_EQ(registration_error(FailureKind::in_use, "Alt+K", std::nullopt),
-            (ShortcutError{ShortcutErrorKind::conflict, "Alt+K is already in use. Choose another shortcut."}));
+            (ShortcutError{ShortcutErrorKind::Conflict, "Alt+K is already in use. Choose another shortcut."}));
   EXPECT_EQ(registration_error(FailureKind::system_failure, "Alt+K", previous),
-            (ShortcutError{ShortcutErrorKind::system,
+            (ShortcutError{ShortcutErrorKind::System,
                            "Tallora could not update the system shortcut. Ctrl+Shift+Space is still active."}));
   EXPECT_EQ(registration_error(FailureKind::system_failure, "Alt+K", std::nullopt),
-            (ShortcutError{ShortcutErrorKind::system, "Tallora could not update the system shortcut."}));
+            (ShortcutError{ShortcutErrorKind::System, "Tallora could not update the system shortcut."}));
 }
 
 TEST(ShortcutErrors, FacilityTextsThatSayTheKeyIsTakenAreConflicts) {
@@ -99,14 +98,6 @@ TEST(ShortcutErrors, FacilityTextsThatSayTheKeyIsTakenAreConflicts) {
   EXPECT_EQ(classify_failure("Ctrl+K is Registered elsewhere"), RegisterResult::in_use);
   EXPECT_EQ(classify_failure("no key code for the key sym"), RegisterResult::system_failure);
   EXPECT_EQ(classify_failure(""), RegisterResult::system_failure);
-}
-
-TEST(ShortcutJson, RecordsCarryTheirKeys) {
-  const ShortcutStatus status{"Alt+K", true, false, ShortcutError{ShortcutErrorKind::conflict, "taken"}};
-  const nlohmann::json json = ShortcutCommandError{ShortcutErrorKind::persistence, "not saved", status};
-  EXPECT_EQ(json, nlohmann::json::parse(R"({"kind":"persistence","message":"not saved","status":
-      {"shortcut":"Alt+K","enabled":true,"active":false,"error":{"kind":"conflict","message":"taken"}}})"));
-  EXPECT_EQ(nlohmann::json(ShortcutStatus{"Alt+K", false, false, std::nullopt})["error"], nullptr);
 }
 
 /// A facility that answers scripted failure texts and records what it was asked.
@@ -219,25 +210,25 @@ TEST_F(ApplyShortcut, EveryFailureLeavesRegistrationRuntimeAndFileAsTheyWere) {
   };
   const Case cases[] = {
       {"conflict", [](Desktop& d) { d.hotkeys.register_results["Alt+K"] = RegisterResult::in_use; }, "Alt+K", true,
-       ShortcutErrorKind::conflict, "Alt+K is already in use. Choose another shortcut. Ctrl+Shift+Space is still active."},
+       ShortcutErrorKind::Conflict, "Alt+K is already in use. Choose another shortcut. Ctrl+Shift+Space is still active."},
       {"register fails", [](Desktop& d) { d.hotkeys.register_results["Alt+K"] = RegisterResult::system_failure; },
-       "Alt+K", true, ShortcutErrorKind::system,
+       "Alt+K", true, ShortcutErrorKind::System,
        "Tallora could not update the system shortcut. Ctrl+Shift+Space is still active."},
       {"save fails on replace", [](Desktop& d) { d.preferences.save_fails = true; }, "Alt+K", true,
-       ShortcutErrorKind::persistence, "Tallora could not save the shortcut. Ctrl+Shift+Space remains active."},
+       ShortcutErrorKind::Persistence, "Tallora could not save the shortcut. Ctrl+Shift+Space remains active."},
       {"old not released", [](Desktop& d) { d.hotkeys.unregister_failures.insert("CmdOrCtrl+Shift+Space"); }, "Alt+K",
-       true, ShortcutErrorKind::system,
+       true, ShortcutErrorKind::System,
        "Tallora could not finish replacing the shortcut. The previous shortcut remains active."},
       {"disable, release fails", [](Desktop& d) { d.hotkeys.unregister_failures.insert("CmdOrCtrl+Shift+Space"); },
-       "Alt+K", false, ShortcutErrorKind::system,
+       "Alt+K", false, ShortcutErrorKind::System,
        "Tallora could not update the system shortcut. Ctrl+Shift+Space is still active."},
       {"disable, save fails", [](Desktop& d) { d.preferences.save_fails = true; }, "Alt+K", false,
-       ShortcutErrorKind::persistence, "Tallora could not save the shortcut. Ctrl+Shift+Space remains active."},
+       ShortcutErrorKind::Persistence, "Tallora could not save the shortcut. Ctrl+Shift+Space remains active."},
       {"same text, save fails", [](Desktop& d) { d.preferences.save_fails = true; }, "CmdOrCtrl+Shift+Space", true,
-       ShortcutErrorKind::persistence, "Tallora could not save the shortcut. Ctrl+Shift+Space remains active."},
-      {"unsupported", [](Desktop&) {}, "Ctrl+F5", false, ShortcutErrorKind::invalid,
+       ShortcutErrorKind::Persistence, "Tallora could not save the shortcut. Ctrl+Shift+Space remains active."},
+      {"unsupported", [](Desktop&) {}, "Ctrl+F5", false, ShortcutErrorKind::Invalid,
        "Ctrl+F5 is not a supported shortcut. Use at least one modifier and one key."},
-      {"refused by the stored-text rule", [](Desktop&) {}, too_long.c_str(), true, ShortcutErrorKind::invalid,
+      {"refused by the stored-text rule", [](Desktop&) {}, too_long.c_str(), true, ShortcutErrorKind::Invalid,
        too_long_message.c_str()},
   };
   for (const auto& c : cases) {
@@ -295,9 +286,9 @@ TEST_F(ApplyShortcut, EnablingFromNothingWhenTheSaveFailsReleasesTheNewText) {
 
 TEST_F(ApplyShortcut, ASuccessClearsTheStartupFailureAndAFailureKeepsIt) {
   holder->app.shortcut_runtime->active.reset();
-  holder->app.shortcut_runtime->last_error = ShortcutError{ShortcutErrorKind::conflict, "taken at start"};
+  holder->app.shortcut_runtime->last_error = ShortcutError{ShortcutErrorKind::Conflict, "taken at start"};
   const auto invalid = rejected("Ctrl+F5", true);
-  EXPECT_EQ(invalid.status.error, (ShortcutError{ShortcutErrorKind::conflict, "taken at start"}));
+  EXPECT_EQ(invalid.status.error, (ShortcutError{ShortcutErrorKind::Conflict, "taken at start"}));
   EXPECT_EQ(invalid.status.active, false);
   ASSERT_EQ(ok("Alt+K", true).error, std::nullopt);
   EXPECT_EQ(status(holder->app).error, std::nullopt);
@@ -316,9 +307,9 @@ TEST(ShortcutStartup, RegistersTheStoredShortcutOrKeepsTheFailure) {
       {std::nullopt, std::nullopt, {"register CmdOrCtrl+Shift+Space"}, "CmdOrCtrl+Shift+Space", std::nullopt},
       {false, std::nullopt, {}, std::nullopt, std::nullopt},
       {true, RegisterResult::in_use, {"register CmdOrCtrl+Shift+Space"}, std::nullopt,
-       ShortcutError{ShortcutErrorKind::conflict, "Ctrl+Shift+Space is already in use. Choose another shortcut."}},
+       ShortcutError{ShortcutErrorKind::Conflict, "Ctrl+Shift+Space is already in use. Choose another shortcut."}},
       {true, RegisterResult::system_failure, {"register CmdOrCtrl+Shift+Space"}, std::nullopt,
-       ShortcutError{ShortcutErrorKind::system, "Tallora could not update the system shortcut."}},
+       ShortcutError{ShortcutErrorKind::System, "Tallora could not update the system shortcut."}},
   };
   for (const auto& c : cases) {
     Desktop desktop;

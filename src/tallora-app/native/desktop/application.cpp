@@ -83,6 +83,8 @@ int on_command_line(GApplication* application, GApplicationCommandLine* command_
     }
     return 0;
   }
+  // The tray keeps the running instance alive without windows; a second launch holds nothing.
+  g_application_hold(application);
   launch.runtime = std::make_unique<Runtime>(GTK_APPLICATION(application), std::move(launch.config),
                                              *launch.preferences, launch.wiring);
   if (auto error = startup::setup(launch.runtime->app(), arguments)) {
@@ -119,8 +121,6 @@ int run_application(int argc, char** argv, DesktopConfig config, PreferencesPort
   GtkApplication* application = gtk_application_new(application_id, G_APPLICATION_HANDLES_COMMAND_LINE);
   g_signal_connect(application, "command-line", G_CALLBACK(on_command_line), &launch);
   g_signal_connect(application, "activate", G_CALLBACK(on_activate), &launch);
-  // The tray keeps the application running without windows.
-  g_application_hold(G_APPLICATION(application));
   const int status = g_application_run(G_APPLICATION(application), argc, argv);
   const int code = launch.runtime ? launch.runtime->exit_code() : status;
   // Detached timers may still reach the desktop while the process ends: it is never torn down.

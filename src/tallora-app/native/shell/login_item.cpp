@@ -38,8 +38,18 @@ std::optional<std::string> exec_argument(std::string_view argument) {
 
 }  // namespace detail
 
-LoginItem::LoginItem(std::filesystem::path home, std::filesystem::path program)
-    : entry_(std::move(home) / ".config" / "autostart" / "com.tallora.app.desktop"), program_(std::move(program)) {}
+namespace {
+
+constexpr const char* no_home = "Tallora could not find the home folder.";
+
+}  // namespace
+
+LoginItem::LoginItem(std::filesystem::path home, std::filesystem::path program) : program_(std::move(program)) {
+  // Without an absolute home folder there is no place for the entry.
+  if (home.is_absolute()) {
+    entry_ = std::move(home) / ".config" / "autostart" / "com.tallora.app.desktop";
+  }
+}
 
 std::optional<std::string> LoginItem::configure(std::vector<std::string> launch_arguments) {
   arguments_ = std::move(launch_arguments);
@@ -72,6 +82,9 @@ std::optional<std::string> LoginItem::entry_text() const {
 }
 
 std::optional<std::string> LoginItem::enable() {
+  if (entry_.empty()) {
+    return no_home;
+  }
   const auto text = entry_text();
   if (!text) {
     return "the program path cannot be written in a login entry";
@@ -102,6 +115,9 @@ std::optional<std::string> LoginItem::enable() {
 }
 
 std::optional<std::string> LoginItem::disable() {
+  if (entry_.empty()) {
+    return no_home;
+  }
   std::error_code error;
   std::filesystem::remove(entry_, error);  // a missing entry is not an error
   if (error) {
@@ -111,6 +127,9 @@ std::optional<std::string> LoginItem::disable() {
 }
 
 std::variant<bool, std::string> LoginItem::is_enabled() const {
+  if (entry_.empty()) {
+    return std::string(no_home);
+  }
   std::error_code error;
   const bool present = std::filesystem::exists(std::filesystem::symlink_status(entry_, error));
   if (error && error != std::errc::no_such_file_or_directory) {

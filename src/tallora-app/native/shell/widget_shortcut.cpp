@@ -4,8 +4,6 @@
 #include <memory>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "shell/desktop_app.hpp"
 #include "shell/window_layer.hpp"
 
@@ -84,10 +82,10 @@ ShortcutRuntime& runtime_of(DesktopApp& app) {
 
 ShortcutError persistence_error(const std::optional<std::string>& still_active) {
   if (still_active) {
-    return {ShortcutErrorKind::persistence,
+    return {ShortcutErrorKind::Persistence,
             "Tallora could not save the shortcut. " + display_label(*still_active) + " remains active."};
   }
-  return {ShortcutErrorKind::persistence, "Tallora could not save the shortcut. No shortcut was activated."};
+  return {ShortcutErrorKind::Persistence, "Tallora could not save the shortcut. No shortcut was activated."};
 }
 
 FailureKind failure_kind(RegisterResult result) {
@@ -136,41 +134,12 @@ std::string display_label(std::string_view text) {
   return label;
 }
 
-std::string_view kind_text(ShortcutErrorKind kind) {
-  switch (kind) {
-    case ShortcutErrorKind::conflict:
-      return "conflict";
-    case ShortcutErrorKind::invalid:
-      return "invalid";
-    case ShortcutErrorKind::system:
-      return "system";
-    case ShortcutErrorKind::persistence:
-      return "persistence";
-  }
-  return "system";
-}
-
-void to_json(nlohmann::json& json, const ShortcutError& error) {
-  json = {{"kind", kind_text(error.kind)}, {"message", error.message}};
-}
-
-void to_json(nlohmann::json& json, const ShortcutStatus& status) {
-  json = {{"shortcut", status.shortcut},
-          {"enabled", status.enabled},
-          {"active", status.active},
-          {"error", status.error ? nlohmann::json(*status.error) : nlohmann::json(nullptr)}};
-}
-
-void to_json(nlohmann::json& json, const ShortcutCommandError& error) {
-  json = {{"kind", kind_text(error.kind)}, {"message", error.message}, {"status", error.status}};
-}
-
 ShortcutError registration_error(FailureKind kind, std::string_view text, const std::optional<std::string>& previous) {
   const std::string suffix = previous ? " " + display_label(*previous) + " is still active." : "";
   if (kind == FailureKind::in_use) {
-    return {ShortcutErrorKind::conflict, display_label(text) + " is already in use. Choose another shortcut." + suffix};
+    return {ShortcutErrorKind::Conflict, display_label(text) + " is already in use. Choose another shortcut." + suffix};
   }
-  return {ShortcutErrorKind::system, "Tallora could not update the system shortcut." + suffix};
+  return {ShortcutErrorKind::System, "Tallora could not update the system shortcut." + suffix};
 }
 
 RegisterResult classify_failure(std::string_view facility_text) {
@@ -209,7 +178,7 @@ std::variant<ShortcutStatus, ShortcutCommandError> apply_widget_shortcut(Desktop
                                                                          bool enabled) {
   const std::string text(shortcut);
   if (!app.preferences.is_valid_shortcut_text(text) || !parse(text)) {
-    return ShortcutCommandError{ShortcutErrorKind::invalid,
+    return ShortcutCommandError{ShortcutErrorKind::Invalid,
                                 text + " is not a supported shortcut. Use at least one modifier and one key.",
                                 status(app)};
   }
@@ -246,7 +215,7 @@ std::variant<ShortcutStatus, ShortcutCommandError> apply_widget_shortcut(Desktop
         error = persistence_error(old);
       } else if (old && !app.registrar.unregister_shortcut(*old)) {
         (void)app.registrar.unregister_shortcut(text);
-        error = ShortcutError{ShortcutErrorKind::system,
+        error = ShortcutError{ShortcutErrorKind::System,
                               "Tallora could not finish replacing the shortcut. The previous shortcut remains active."};
       } else {
         now_active = text;

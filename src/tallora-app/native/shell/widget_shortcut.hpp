@@ -18,7 +18,7 @@
 #include <string_view>
 #include <variant>
 
-#include <nlohmann/json_fwd.hpp>
+#include "shell/shortcut_status.hpp"
 
 namespace tallora::desktop {
 
@@ -47,36 +47,10 @@ std::optional<Combination> parse(std::string_view text);
 /// The text shown to the user: every "CmdOrCtrl" reads "Ctrl" on this platform.
 std::string display_label(std::string_view text);
 
-enum class ShortcutErrorKind : std::uint8_t { conflict, invalid, system, persistence };
-
-/// "conflict", "invalid", "system" or "persistence".
-std::string_view kind_text(ShortcutErrorKind kind);
-
-struct ShortcutError {
-  ShortcutErrorKind kind = ShortcutErrorKind::system;
-  std::string message;
-  friend bool operator==(const ShortcutError&, const ShortcutError&) = default;
-};
-
-/// The answer of both shortcut commands.
-struct ShortcutStatus {
-  std::string shortcut;  ///< the preferences' shortcut text
-  bool enabled = false;  ///< the preferences' widget_enabled
-  bool active = false;   ///< enabled and exactly this text is registered
-  std::optional<ShortcutError> error;
-  friend bool operator==(const ShortcutStatus&, const ShortcutStatus&) = default;
-};
-
-/// The rejection of `apply_widget_shortcut`.
-struct ShortcutCommandError {
-  ShortcutErrorKind kind = ShortcutErrorKind::system;
-  std::string message;
-  ShortcutStatus status;
-};
-
-void to_json(nlohmann::json& json, const ShortcutError& error);
-void to_json(nlohmann::json& json, const ShortcutStatus& status);
-void to_json(nlohmann::json& json, const ShortcutCommandError& error);
+using shell::ShortcutCommandError;
+using shell::ShortcutError;
+using shell::ShortcutErrorKind;
+using shell::ShortcutStatus;
 
 /// What is registered with the system, and the start-up registration's failure.
 /// One mutex guards both members.

@@ -1,0 +1,26 @@
+// The content-security policy sent with every page.
+#pragma once
+
+#include <string_view>
+
+namespace tallora {
+
+/// The application's own origin: the custom scheme that serves the embedded pages.
+inline constexpr std::string_view APP_ORIGIN = "tallora://localhost";
+
+/// The IPC origin named in connect-src.
+inline constexpr std::string_view IPC_ORIGIN = "http://ipc.localhost";
+
+/// Scripts only from the own origin, inline styles allowed (pages set custom properties in style
+/// attributes), images from the own origin and the asset scheme, connections to nothing on the
+/// network. The page server appends one hash source per script file to script-src.
+inline constexpr std::string_view CONTENT_SECURITY_POLICY =
+    "default-src 'self'; "
+    "connect-src 'self' ipc: http://ipc.localhost; "
+    "img-src 'self' asset:; "
+    "style-src 'self' 'unsafe-inline'; "
+    "script-src 'self'";
+
+static_assert(CONTENT_SECURITY_POLICY.size() == 140);
+
+}  // namespace tallora

@@ -1,0 +1,146 @@
+#include "desktop/run.hpp"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "cli/program_path.hpp"
+#include "context/app_context.hpp"
+#include "context/embedded_assets.hpp"
+#include "desktop/application.hpp"
+#include "desktop/gtk_desktop.hpp"
+#include "service/data_folder.hpp"
+#include "service/saved_state.hpp"
+#include "shell/bridge.hpp"
+#include "shell/page_policy.hpp"
+#include "shell/stored_preferences_port.hpp"
+#include "service/worker_pool.hpp"
+#include "shell/pending_settings_category.hpp"
+#include "shell/task_runner.hpp"
+#include "tallora-core/invariant.hpp"
+
+namespace tallora::desktop {
+
+namespace {
+
+constexpr std::size_t context_stack_bytes = 8U * 1024U * 1024U;
+constexpr unsigned evaluation_threads = 4;
+
+/// Builds the application context on a thread of its own with an 8 MiB stack.
+AppContext build_context() {
+  std::optional<AppContext> built;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, context_stack_bytes);
+  pthread_t thread;
+  auto body = [](void* slot) -> void* {
+    static_cast<std::optional<AppContext>*>(slot)->emplace(
+        build_app_context({}));
+    return nullptr;
+  };
+  if (pthread_create(&thread, &attributes, body, &built) != 0) {
+    invariant_failure("unable to create thread with 8MiB stack");
+  }
+  pthread_attr_destroy(&attributes);
+  pthread_join(thread, nullptr);
+  return std::move(*built);
+}
+
+gtk::WindowLook look_of(const WindowSpec& row) {
+  gtk::WindowLook look;
+  look.page = std::string(row.url);
+  look.title = std::string(row.title);
+  look.width = row.width;
+  look.height = row.height;
+  look.min_width = row.minWidth;
+  look.min_height = row.minHeight;
+  look.resizable = row.resizable;
+  look.focus = row.focus;
+  look.transparent = row.transparent;
+  look.decorations = row.decorations;
+  look.always_on_top = row.alwaysOnTop;
+  look.skip_taskbar = row.skipTaskbar;
+  if (row.backgroundColor) {
+    const auto& colour = *row.backgroundColor;
+    look.background = std::array<std::uint8_t, 4>{colour.red, colour.green, colour.blue, colour.alpha};
+  }
+  return look;
+}
+
+gtk::ServedFile serve(std::string_view path) {
+  // The origin's root is the main page itself, not a missing file.
+  const auto& asset = context::embedded_asset_or_index(path == "/" ? "/index.html" : path, [](std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  });
+  return {context::decompress(asset), std::string(asset.content_type)};
+}
+
+/// The evaluation commands' workers.
+class EvaluationWorkers final : public shell::TaskRunner {
+public:
+  void spawn(std::function<void()> task) override { pool_.post(std::move(task)); }
+
+private:
+  service::WorkerPool pool_{evaluation_threads};
+};
+
+/// The shell's command layer over the GTK desktop; lives until the process ends.
+struct CommandLayer {
+  CommandLayer(const AppContext& app, DesktopServices& services)
+      : desktop(services),
+        dispatcher({app, desktop, workers, pending_category}),
+        shell_commands(app, desktop),
+        bridge(app.permissions, shell_commands, dispatcher) {}
+
+  gtk::GtkDesktop desktop;
+  EvaluationWorkers workers;
+  shell::PendingSettingsCategory pending_category;
+  shell::Dispatcher dispatcher;
+  shell::ShellCommands shell_commands;
+  shell::Bridge bridge;
+};
+
+}  // namespace
+
+void run(int argc, char** argv, const RunOptions& options) {
+  static const AppContext app_context = build_context();
+  const auto data_folder = service::resolve_data_folder();
+  static const service::SavedState saved_state(data_folder);
+  static StoredPreferencesPort preferences(saved_state);
+
+  DesktopConfig config;
+  config.windows = [](std::string_view label) -> std::optional<gtk::WindowLook> {
+    const auto* row = app_context.window(label);
+    return row != nullptr ? std::optional(look_of(*row)) : std::nullopt;
+  };
+  config.files = serve;
+  config.page_policy = page_policy(app_context.content_security_policy, context::script_hash_sources());
+  if (app_context.default_window_icon) {
+    const auto& icon = *app_context.default_window_icon;
+    config.window_icon = IconImage{icon.width, icon.height, {icon.rgba.begin(), icon.rgba.end()}};
+  }
+  config.data_folder = data_folder.ok() ? data_folder.path : std::filesystem::temp_directory_path();
+  const char* home = std::getenv("HOME");
+  config.home = home != nullptr ? home : "";
+  config.program = cli::own_program_path().value_or(std::filesystem::path(argc > 0 ? argv[0] : "tallora"));
+  config.automation = options.automation;
+  config.automation_name = options.automation_name;
+
+  const int code = run_application(argc, argv, std::move(config), preferences, [](DesktopServices& services) {
+    auto* layer = new CommandLayer(app_context, services);  // lives until the process ends
+    return gtk::CommandHandler([layer](gtk::PageCall call, gtk::PageReply reply) {
+      layer->bridge.handle(std::move(call.name), std::string_view(call.args_json), shell::Caller{call.window, call.origin},
+                           shell::Responder([reply = std::move(reply)](service::CommandResult answer) {
+                             reply(answer.ok(), answer.json());
+                           }));
+    });
+  });
+  // Detached timers may still be asleep: leave without running destructors under them.
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+}  // namespace tallora::desktop

@@ -1,0 +1,20 @@
+// Window mode: the product's wiring of the desktop around the application context, the
+// embedded files, the saved preferences and the shell's command layer.
+#pragma once
+
+#include <string>
+
+namespace tallora::desktop {
+
+struct RunOptions {
+  /// Test builds only: lets WebKitWebDriver drive the windows, the session naming the
+  /// application `automation_name`.
+  bool automation = false;
+  std::string automation_name;
+};
+
+/// Runs the windowed calculator until it quits, then ends the process with the loop's
+/// exit code. A second launch hands its arguments to the running instance and ends.
+[[noreturn]] void run(int argc, char** argv, const RunOptions& options);
+
+}  // namespace tallora::desktop

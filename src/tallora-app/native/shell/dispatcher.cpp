@@ -1,0 +1,285 @@
+#include "shell/dispatcher.hpp"
+
+#include <array>
+#include <functional>
+
+#include "cli/launcher.hpp"
+#include "cli/launcher_json.hpp"
+#include "service/settings_wire.hpp"
+#include "service/stored_preferences.hpp"
+#include "service/stored_workspace.hpp"
+#include "shell/arguments.hpp"
+#include "shell/constants_catalog.hpp"
+#include "shell/links.hpp"
+#include "shell/platform_capabilities.hpp"
+#include "shell/window_colour.hpp"
+#include "tallora-core/constants.hpp"
+
+namespace tallora::shell {
+
+namespace {
+
+using Services = DispatcherServices;
+
+/// Runs on the delivering thread; the answer is sent before the handler returns.
+using RunNow = CommandResult (*)(Services&, const Arguments&, const Command&);
+/// Reads the arguments on the delivering thread and returns the work for a worker.
+using RunLater = std::function<CommandResult()> (*)(Services&, const Arguments&, const Command&);
+
+struct CommandRow {
+  std::string_view name;
+  RunNow now = nullptr;
+  RunLater later = nullptr;
+};
+
+CommandResult from_outcome(const Outcome& outcome) {
+  return outcome ? CommandResult::failure_message(*outcome) : CommandResult::null();
+}
+
+std::string with_cause(std::string_view sentence, std::string_view cause) {
+  std::string text(sentence);
+  text.append(cause);
+  return text;
+}
+
+// A command whose service is not in this program yet answers this error instead of running.
+CommandResult placeholder_not_built(std::string_view command) {
+  std::string text = "Tallora cannot run ";
+  text.append(command).append(" in this build.");
+  return CommandResult::failure_message(text);
+}
+
+// ---- evaluation (worker) ----
+
+std::function<CommandResult()> evaluate_expression(Services&, const Arguments& args, const Command&) {
+  args.get<std::string>("input");
+  args.get<CalculationSettings>("calculationSettings");
+  args.get<DisplaySettings>("displaySettings");
+  args.get<bool>("automaticAns");
+  args.get<bool>("commitResult");
+  args.optional<std::string>("lastResult");
+  return [] { return placeholder_not_built("evaluate_expression"); };
+}
+
+std::function<CommandResult()> evaluate_document_lines(Services&, const Arguments& args, const Command&) {
+  args.get<std::vector<std::string>>("lines");
+  args.get<CalculationSettings>("calculationSettings");
+  args.get<DisplaySettings>("displaySettings");
+  args.get<bool>("automaticAns");
+  return [] { return placeholder_not_built("evaluate_document_lines"); };
+}
+
+CommandResult clear_result_context(Services&, const Arguments&, const Command&) {
+  return placeholder_not_built("clear_result_context");
+}
+
+// ---- saved state ----
+
+CommandResult load_preferences(Services&, const Arguments&, const Command&) {
+  return placeholder_not_built("load_preferences");
+}
+
+CommandResult save_preferences(Services&, const Arguments& args, const Command&) {
+  args.get<service::StoredPreferences>("preferences");
+  return placeholder_not_built("save_preferences");
+}
+
+CommandResult load_workspace(Services&, const Arguments&, const Command&) {
+  return placeholder_not_built("load_workspace");
+}
+
+CommandResult save_workspace(Services&, const Arguments& args, const Command&) {
+  args.get<service::StoredWorkspace>("workspace");
+  return placeholder_not_built("save_workspace");
+}
+
+// ---- constants ----
+
+CommandResult list_scientific_constants(Services&, const Arguments&, const Command&) {
+  return CommandResult::success(constants_catalog_json());
+}
+
+CommandResult insert_scientific_constant(Services& s, const Arguments& args, const Command&) {
+  const std::string identifier = args.get<std::string>("identifier");
+  if (scientific_constant(identifier) == nullptr) {
+    return CommandResult::failure_message("That scientific constant is not in this catalog.");
+  }
+  if (auto error = s.desktop.emit_to("main", "insert-line-constant", json_string(identifier))) {
+    return CommandResult::failure_message(with_cause("Tallora could not send the constant to Line mode: ", *error));
+  }
+  return CommandResult::null();
+}
+
+CommandResult platform_capabilities_command(Services&, const Arguments&, const Command&) {
+  return CommandResult::success(to_json(platform_capabilities()));
+}
+
+// ---- windows ----
+
+CommandResult frontend_ready(Services& s, const Arguments&, const Command&) {
+  s.desktop.frontend_ready();
+  return CommandResult::null();
+}
+
+CommandResult show_main_window(Services& s, const Arguments&, const Command&) {
+  return from_outcome(s.desktop.show_window("main"));
+}
+
+CommandResult show_settings_window(Services& s, const Arguments& args, const Command&) {
+  if (auto category = args.optional<std::string>("category")) {
+    s.pending_settings_category.put(*category);
+    (void)s.desktop.emit_to("settings", "settings-category", json_string(*category));
+  }
+  return from_outcome(s.desktop.show_window("settings"));
+}
+
+CommandResult take_settings_category(Services& s, const Arguments&, const Command&) {
+  const auto category = s.pending_settings_category.take();
+  return category ? CommandResult::success(json_string(*category)) : CommandResult::null();
+}
+
+CommandResult show_widget(Services& s, const Arguments&, const Command&) {
+  return from_outcome(s.desktop.show_window("widget"));
+}
+
+CommandResult hide_widget(Services& s, const Arguments&, const Command&) {
+  return from_outcome(s.desktop.hide_window("widget"));
+}
+
+CommandResult center_widget(Services& s, const Arguments&, const Command&) {
+  return from_outcome(s.desktop.center_widget());
+}
+
+CommandResult warm_widget(Services& s, const Arguments&, const Command&) {
+  return from_outcome(s.desktop.prepare_widget());
+}
+
+CommandResult set_window_background(Services& s, const Arguments& args, const Command& command) {
+  if (!s.desktop.is_webview_window(command.window)) {
+    return CommandResult::failure_message("current webview is not a WebviewWindow");
+  }
+  const std::string text = args.get<std::string>("color");
+  const auto colour = parse_hex_colour(text);
+  if (!colour) return CommandResult::failure_message("`" + text + "` is not a #rrggbb colour.");
+  if (s.desktop.set_window_background(command.window, *colour) ||
+      s.desktop.set_webview_background(command.window, *colour)) {
+    return CommandResult::failure_message("Tallora could not repaint its window.");
+  }
+  return CommandResult::null();
+}
+
+CommandResult apply_dock_policy(Services& s, const Arguments&, const Command&) {
+  s.desktop.apply_dock_policy();
+  return CommandResult::null();
+}
+
+CommandResult sync_tray_menu(Services& s, const Arguments&, const Command&) {
+  s.desktop.sync_tray_menu();
+  return CommandResult::null();
+}
+
+// ---- shortcut ----
+
+CommandResult widget_shortcut_status(Services& s, const Arguments&, const Command&) {
+  return CommandResult::success(to_json(s.desktop.widget_shortcut_status()));
+}
+
+CommandResult apply_widget_shortcut(Services& s, const Arguments& args, const Command&) {
+  const std::string shortcut = args.get<std::string>("shortcut");
+  const bool enabled = args.get<bool>("enabled");
+  auto outcome = s.desktop.apply_widget_shortcut(shortcut, enabled);
+  if (const auto* status = std::get_if<ShortcutStatus>(&outcome)) return CommandResult::success(to_json(*status));
+  return CommandResult::failure(to_json(std::get<ShortcutCommandError>(outcome)));
+}
+
+// ---- launcher ----
+
+CommandResult launcher_answer(const cli::LauncherResult& result) {
+  if (const auto* error = std::get_if<cli::LauncherError>(&result))
+    return CommandResult::failure_message(error->message);
+  return CommandResult::success(cli::launcher_status_json(std::get<cli::LauncherStatus>(result)).dump());
+}
+
+CommandResult cli_status(Services& s, const Arguments&, const Command&) {
+  return launcher_answer(cli::status(s.launcher_places()));
+}
+
+CommandResult install_cli(Services& s, const Arguments&, const Command&) {
+  return launcher_answer(cli::install(s.launcher_places()));
+}
+
+CommandResult uninstall_cli(Services& s, const Arguments&, const Command&) {
+  return launcher_answer(cli::uninstall(s.launcher_places()));
+}
+
+// ---- links ----
+
+CommandResult open_external(Services& s, const Arguments& args, const Command&) {
+  const std::string url = args.get<std::string>("url");
+  if (!is_allowed_link(url)) return CommandResult::failure_message("Tallora only opens Marrowgate and credit links.");
+  if (auto error = s.desktop.open_url(url))
+    return CommandResult::failure_message(with_cause("Tallora could not open the browser: ", *error));
+  return CommandResult::null();
+}
+
+// clang-format off
+constexpr std::array<CommandRow, 27> COMMANDS = {{
+    {"evaluate_expression",        nullptr,                        evaluate_expression},
+    {"evaluate_document_lines",    nullptr,                        evaluate_document_lines},
+    {"clear_result_context",       clear_result_context,           nullptr},
+    {"load_preferences",           load_preferences,               nullptr},
+    {"save_preferences",           save_preferences,               nullptr},
+    {"load_workspace",             load_workspace,                 nullptr},
+    {"save_workspace",             save_workspace,                 nullptr},
+    {"list_scientific_constants",  list_scientific_constants,      nullptr},
+    {"insert_scientific_constant", insert_scientific_constant,     nullptr},
+    {"platform_capabilities",      platform_capabilities_command,  nullptr},
+    {"frontend_ready",             frontend_ready,                 nullptr},
+    {"show_main_window",           show_main_window,               nullptr},
+    {"show_settings_window",       show_settings_window,           nullptr},
+    {"take_settings_category",     take_settings_category,         nullptr},
+    {"show_widget",                show_widget,                    nullptr},
+    {"hide_widget",                hide_widget,                    nullptr},
+    {"center_widget",              center_widget,                  nullptr},
+    {"warm_widget",                warm_widget,                    nullptr},
+    {"set_window_background",      set_window_background,          nullptr},
+    {"apply_dock_policy",          apply_dock_policy,              nullptr},
+    {"sync_tray_menu",             sync_tray_menu,                 nullptr},
+    {"widget_shortcut_status",     widget_shortcut_status,         nullptr},
+    {"apply_widget_shortcut",      apply_widget_shortcut,          nullptr},
+    {"cli_status",                 cli_status,                     nullptr},
+    {"install_cli",                install_cli,                    nullptr},
+    {"uninstall_cli",              uninstall_cli,                  nullptr},
+    {"open_external",              open_external,                  nullptr},
+}};
+// clang-format on
+
+const CommandRow* find_command(std::string_view name) {
+  for (const CommandRow& row : COMMANDS) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool Dispatcher::is_command(std::string_view name) { return find_command(name) != nullptr; }
+
+bool Dispatcher::invoke_handler(Command& command) {
+  const CommandRow* row = find_command(command.name);
+  if (row == nullptr) return false;
+  const Arguments args(command.name, command.args);
+  try {
+    if (row->now != nullptr) {
+      command.respond(row->now(services_, args, command));
+    } else {
+      services_.workers.spawn(
+          [work = row->later(services_, args, command), respond = command.respond]() mutable { respond(work()); });
+    }
+  } catch (const service::ArgumentError& error) {
+    command.respond(CommandResult::failure_message(error.what()));
+  }
+  return true;
+}
+
+}  // namespace tallora::shell

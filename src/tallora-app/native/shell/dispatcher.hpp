@@ -1,0 +1,44 @@
+// The application's command handler: the closed table of the 27 commands the pages call.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "cli/launcher.hpp"
+#include "context/app_context.hpp"
+#include "shell/command.hpp"
+#include "shell/desktop.hpp"
+#include "shell/pending_settings_category.hpp"
+#include "shell/task_runner.hpp"
+
+namespace tallora::shell {
+
+/// What the commands borrow; everything outlives the dispatcher.
+struct DispatcherServices {
+  const AppContext& context;
+  Desktop& desktop;
+  /// Runs the two evaluation commands.
+  TaskRunner& workers;
+  /// `AppState.pending_settings_category`.
+  PendingSettingsCategory& pending_settings_category;
+  /// Where the launcher commands look; read afresh for every command.
+  std::function<cli::LauncherPlaces()> launcher_places = [] { return cli::LauncherPlaces::of_process(); };
+};
+
+class Dispatcher {
+public:
+  explicit Dispatcher(DispatcherServices services) : services_(services) {}
+
+  /// Matches the name exactly, reads the arguments in the command's order and runs it. The
+  /// evaluation commands answer later from a worker; every other command has answered when
+  /// this returns. False, with the responder untouched, only for a name that is no command.
+  bool invoke_handler(Command& command);
+
+  /// Whether the name is one of the 27 commands.
+  static bool is_command(std::string_view name);
+
+private:
+  DispatcherServices services_;
+};
+
+}  // namespace tallora::shell

@@ -1,0 +1,99 @@
+// tallora-host: the real dispatcher behind the permission check, spoken to in JSON lines.
+//
+//   in:  {"id": 7, "window": "main", "cmd": "evaluate_expression", "args": {...}, "origin": "..."}
+//   out: {"id":7,"ok":true,"value":...} or {"id":7,"ok":false,"error":...}
+//        {"event":"preferences-changed","window":"*","payload":...}
+//        {"effect":"show","window":"main"}
+//
+// The desktop is the recording stand-in; its effects and the events to pages are lines of their
+// own, written before the answer of the command that caused them. Evaluation answers may come out
+// of order. At the end of the input the host waits for every answer, then exits with 0. The data
+// folder and the launcher folders are under HOME; HOME/usr/local/bin stands for /usr/local/bin.
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "context/app_context.hpp"
+#include "context/content_security_policy.hpp"
+#include "shell/bridge.hpp"
+#include "shell/recording_desktop.hpp"
+#include "worker_pool.hpp"
+
+namespace {
+
+using namespace tallora;
+
+class LineWriter {
+public:
+  void write(const std::string& line) {
+    std::lock_guard lock(mutex_);
+    std::cout << line << '\n' << std::flush;
+  }
+
+private:
+  std::mutex mutex_;
+};
+
+std::string answer_line(const nlohmann::json& id, const shell::CommandResult& answer) {
+  std::string line = "{\"id\":" + id.dump() + ",\"ok\":" + (answer.ok() ? "true" : "false");
+  line += answer.ok() ? ",\"value\":" : ",\"error\":";
+  line += answer.json();
+  line += '}';
+  return line;
+}
+
+std::string host_error(const nlohmann::json& id, std::string_view reason) {
+  return answer_line(id, shell::CommandResult::failure_message("host: " + std::string(reason)));
+}
+
+}  // namespace
+
+int main() {
+  std::ios::sync_with_stdio(false);
+  // Reading must not flush the output behind the writer's lock: workers write answers meanwhile.
+  std::cin.tie(nullptr);
+  LineWriter out;
+  const AppContext context = build_app_context({});
+  shell::RecordingDesktop desktop([&out](const std::string& line) { out.write(line); });
+  host::WorkerPool workers(4);
+  shell::PendingSettingsCategory pending_category;
+  shell::DispatcherServices services{context, desktop, workers, pending_category};
+  // Launchers never leave HOME: its "usr/local/bin" stands for the system folder.
+  services.launcher_places = [] {
+    cli::LauncherPlaces places = cli::LauncherPlaces::of_process();
+    places.system_folder = places.home ? *places.home / "usr/local/bin" : std::filesystem::path();
+    return places;
+  };
+  shell::Dispatcher dispatcher(services);
+  shell::ShellCommands shell_commands(context, desktop);
+  shell::Bridge bridge(context.permissions, shell_commands, dispatcher);
+
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    nlohmann::json request = nlohmann::json::parse(line, nullptr, false);
+    if (!request.is_object()) {
+      out.write(host_error(nullptr, "a request is one JSON object per line"));
+      continue;
+    }
+    nlohmann::json id = request.contains("id") ? request["id"] : nlohmann::json();
+    const auto window = request.find("window");
+    const auto cmd = request.find("cmd");
+    const auto origin = request.find("origin");
+    if (window == request.end() || !window->is_string() || cmd == request.end() || !cmd->is_string() ||
+        (origin != request.end() && !origin->is_string())) {
+      out.write(host_error(id, "a request needs the strings \"window\" and \"cmd\""));
+      continue;
+    }
+    shell::Caller caller{window->get<std::string>(),
+                         origin == request.end() ? std::string(APP_ORIGIN) : origin->get<std::string>()};
+    nlohmann::json args = request.contains("args") ? request["args"] : nlohmann::json::object();
+    bridge.handle(cmd->get<std::string>(), std::move(args), caller,
+                  shell::Responder([&out, id](shell::CommandResult answer) { out.write(answer_line(id, answer)); }));
+  }
+  workers.drain();
+  return 0;
+}

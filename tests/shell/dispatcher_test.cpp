@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include "shell_fixture.hpp"
+#include "wire_records.hpp"
+
+namespace {
+
+using nlohmann::json;
+using tallora::testing::answer_text;
+using tallora::testing::ShellFixture;
+using namespace tallora;
+
+json effect(const char* name, const char* window) { return {{"effect", name}, {"window", window}}; }
+
+TEST(Dispatcher, PlatformCapabilitiesAnswersSeventeenKeysInOrder) {
+  ShellFixture shell;
+  EXPECT_EQ(shell.text("main", "platform_capabilities"),
+            "ok {\"family\":\"desktop\",\"os\":\"linux\",\"multiWindow\":true,\"tray\":true,"
+            "\"globalShortcuts\":true,\"autostart\":true,\"dockIcon\":true,\"commandLine\":true,"
+            "\"widget\":true,\"settingsWindow\":true,\"windowSizeMemory\":true,\"deferredReveal\":true,"
+            "\"nativeFrame\":true,\"keyboardShortcuts\":true,\"collapsiblePanes\":true,\"haptics\":false,"
+            "\"swipePreview\":false}");
+}
+
+TEST(Dispatcher, UnknownNamesAreNotHandled) {
+  ShellFixture shell;
+  for (const char* name : {"Platform_Capabilities", "platform_capabilities ", "", "quit", "plugin:app|version"}) {
+    bool answered = false;
+    shell::Command command{name, json::object(), "main",
+                           shell::Responder([&](shell::CommandResult) { answered = true; })};
+    EXPECT_FALSE(shell.dispatcher.invoke_handler(command)) << name;
+    EXPECT_FALSE(answered);
+  }
+  EXPECT_TRUE(shell.lines.empty());
+}
+
+TEST(Dispatcher, GrantedNameThatNothingHandlesIsNotFound) {
+  ShellFixture shell;
+  static constexpr CommandGrant grants[] = {{"made_up", MAIN}};
+  const PermissionTable permissions(grants);
+  shell::Bridge bridge(permissions, shell.shell_commands, shell.dispatcher);
+  std::optional<shell::CommandResult> answer;
+  bridge.handle("made_up", json::object(), {"main", "tallora://localhost"},
+                shell::Responder([&](shell::CommandResult a) { answer = a; }));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer_text(*answer), "error \"Command made_up not found\"");
+}
+
+TEST(Dispatcher, TakeSettingsCategoryAnswersThePendingCategoryOnce) {
+  ShellFixture shell;
+  EXPECT_EQ(shell.text("settings", "take_settings_category"), "ok null");
+  EXPECT_EQ(shell.text("main", "show_settings_window", {{"category", "widget"}}), "ok null");
+  EXPECT_EQ(shell.take_lines(), (std::vector<json>{
+                                    {{"event", "settings-category"}, {"window", "settings"}, {"payload", "widget"}},
+                                    effect("show", "settings"),
+                                }));
+  EXPECT_EQ(shell.text("settings", "take_settings_category"), "ok \"widget\"");
+  EXPECT_EQ(shell.text("settings", "take_settings_category"), "ok null");
+}
+
+TEST(Dispatcher, ShowSettingsWithoutCategoryLeavesThePendingOneAndAnnouncesNothing) {
+  ShellFixture shell;
+  shell.call("main", "show_settings_window", {{"category", "display"}});
+  shell.take_lines();
+  for (json args : {json::object(), json{{"category", nullptr}}}) {
+    EXPECT_EQ(shell.text("main", "show_settings_window", args), "ok null");
+    EXPECT_EQ(shell.take_lines(), std::vector<json>{effect("show", "settings")});
+  }
+  EXPECT_EQ(shell.text("settings", "take_settings_category"), "ok \"display\"");
+}
+
+TEST(Dispatcher, ShowSettingsWindowStillShowsWhenTheEventFails) {
+  ShellFixture shell;
+  shell.desktop.fail("emit", "no page");
+  EXPECT_EQ(shell.text("main", "show_settings_window", {{"category", "widget"}}), "ok null");
+  EXPECT_EQ(shell.take_lines(), std::vector<json>{effect("show", "settings")});
+  EXPECT_EQ(shell.text("settings", "take_settings_category"), "ok \"widget\"");
+}
+
+TEST(Dispatcher, CenterWidgetNeverMakesTheWidget) {
+  ShellFixture shell;
+  EXPECT_EQ(shell.text("main", "center_widget"), "ok null");
+  EXPECT_FALSE(shell.desktop.exists("widget"));
+  EXPECT_TRUE(shell.take_lines().empty());
+
+  EXPECT_EQ(shell.text("main", "warm_widget"), "ok null");
+  EXPECT_EQ(shell.text("main", "center_widget"), "ok null");
+  EXPECT_EQ(shell.take_lines(), (std::vector<json>{effect("prepare_widget", "widget"), effect("center", "widget")}));
+
+  shell.desktop.fail("center", "no monitor");
+  EXPECT_EQ(shell.text("settings", "center_widget"), "error \"no monitor\"");
+}
+
+TEST(Dispatcher, HideWidgetBeforeItExistsNamesTheWindow) {
+  ShellFixture shell;
+  EXPECT_EQ(shell.text("widget", "hide_widget"), "error \"Tallora has no widget window.\"");
+  EXPECT_EQ(shell.text("main", "show_widget"), "ok null");
+  EXPECT_EQ(shell.text("widget", "hide_widget"), "ok null");
+  EXPECT_FALSE(shell.desktop.is_visible("widget"));
+}
+
+TEST(Dispatcher, FrontendReadyRevealsMainOnlyWhenItClaimsTheReveal) {
+  ShellFixture shell;
+  EXPECT_EQ(shell.text("main", "frontend_ready"), "ok null");
+  EXPECT_EQ(shell.take_lines(), std::vector<json>{effect("show", "main")});
+  EXPECT_EQ(shell.text("main", "frontend_ready"), "ok null");
+  EXPECT_TRUE(shell.take_lines().empty());
+
+  ShellFixture shortcut_first;  // a show of any window claims the reveal first
+  shortcut_first.call("main", "show_widget");
+  shortcut_first.take_lines();
+  EXPECT_EQ(shortcut_first.text("main", "frontend_ready"), "ok null");
+  EXPECT_TRUE(shortcut_first.take_lines().empty());
+  EXPECT_FALSE(shortcut_first.desktop.is_visible("main"));
+}
+
+TEST(Dispatcher, ShowErrorsAreTheAnswers) {
+  ShellFixture shell;
+  shell.desktop.fail("show", "Tallora could not show its window.");
+  EXPECT_EQ(shell.text("widget", "show_main_window"), "error \"Tallora could not show its window.\"");
+  EXPECT_EQ(shell.text("main", "show_widget"), "error \"Tallora could not show its window.\"");
+  EXPECT_EQ(shell.text("main", "frontend_ready"), "ok null");  // its error is dropped
+}
+
+TEST(Dispatcher, SetWindowBackgroundPaintsWindowThenWebView) {
+  ShellFixture shell;
+  for (const char* colour : {"#f7f4ed", "#F7F4ED"}) {
+    EXPECT_EQ(shell.text("settings", "set_window_background", {{"color", colour}}), "ok null");
+    const json rgba = {247, 244, 237, 255};
+    EXPECT_EQ(shell.take_lines(), (std::vector<json>{
+                                      {{"effect", "window_background"}, {"window", "settings"}, {"color", rgba}},
+                                      {{"effect", "webview_background"}, {"window", "settings"}, {"color", rgba}},
+                                  }));
+  }
+}
+
+TEST(Dispatcher, SetWindowBackgroundQuotesAMalformedColourAsReceived) {
+  ShellFixture shell;
+  for (const char* colour : {"#fff", "f7f4ed", "#f7f4ed00", "#g7f4ed", "#+7f4ed", " #f7f4ed", "#f7f4\xc3\xa9"}) {
+    EXPECT_EQ(shell.text("main", "set_window_background", {{"color", colour}}),
+              "error " + json(std::string("`") + colour + "` is not a #rrggbb colour.").dump())
+        << colour;
+  }
+  EXPECT_TRUE(shell.lines.empty());
+}
+
+TEST(Dispatcher, SetWindowBackgroundRepaintFailures) {
+  ShellFixture window_fails;
+  window_fails.desktop.fail("window_background", "toolkit says no");
+  EXPECT_EQ(window_fails.text("main", "set_window_background", {{"color", "#000000"}}),
+            "error \"Tallora could not repaint its window.\"");
+  EXPECT_TRUE(window_fails.lines.empty()) << "the web view is not painted after the window failed";
+
+  ShellFixture view_fails;
+  view_fails.desktop.fail("webview_background", "toolkit says no");
+  EXPECT_EQ(view_fails.text("main", "set_window_background", {{"color", "#000000"}}),
+            "error \"Tallora could not repaint its window.\"");
+  EXPECT_EQ(view_fails.lines.size(), 1u) << "the window keeps its new background";
+}
+
+TEST(Dispatcher, SetWindowBackgroundNeedsAWebViewWindow) {
+  ShellFixture shell;
+  static constexpr CommandGrant grants[] = {{"set_window_background", 0xff}};
+  const PermissionTable everyone(grants);
+  shell::Command command{
+      "set_window_background", {{"color", "#000000"}}, "devtools", shell::Responder([](shell::CommandResult answer) {
+        EXPECT_EQ(answer_text(answer), "error \"current webview is not a WebviewWindow\"");
+      })};
+  EXPECT_TRUE(shell.dispatcher.invoke_handler(command));
+  EXPECT_TRUE(command.respond.answered());
+  EXPECT_TRUE(shell.lines.empty());
+}
+
+TEST(Dispatcher, OpenExternalHandsTheTextAsWritten) {
+  ShellFixture shell;
+  const std::string url = "HTTPS://Marrowgate.COM:443/Terms?x=1#y";
+  EXPECT_EQ(shell.text("main", "open_external", {{"url", url}}), "ok null");
+  EXPECT_EQ(shell.take_lines(), (std::vector<json>{{{"effect", "open_external"}, {"url", url}}}));
+
+  EXPECT_EQ(shell.text("settings", "open_external", {{"url", "https://evil.example\\@marrowgate.com/"}}),
+            "error \"Tallora only opens Marrowgate and credit links.\"");
+  EXPECT_TRUE(shell.take_lines().empty());
+
+  shell.desktop.fail("open_external", "no handler for https");
+  EXPECT_EQ(shell.text("main", "open_external", {{"url", "https://freesound.org/"}}),
+            "error \"Tallora could not open the browser: no handler for https\"");
+}
+
+TEST(Dispatcher, DockTrayAndShortcutCommandsReachTheDesktop) {
+  ShellFixture shell;
+  EXPECT_EQ(shell.text("main", "apply_dock_policy"), "ok null");
+  EXPECT_EQ(shell.take_lines(), (std::vector<json>{{{"effect", "dock_policy"}}}));
+
+  EXPECT_EQ(shell.text("main", "widget_shortcut_status"),
+            "ok {\"shortcut\":\"CmdOrCtrl+Shift+Space\",\"enabled\":true,\"active\":true,\"error\":null}");
+  EXPECT_EQ(shell.text("settings", "apply_widget_shortcut", {{"shortcut", "Alt+K"}, {"enabled", false}}),
+            "ok {\"shortcut\":\"Alt+K\",\"enabled\":false,\"active\":false,\"error\":null}");
+  shell.take_lines();
+
+  EXPECT_EQ(shell.text("main", "sync_tray_menu"), "ok null");
+  EXPECT_EQ(shell.take_lines(),
+            (std::vector<json>{
+                {{"effect", "tray_menu"}, {"autostart", false}, {"close_to_tray", false}, {"hide_dock_icon", false}}}));
+  shell.desktop.fail("tray_menu", "no menu");
+  EXPECT_EQ(shell.text("main", "sync_tray_menu"), "ok null");
+}
+
+TEST(Dispatcher, ShortcutRejectionIsTheRecordItself) {
+  ShellFixture shell;
+  shell.desktop.fail("apply_widget_shortcut", "Tallora could not update the system shortcut.");
+  EXPECT_EQ(shell.text("main", "apply_widget_shortcut", {{"shortcut", "Alt+K"}, {"enabled", true}}),
+            "error {\"kind\":\"system\",\"message\":\"Tallora could not update the system shortcut.\","
+            "\"status\":{\"shortcut\":\"CmdOrCtrl+Shift+Space\",\"enabled\":true,\"active\":true,\"error\":null}}");
+}
+
+TEST(Dispatcher, ShortcutStatusWithAStartUpFailure) {
+  const shell::ShortcutStatus failed_start{"Alt+Space", true, false,
+                                           shell::ShortcutError{shell::ShortcutErrorKind::Conflict, "taken"}};
+  EXPECT_EQ(shell::to_json(failed_start),
+            "{\"shortcut\":\"Alt+Space\",\"enabled\":true,\"active\":false,"
+            "\"error\":{\"kind\":\"conflict\",\"message\":\"taken\"}}");
+}
+
+TEST(Dispatcher, EvaluationAnswersComeFromTheWorkersInAnyOrder) {
+  ShellFixture shell;
+  const json args = tallora::testing::evaluate_expression_args();
+  std::vector<int> order;
+  for (int id : {1, 2}) {
+    shell.bridge.handle("evaluate_expression", args, {"main", "tallora://localhost"},
+                        shell::Responder([&order, id](shell::CommandResult) { order.push_back(id); }));
+  }
+  EXPECT_TRUE(order.empty()) << "nothing is answered on the delivering thread";
+  ASSERT_EQ(shell.workers.tasks.size(), 2u);
+  shell.workers.tasks.back()();
+  shell.workers.tasks.front()();
+  EXPECT_EQ(order, (std::vector<int>{2, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Dispatcher, ConstantsCatalogListsNineteenRecordsWithTheirKeysInOrder) {
+  ShellFixture shell;
+  const auto answer = shell.call("settings", "list_scientific_constants");
+  ASSERT_TRUE(answer && answer->ok());
+  EXPECT_TRUE(answer->json().starts_with("{\"version\":\"2022.1\",\"constants\":["));
+  const nlohmann::ordered_json catalog = nlohmann::ordered_json::parse(answer->json());
+  ASSERT_EQ(catalog["constants"].size(), 19u);
+  const std::vector<std::string> keys = {"identifier",     "symbol",  "name",        "category",  "tags",
+                                         "aliases",        "value",   "unit",        "dimension", "explanation",
+                                         "relevance",      "status",  "uncertainty", "source",    "source_url",
+                                         "source_vintage", "history", "related"};
+  const std::vector<std::string> history_keys = {"year",   "event",     "fact", "people_or_organization",
+                                                 "source", "source_url"};
+  bool saw_exact = false;
+  bool saw_measured = false;
+  for (const auto& record : catalog["constants"]) {
+    std::vector<std::string> names;
+    for (const auto& item : record.items()) names.push_back(item.key());
+    EXPECT_EQ(names, keys) << record["identifier"];
+    EXPECT_TRUE(record["identifier"].get<std::string>().starts_with("_"));
+    for (const char* list : {"tags", "aliases", "related"}) {
+      for (const auto& item : record[list]) EXPECT_TRUE(item.is_string());
+    }
+    for (const auto& entry : record["history"]) {
+      std::vector<std::string> entry_keys;
+      for (const auto& item : entry.items()) entry_keys.push_back(item.key());
+      EXPECT_EQ(entry_keys, history_keys);
+    }
+    if (record["status"] == "exact") {
+      saw_exact = true;
+      EXPECT_TRUE(record["uncertainty"].is_null()) << record["identifier"];
+    } else {
+      saw_measured = true;
+      EXPECT_TRUE(record["uncertainty"].is_string()) << record["identifier"];
+    }
+  }
+  EXPECT_TRUE(saw_exact && saw_measured);
+  EXPECT_EQ(catalog["constants"][0]["identifier"], "_c") << "catalog order";
+}
+
+TEST(Dispatcher, InsertScientificConstantSendsTheIdentifierToTheMainWindow) {
+  ShellFixture shell;
+  EXPECT_EQ(shell.text("settings", "insert_scientific_constant", {{"identifier", "_c"}}), "ok null");
+  EXPECT_EQ(shell.take_lines(),
+            (std::vector<json>{{{"event", "insert-line-constant"}, {"window", "main"}, {"payload", "_c"}}}));
+  for (const char* unknown : {"c", "_C", "", "_c ", "pi"}) {
+    EXPECT_EQ(shell.text("main", "insert_scientific_constant", {{"identifier", unknown}}),
+              "error \"That scientific constant is not in this catalog.\"")
+        << unknown;
+  }
+  EXPECT_TRUE(shell.take_lines().empty());
+  shell.desktop.fail("emit", "the main window is gone");
+  EXPECT_EQ(shell.text("settings", "insert_scientific_constant", {{"identifier", "_c"}}),
+            "error \"Tallora could not send the constant to Line mode: the main window is gone\"");
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "harness.hpp"
+#include "webdriver.hpp"
+
+namespace tallora::window_testing {
+namespace {
+
+class PageBridge : public ::testing::Test {
+protected:
+  TempHome home;
+  WebDriverSession session{Programs::automation_host(), home.environment()};
+};
+
+TEST_F(PageBridge, CommandsAnswerAndRejectionsArriveAsTheRawJsonValue) {
+  const auto capabilities = session.invoke("platform_capabilities");
+  ASSERT_TRUE(capabilities["ok"].get<bool>()) << capabilities;
+  EXPECT_EQ(capabilities["value"]["family"], "desktop");
+
+  EXPECT_EQ(session.invoke("plugin:app|version")["value"], "2.3.0");
+
+  // Refused by the permissions: the settings window's command, from the main window.
+  const auto refused = session.invoke("take_settings_category");
+  EXPECT_FALSE(refused["ok"].get<bool>());
+  EXPECT_EQ(refused["value"], "Command take_settings_category not allowed by ACL");
+  EXPECT_FALSE(refused["error_object"].get<bool>());
+
+  const auto missing = session.invoke("insert_scientific_constant");
+  EXPECT_EQ(missing["value"],
+            "invalid args `identifier` for command `insert_scientific_constant`: command insert_scientific_constant "
+            "missing required key identifier");
+
+  // A record rejection is the record itself, not an Error wrapping it.
+  const auto invalid = session.invoke("apply_widget_shortcut", {{"shortcut", "Ctrl+F5"}, {"enabled", true}});
+  EXPECT_FALSE(invalid["ok"].get<bool>());
+  EXPECT_FALSE(invalid["error_object"].get<bool>());
+  EXPECT_EQ(invalid["value"]["kind"], "invalid");
+  EXPECT_EQ(invalid["value"]["message"], "Ctrl+F5 is not a supported shortcut. Use at least one modifier and one key.");
+}
+
+TEST_F(PageBridge, EventsReachTheListeningPage) {
+  ASSERT_EQ(session.execute_async(R"(
+    const done = arguments[arguments.length - 1];
+    window.__TALLORA__.listen('insert-line-constant', (payload) => { window.inserted = payload; })
+        .then(() => done('listening'), (error) => done(String(error)));
+  )"),
+            "listening");
+  const auto inserted = session.invoke("insert_scientific_constant", {{"identifier", "_c"}});
+  EXPECT_TRUE(inserted["ok"].get<bool>()) << inserted;
+  EXPECT_TRUE(wait_until([&] { return session.execute("return window.inserted ?? null") == "_c"; }, 3s));
+}
+
+TEST_F(PageBridge, PagesCarryThePolicyAndEveryFileItsContentType) {
+  EXPECT_EQ(session.execute("try { eval('1'); return 'ran'; } catch (error) { return error.name; }"), "EvalError");
+  session.execute(R"(
+    const script = document.createElement('script');
+    script.textContent = 'window.inlineRan = true';
+    document.head.appendChild(script);
+  )");
+  EXPECT_EQ(session.execute("return window.inlineRan === undefined"), true);
+
+  const auto files = session.execute_async(R"(
+    const done = arguments[arguments.length - 1];
+    const own = (url) => new URL(url).pathname;
+    const paths = ['/index.html', '/index.html?soundDebug=1#top', '/no/such/file', '/favicon.png', '/build-info.json',
+                   ...Array.from(document.querySelectorAll('script[src]'), (s) => own(s.src)),
+                   ...Array.from(document.querySelectorAll('link[rel=stylesheet]'), (l) => own(l.href))];
+    Promise.all(paths.map((path) => fetch(path).then((response) => response.text().then((text) => ({
+      path, type: response.headers.get('content-type'), policy: response.headers.get('content-security-policy'),
+      length: text.length})))))
+      .then(done, (error) => done(String(error)));
+  )");
+  ASSERT_TRUE(files.is_array()) << files;
+  std::size_t index_length = 0;
+  int scripts = 0;
+  int sheets = 0;
+  for (const auto& file : files) {
+    const auto path = file["path"].get<std::string>();
+    if (path.starts_with("/index.html")) {
+      EXPECT_EQ(file["type"], "text/html") << path;
+      const auto policy = file["policy"].get<std::string>();
+      EXPECT_TRUE(policy.starts_with("default-src 'self'; ")) << policy;
+      EXPECT_NE(policy.find("script-src 'self' 'sha256-"), std::string::npos) << policy;
+      index_length = file["length"].get<std::size_t>();
+    } else if (path.ends_with(".js")) {
+      EXPECT_EQ(file["type"], "text/javascript") << path;
+      EXPECT_TRUE(file["policy"].is_null()) << path;
+      ++scripts;
+    } else if (path.ends_with(".css")) {
+      EXPECT_EQ(file["type"], "text/css") << path;
+      ++sheets;
+    } else if (path == "/favicon.png") {
+      EXPECT_EQ(file["type"], "image/png");
+    } else if (path == "/build-info.json") {
+      EXPECT_EQ(file["type"], "application/json");
+    }
+  }
+  EXPECT_GE(scripts, 1);
+  EXPECT_GE(sheets, 1);
+  // An unknown path is answered with the main page.
+  for (const auto& file : files) {
+    if (file["path"] == "/no/such/file") {
+      EXPECT_EQ(file["type"], "text/html");
+      EXPECT_EQ(file["length"].get<std::size_t>(), index_length);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tallora::window_testing

@@ -1,0 +1,86 @@
+// Running the real application and the desktop's tools in window tests: child processes,
+// a temporary home folder, X11 queries through xdotool, waiting for a state to come.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "service/stored_preferences.hpp"
+
+namespace tallora::window_testing {
+
+using namespace std::chrono_literals;
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+/// A child process; killed when the object goes away unless it has ended.
+class Child {
+public:
+  /// Starts `argv` with `environment` added to this process's. With `talk` the child's
+  /// standard input and output are pipes for `send` and `read_line`.
+  Child(std::vector<std::string> argv, const Environment& environment, bool talk = false);
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child();
+
+  /// The exit status once the child ends within `timeout`; none when it is still running
+  /// (or ended by a signal).
+  std::optional<int> wait(std::chrono::milliseconds timeout);
+  bool running();
+  void send(const std::string& line);
+  /// One line of the child's output, or none after `timeout`.
+  std::optional<std::string> read_line(std::chrono::milliseconds timeout);
+
+private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  std::string buffered_;
+  std::optional<int> status_;
+};
+
+/// Runs a tool to its end; its standard output.
+std::string run_tool(const std::vector<std::string>& argv, const Environment& environment = {});
+
+/// Polls `done` every 50 ms until it holds or `timeout` passes; whether it held.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+/// A fresh home folder for one test, removed afterwards.
+class TempHome {
+public:
+  TempHome();
+  TempHome(const TempHome&) = delete;
+  TempHome& operator=(const TempHome&) = delete;
+  ~TempHome();
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path data_folder() const { return path_ / ".local/share/com.tallora.app"; }
+  Environment environment() const { return {{"HOME", path_.string()}}; }
+
+  void save_preferences(const service::StoredPreferences& preferences) const;
+  std::optional<service::StoredPreferences> load_preferences() const;
+
+private:
+  std::filesystem::path path_;
+};
+
+/// X11 window ids of the windows whose title is exactly `title` (visible ones only by default).
+std::vector<std::string> windows_titled(const std::string& title, bool visible_only = true);
+/// Presses a key combination ("ctrl+shift+space") for the whole display.
+void press_keys(const std::string& keys);
+
+/// The paths the build gave this suite.
+struct Programs {
+  static std::string tallora();
+  static std::string automation_host();
+  static std::string grab_key();
+  static std::string tray_watcher();
+};
+
+}  // namespace tallora::window_testing

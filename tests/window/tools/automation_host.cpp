@@ -1,0 +1,5 @@
+// The windowed application with WebDriver automation allowed, for the window tests only:
+// WebKitWebDriver starts it and drives its pages. The product never allows automation.
+#include "desktop/run.hpp"
+
+int main(int argc, char** argv) { tallora::desktop::run(argc, argv, {true, "tallora"}); }

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "harness.hpp"
+#include "webdriver.hpp"
+
+namespace tallora::window_testing {
+namespace {
+
+/// A StatusNotifier watcher on the test's session bus, started before the application.
+class TrayWatcher {
+public:
+  TrayWatcher() : process_({"/usr/bin/python3", Programs::tray_watcher()}, {}, true) {
+    if (next() != nlohmann::json({{"watching", true}})) {
+      throw std::runtime_error("the tray watcher did not start");
+    }
+  }
+  nlohmann::json next() {
+    auto line = process_.read_line(10s);
+    return line ? nlohmann::json::parse(*line, nullptr, false) : nlohmann::json();
+  }
+  nlohmann::json ask(const std::string& command) {
+    process_.send(command);
+    return next();
+  }
+
+private:
+  Child process_;
+};
+
+service::StoredPreferences checked_preferences() {
+  auto preferences = service::StoredPreferences::defaults();
+  preferences.autostart = true;
+  preferences.close_to_tray = false;
+  preferences.hide_dock_icon = true;
+  return preferences;
+}
+
+TEST(TrayIndicator, NineEntriesWithTheSavedChecksWhoseItemsWorkAndQuitEndsWithZero) {
+  const TempHome home;
+  home.save_preferences(checked_preferences());
+  TrayWatcher watcher;
+  Child app({Programs::tallora(), "--minimized"}, home.environment());
+  EXPECT_EQ(watcher.next(), nlohmann::json({{"registered", {{"id", "tallora-tray"}, {"title", "Tallora"}}}}));
+
+  const auto menu = watcher.ask("menu")["menu"];
+  ASSERT_EQ(menu.size(), 9U) << menu;
+  struct Entry {
+    const char* label;
+    const char* type;
+    const char* toggle;
+    bool checked;
+  };
+  const Entry expected[] = {
+      {"Open Tallora", "standard", "", false},
+      {"Settings\xE2\x80\xA6", "standard", "", false},
+      {"Show widget", "standard", "", false},
+      {"", "separator", "", false},
+      {"Launch on startup", "standard", "checkmark", true},
+      {"Keep running in the tray", "standard", "checkmark", false},
+      {"Hide from Dock", "standard", "checkmark", true},
+      {"", "separator", "", false},
+      {"Quit Tallora", "standard", "", false},
+  };
+  for (std::size_t i = 0; i < menu.size(); ++i) {
+    EXPECT_EQ(menu[i]["label"], expected[i].label) << i;
+    EXPECT_EQ(menu[i]["type"], expected[i].type) << i;
+    EXPECT_EQ(menu[i]["toggle"], expected[i].toggle) << i;
+    EXPECT_EQ(menu[i]["checked"], expected[i].checked) << i;
+    EXPECT_EQ(menu[i]["enabled"], true) << i;
+  }
+
+  watcher.ask("click Settings\xE2\x80\xA6");
+  EXPECT_TRUE(wait_until([] { return windows_titled("Tallora Settings").size() == 1; }, 5s));
+  watcher.ask("click Show widget");
+  EXPECT_TRUE(wait_until([] { return windows_titled("Tallora Widget").size() == 1; }, 5s));
+  watcher.ask("click Open Tallora");
+  EXPECT_TRUE(wait_until([] { return windows_titled("Tallora").size() == 1; }, 5s));
+
+  watcher.ask("click Quit Tallora");
+  EXPECT_EQ(app.wait(5s), 0);
+}
+
+TEST(TrayIndicator, ACheckItemTellsThePagesAndTheMarksFollowTheSavedPreferences) {
+  const TempHome home;
+  home.save_preferences(checked_preferences());
+  TrayWatcher watcher;
+  WebDriverSession session(Programs::automation_host(), home.environment());
+  ASSERT_TRUE(watcher.next().contains("registered"));
+
+  ASSERT_EQ(session.execute_async(R"(
+    const done = arguments[arguments.length - 1];
+    window.__TALLORA__.listen('tray-toggled', (payload) => { window.toggled = payload; })
+        .then(() => done('listening'), (error) => done(String(error)));
+  )"),
+            "listening");
+  watcher.ask("click Hide from Dock");
+  EXPECT_TRUE(wait_until([&] { return session.execute("return window.toggled ?? null") == "hide-dock-icon"; }, 3s));
+  EXPECT_EQ(home.load_preferences()->hide_dock_icon, true);  // the tray changes no preference itself
+
+  // The page saves the flipped preference and asks for the menu again.
+  auto flipped = checked_preferences();
+  flipped.hide_dock_icon = false;
+  home.save_preferences(flipped);
+  EXPECT_TRUE(session.invoke("sync_tray_menu")["ok"].get<bool>());
+  // The new menu reaches the bus shortly after it is set.
+  nlohmann::json menu;
+  EXPECT_TRUE(wait_until(
+      [&] {
+        menu = watcher.ask("menu")["menu"];
+        return menu.is_array() && menu.size() == 9 && menu[6]["checked"] == false;
+      },
+      3s))
+      << menu;
+  EXPECT_EQ(menu[4]["checked"], true);
+}
+
+}  // namespace
+}  // namespace tallora::window_testing
