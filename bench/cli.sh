@@ -3,7 +3,8 @@
 # when they are installed. Prints the median wall time, the peak resident memory and the ratios.
 #   bench/cli.sh [path/to/tallora] [runs]
 # Wall times come from hyperfine when it is installed (apt-get install hyperfine), else from a
-# spawn-and-wait loop; peak memory always comes from the loop (the kernel's maxrss of each child).
+# spawn-and-wait loop. Peak memory comes from GNU time (/usr/bin/time): a child spawned straight from
+# Python would inherit Python's own high-water mark across exec.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 tallora=${1:-$here/build/release/src/tallora-app/native/tallora}
@@ -32,19 +33,29 @@ def commands(expr, name):
         yield "bc -l", [shutil.which("bc"), "-l", f"{work}/{name}.bc"]
 
 def spawn_loop(argv, n):
-    """Median wall time (ms) and largest peak RSS (MB) over n runs."""
-    walls, peak = [], 0
+    """Median wall time (ms) over n runs."""
+    walls = []
     for _ in range(n):
         start = time.perf_counter_ns()
         pid = os.posix_spawn(argv[0], argv, os.environ,
                              file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
                                            (os.POSIX_SPAWN_OPEN, 0, os.devnull, os.O_RDONLY, 0)])
-        _, status, usage = os.wait4(pid, 0)
+        _, status = os.waitpid(pid, 0)
         walls.append((time.perf_counter_ns() - start) / 1e6)
         if os.waitstatus_to_exitcode(status) != 0:
             raise SystemExit(f"{argv} failed")
-        peak = max(peak, usage.ru_maxrss)
-    return statistics.median(walls), peak / 1024
+    return statistics.median(walls)
+
+def peak_mb(argv, n=5):
+    """Largest peak resident memory (MB) over n runs, or None without GNU time."""
+    if not os.access("/usr/bin/time", os.X_OK):
+        return None
+    peak = 0
+    for _ in range(n):
+        done = subprocess.run(["/usr/bin/time", "-f", "%M", *argv], capture_output=True, text=True,
+                              stdin=subprocess.DEVNULL, check=True)
+        peak = max(peak, int(done.stderr.strip().splitlines()[-1]))
+    return peak / 1024
 
 def hyperfine(argv, n):
     if not shutil.which("hyperfine"):
@@ -62,10 +73,12 @@ for expr, name in tasks:
     for label, argv in commands(expr, name):
         n = runs if label == "tallora" else max(10, runs // 10)
         output = subprocess.run(argv, capture_output=True, text=True, stdin=subprocess.DEVNULL).stdout.strip()
-        loop_ms, peak_mb = spawn_loop(argv, n)
-        hf_ms = hyperfine(argv, n)
-        ms = hf_ms if hf_ms is not None else loop_ms
+        ms = hyperfine(argv, n)
+        if ms is None:
+            ms = spawn_loop(argv, n)
+        mb = peak_mb(argv)
         base = base or ms
-        print(f"{expr:<16} {label:<10} {output[:20]:<20} {ms:>10.2f} {peak_mb:>8.1f} {ms / base:>9.1f}x")
+        mb_text = f"{mb:>8.1f}" if mb is not None else f"{'n/a':>8}"
+        print(f"{expr:<16} {label:<10} {output[:20]:<20} {ms:>10.2f} {mb_text} {ms / base:>9.1f}x")
 print("wall times:", "hyperfine -N (median)" if shutil.which("hyperfine") else "spawn loop (median)")
 PY

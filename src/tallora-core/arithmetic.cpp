@@ -101,6 +101,10 @@ void require_finite(mpfr_srcptr x) {
   if (!mpfr_number_p(x)) throw CalcError::non_finite_result();
 }
 
+void require_reducible_angle(mpfr_srcptr angle) {
+  if (mpfr_regular_p(angle) && mpfr_get_exp(angle) > MAX_TRIG_ARGUMENT_EXPONENT) throw CalcError::non_finite_result();
+}
+
 Number take(Mpfr& x) { return Number::approx_from(x.get()); }
 
 // x = |base|^y = exp(y * ln x), every step rounded to nearest at the precision of `out`.
@@ -135,6 +139,7 @@ void half_turn_phase(mpfr_ptr cos_out, mpfr_ptr sin_out, const Number& y) {
   Mpfr pi(p);
   mpfr_const_pi(pi, MPFR_RNDN);
   mpfr_mul(angle, pi, angle, MPFR_RNDN);
+  require_reducible_angle(angle);
   mpfr_cos(cos_out, angle, MPFR_RNDN);
   mpfr_sin(sin_out, angle, MPFR_RNDN);
 }
@@ -214,6 +219,7 @@ Value complex_power(const Value& base, const Value& exponent, mpfr_prec_t p) {
   Mpfr m(p);
   mpfr_exp(m, u, MPFR_RNDN);
   Mpfr re(p), im(p);
+  require_reducible_angle(v);
   mpfr_cos(re, v, MPFR_RNDN);
   mpfr_mul(re, m, re, MPFR_RNDN);
   mpfr_sin(im, v, MPFR_RNDN);

@@ -71,7 +71,7 @@ struct Expr {
   /// A new node of kind T built from `args` (the fields of T in order).
   template <typename T, typename... Args>
   static ExprPtr make(Args&&... args) {
-    return std::make_unique<Expr>(std::in_place_type<T>, std::forward<Args>(args)...);
+    return std::make_unique<Expr>(std::in_place_type<T>, T{std::forward<Args>(args)...});
   }
   /// Moves this node's children into `out`, leaving the node childless.
   void release_children(std::vector<ExprPtr>& out) noexcept;

@@ -214,6 +214,8 @@ private:
     Mpfr factor(scaled ? bits : MPFR_PREC_MIN);
     if (scaled) set_angle_factor(factor, settings_.angle_unit);
     if (scaled && f.angle == Angle::Argument) mpfr_mul(x, x, factor, MPFR_RNDN);
+    if (f.angle == Angle::Argument && mpfr_regular_p(x.get()) && mpfr_get_exp(x.get()) > MAX_TRIG_ARGUMENT_EXPONENT)
+      throw CalcError::non_finite_result();
     Mpfr result(bits);
     f.compute(result, x, MPFR_RNDN);
     if (scaled && f.angle == Angle::Result) mpfr_div(result, result, factor, MPFR_RNDN);

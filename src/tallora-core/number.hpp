@@ -13,6 +13,10 @@ namespace tallora {
 inline constexpr mpfr_prec_t MIN_ARITHMETIC_BITS = 199;
 /// Largest magnitude_bits of the exact operands of one operation.
 inline constexpr std::uint64_t EXACT_BITS_LIMIT = 262144;
+/// Largest binary exponent of an angle (in radians) whose sine or cosine is computed. Reducing a
+/// larger one modulo 2 pi needs pi to more bits than the exponent, which takes minutes to hours,
+/// so such an angle is refused as out of range (CalcError::NonFiniteResult).
+inline constexpr mpfr_exp_t MAX_TRIG_ARGUMENT_EXPONENT = mpfr_exp_t{1} << 20;
 
 /// Bits of working precision for a precision in decimal digits (0 = automatic, 64 digits).
 std::uint32_t working_precision_bits(std::uint16_t digits) noexcept;

@@ -238,9 +238,10 @@ TEST_F(Launcher, ProgramPathWithSingleQuoteStillRuns) {
   ASSERT_TRUE(s.installed);
   EXPECT_EQ(read_file(s.path), expected_script(root_.path() + "/it'\\''s \"here\" $HOME/tallora"));
 
-  const auto version = tallora::testing::run_program(s.path, {"--version", "ignored"});
-  EXPECT_EQ(version.out, "tallora 2.3.0\n");
-  EXPECT_EQ(version.status, 0);
+  const auto run = tallora::testing::run_program(s.path, {"-e", "6 * 7"});
+  EXPECT_EQ(run.out, "42\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
 }
 
 struct OwnCase {

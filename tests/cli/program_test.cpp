@@ -84,6 +84,43 @@ TEST(Program, UsageAndVersionGoToStandardOutputWithStatusZero) {
   for (const auto& c : cases) expect_run(c);
 }
 
+TEST(Program, EvaluatesTheFirstExpressionWithFixedSettings) {
+  const ProgramCase cases[] = {
+      {{"2 + 2"}, "4\n", "", 0},
+      {{"sqrt(2) * 1e3"}, "1414.213562373095\n", "", 0},
+      {{"-e", "-5 + 3"}, "-2\n", "", 0},
+      {{"--eval", "-5+3"}, "-2\n", "", 0},
+      {{"--minimized", "1+1"}, "2\n", "", 0},
+      {{"-psn_0_1234", "1+1"}, "2\n", "", 0},
+      {{"2 + 2", "3 + 3"}, "4\n", "", 0},
+      {{" 7 * 6 "}, "42\n", "", 0},
+      // Radians, 16 significant digits, no digit grouping, "." and "," read inside numbers.
+      {{"sin(pi/2)"}, "1\n", "", 0},
+      {{"1/3"}, "0.3333333333333333\n", "", 0},
+      {{"2^100"}, "1.267650600228229e30\n", "", 0},
+      {{"1234567"}, "1234567\n", "", 0},
+      {{"1,234.5"}, "1234.5\n", "", 0},
+      {{"5 m to km"}, "0.005 km\n", "", 0},
+  };
+  for (const auto& c : cases) expect_run(c);
+}
+
+TEST(Program, EngineErrorsGoToStandardErrorWithStatusOne) {
+  const ProgramCase cases[] = {
+      // Complex mode is off: `i` is no built-in name.
+      {{"2 + i"}, "", "tallora: `i` isn't defined yet. Write `i = ` a value to define it, or check the spelling.\n", 1},
+      {{"-e", "--minimized"},
+       "",
+       "tallora: `minimized` isn't defined yet. Write `minimized = ` a value to define it, or check the spelling.\n",
+       1},
+      {{"2 +"}, "", "tallora: Expected a number, name, or `(` at character 3\n", 1},
+      {{"1/0"}, "", "tallora: Cannot divide by zero. Change the denominator and try again.\n", 1},
+      // Positions count characters of the trimmed text, not bytes.
+      {{"  2 \xC3\x97 \xCF\x80"}, "", "tallora: Unexpected character `\xCF\x80` at character 4\n", 1},
+  };
+  for (const auto& c : cases) expect_run(c);
+}
+
 TEST(Program, BlankExpressionFailsWithStatusOne) {
   const std::string err = "tallora: no expression given\n";
   const ProgramCase cases[] = {

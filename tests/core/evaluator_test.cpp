@@ -121,6 +121,7 @@ TEST(Evaluate, ApproximateValuesAreMarked) {
       {"approx(2) km", "~ [m]"},
       {"abs(-approx(2))", "~"},
       {"sin(1) + i", "~ + 1i", complex},
+      {"tan(1e78000)", "~"},  // an exact argument of 259,000 bits is still reduced modulo 2 pi
   };
   for (const auto& c : cases) EXPECT_EQ(eval(c.text, c.options), c.expected) << c.text;
 }
@@ -223,6 +224,17 @@ TEST(Evaluate, Errors) {
       {"sqrt(-approx(0))", "domain: `sqrt` is undefined for a negative real value."},
       {"exp(1000000000000)", "non-finite-result: This calculation is outside the supported numeric range. Reduce the "
                              "magnitude or use an exact expression."},
+      // reducing such an angle modulo 2 pi would take hours; 2^2^20 is the largest accepted exponent
+      {"sin(approx(2)^2^21)", "non-finite-result: This calculation is outside the supported numeric range. Reduce "
+                                "the magnitude or use an exact expression."},
+      {"cos(exp(10^8))", "non-finite-result: This calculation is outside the supported numeric range. Reduce the "
+                         "magnitude or use an exact expression."},
+      {"(-1)^approx(2)^2^21", "non-finite-result: This calculation is outside the supported numeric range. Reduce "
+                              "the magnitude or use an exact expression.",
+       complex},
+      {"i^approx(2)^2^21", "non-finite-result: This calculation is outside the supported numeric range. Reduce "
+                           "the magnitude or use an exact expression.",
+       complex},
       {"((approx(2)^1024)^1024)^1024", "non-finite-result: This calculation is outside the supported numeric range. "
                                        "Reduce the magnitude or use an exact expression."},
       {"5 m to s", "incompatible-conversion: Cannot convert m to s: they measure different things."},

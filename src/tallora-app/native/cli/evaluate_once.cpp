@@ -2,6 +2,8 @@
 
 #include "cli/text.hpp"
 #include "tallora-core/errors.hpp"
+#include "tallora-core/evaluator.hpp"
+#include "tallora-core/result.hpp"
 
 namespace tallora::cli {
 
@@ -42,9 +44,9 @@ Answer evaluate_once(std::string_view expression) {
   const std::string_view text = trim_white_space(expression);
   if (text.empty()) return {false, "no expression given"};
   try {
-    // TEMPORARY: the engine's `evaluate` and result texts are not in this branch yet; until they are
-    // merged every evaluation fails with this message instead of computing anything.
-    return {false, "this build cannot evaluate expressions yet"};
+    const Value value = evaluate(text, Context{}, command_line_calculation_settings());
+    // Only the displayed text is printed: the canonical and copy texts are not worth computing.
+    return {true, value.displayed_text(command_line_display_settings())};
   } catch (const CalcError& error) {
     return {false, error.message()};
   }
