@@ -353,21 +353,26 @@ TEST(Host, MalformedRequestLinesAreAnsweredAndSkipped) {
   EXPECT_EQ(host.finish(), 0);
 }
 
-TEST(Host, EveryEvaluationIsAnsweredBeforeTheHostExits) {
+TEST(Host, EveryEvaluationIsAnsweredToItsOwnRequestBeforeTheHostExits) {
   TempHome home;
   HostProcess host(home.path());
   constexpr int count = 40;
   for (int id = 0; id < count; ++id) {
-    host.send(id, id % 2 == 0 ? "main" : "widget", "evaluate_expression", tallora::testing::evaluate_expression_args());
+    const std::string input = std::to_string(id) + "*3";
+    host.send(id, id % 2 == 0 ? "main" : "widget", "evaluate_expression",
+              tallora::testing::evaluate_expression_args(input.c_str()));
   }
   std::vector<std::string> lines;
   EXPECT_EQ(host.finish(&lines), 0);
-  std::set<int> answered;
+  std::map<int, std::string> answers;
   for (const std::string& line : lines) {
     const json value = json::parse(line);
-    if (value.contains("id")) answered.insert(value["id"].get<int>());
+    ASSERT_TRUE(value.contains("id")) << line;
+    ASSERT_TRUE(value["ok"].get<bool>()) << line;
+    EXPECT_TRUE(answers.emplace(value["id"].get<int>(), value["value"]["canonical_text"]).second) << "twice: " << line;
   }
-  EXPECT_EQ(answered.size(), static_cast<std::size_t>(count));
+  ASSERT_EQ(answers.size(), static_cast<std::size_t>(count));
+  for (const auto& [id, canonical] : answers) EXPECT_EQ(canonical, std::to_string(id * 3)) << id;
 }
 
 TEST(Host, EffectsAndEventsComeBeforeTheAnswerThatCausedThem) {
