@@ -270,9 +270,9 @@ bool Dispatcher::invoke_handler(Command& command) {
     if (row->now != nullptr) {
       command.respond(row->now(services_, args, command));
     } else {
-      services_.workers.spawn([this, later = row->later, args = command.args, respond = command.respond]() mutable {
-        respond(later(services_, args));
-      });
+      // The task borrows what the services refer to, not the dispatcher itself.
+      services_.workers.spawn([services = services_, later = row->later, args = command.args,
+                               respond = command.respond]() mutable { respond(later(services, args)); });
     }
   } catch (const service::ArgumentError& error) {
     command.respond(CommandResult::failure_message(error.what()));

@@ -14,7 +14,7 @@
 
 namespace tallora::shell {
 
-/// What the commands borrow; everything outlives the dispatcher.
+/// What the commands borrow; everything outlives the dispatcher and every task it has spawned.
 struct DispatcherServices {
   const context::AppContext& context;
   Desktop& desktop;
