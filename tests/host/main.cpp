@@ -18,9 +18,12 @@
 
 #include "context/app_context.hpp"
 #include "context/content_security_policy.hpp"
+#include "service/app_state.hpp"
+#include "service/data_folder.hpp"
+#include "service/saved_state.hpp"
+#include "service/worker_pool.hpp"
 #include "shell/bridge.hpp"
 #include "shell/recording_desktop.hpp"
-#include "worker_pool.hpp"
 
 namespace {
 
@@ -56,11 +59,19 @@ int main() {
   // Reading must not flush the output behind the writer's lock: workers write answers meanwhile.
   std::cin.tie(nullptr);
   LineWriter out;
-  const AppContext context = build_app_context({});
-  shell::RecordingDesktop desktop([&out](const std::string& line) { out.write(line); });
-  host::WorkerPool workers(4);
-  shell::PendingSettingsCategory pending_category;
-  shell::DispatcherServices services{context, desktop, workers, pending_category};
+  const context::AppContext app = context::build_app_context(context::embedded_assets());
+  const service::SavedState saved(service::resolve_data_folder());
+  shell::RecordingDesktop desktop(
+      [&out](const std::string& line) { out.write(line); },
+      [&saved]() -> std::optional<shell::TrayChecks> {
+        const auto stored = service::load_stored_preferences(saved);
+        if (!stored) return std::nullopt;
+        return shell::TrayChecks{stored->autostart, stored->close_to_tray, stored->hide_dock_icon};
+      });
+  service::AppState state;
+  service::WorkerPool pool(4);
+  shell::WorkerPoolRunner workers(pool);
+  shell::DispatcherServices services{app, desktop, workers, state, saved};
   // Launchers never leave HOME: its "usr/local/bin" stands for the system folder.
   services.launcher_places = [] {
     cli::LauncherPlaces places = cli::LauncherPlaces::of_process();
@@ -68,8 +79,8 @@ int main() {
     return places;
   };
   shell::Dispatcher dispatcher(services);
-  shell::ShellCommands shell_commands(context, desktop);
-  shell::Bridge bridge(context.permissions, shell_commands, dispatcher);
+  shell::ShellCommands shell_commands(app, desktop);
+  shell::Bridge bridge(app.permissions, shell_commands, dispatcher);
 
   std::string line;
   while (std::getline(std::cin, line)) {
@@ -89,11 +100,11 @@ int main() {
       continue;
     }
     shell::Caller caller{window->get<std::string>(),
-                         origin == request.end() ? std::string(APP_ORIGIN) : origin->get<std::string>()};
+                         origin == request.end() ? std::string(context::APP_ORIGIN) : origin->get<std::string>()};
     nlohmann::json args = request.contains("args") ? request["args"] : nlohmann::json::object();
     bridge.handle(cmd->get<std::string>(), std::move(args), caller,
                   shell::Responder([&out, id](shell::CommandResult answer) { out.write(answer_line(id, answer)); }));
   }
-  workers.drain();
+  pool.wait_idle();
   return 0;
 }

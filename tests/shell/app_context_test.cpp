@@ -5,7 +5,7 @@
 
 namespace {
 
-using namespace tallora;
+using namespace tallora::context;
 
 TEST(AppContext, IdentityAndPackageRecord) {
   const AppContext context = build_app_context({});
@@ -83,6 +83,26 @@ TEST(AppContext, SemanticVersions) {
                           "-1.2.3", "2.3.0-\xc3\xa9"}) {
     EXPECT_FALSE(parse_semantic_version(bad)) << bad;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AppContext, DefaultWindowIconIsA32By32RgbaImageWithTransparentCorners) {
+  const AppContext context = build_app_context(embedded_assets());
+  ASSERT_TRUE(context.default_window_icon);
+  const WindowIcon& icon = *context.default_window_icon;
+  EXPECT_EQ(icon.width, 32u);
+  EXPECT_EQ(icon.height, 32u);
+  ASSERT_EQ(icon.rgba.size(), 4096u);
+  const auto alpha = [&](std::size_t x, std::size_t y) { return icon.rgba[(y * 32 + x) * 4 + 3]; };
+  EXPECT_EQ(alpha(0, 0), 0);
+  EXPECT_EQ(alpha(31, 0), 0);
+  EXPECT_EQ(alpha(0, 31), 0);
+  EXPECT_EQ(alpha(31, 31), 0);
+  EXPECT_EQ(alpha(16, 16), 255);
+  EXPECT_EQ(context.embedded_files.data(), embedded_assets().data()) << "the caller's table, not a copy";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "service/stored_preferences.hpp"
 #include "shell_fixture.hpp"
 #include "wire_records.hpp"
 
@@ -36,8 +37,8 @@ TEST(Dispatcher, UnknownNamesAreNotHandled) {
 
 TEST(Dispatcher, GrantedNameThatNothingHandlesIsNotFound) {
   ShellFixture shell;
-  static constexpr CommandGrant grants[] = {{"made_up", MAIN}};
-  const PermissionTable permissions(grants);
+  static constexpr context::CommandGrant grants[] = {{"made_up", context::MAIN}};
+  const context::PermissionTable permissions(grants);
   shell::Bridge bridge(permissions, shell.shell_commands, shell.dispatcher);
   std::optional<shell::CommandResult> answer;
   bridge.handle("made_up", json::object(), {"main", "tallora://localhost"},
@@ -160,8 +161,8 @@ TEST(Dispatcher, SetWindowBackgroundRepaintFailures) {
 
 TEST(Dispatcher, SetWindowBackgroundNeedsAWebViewWindow) {
   ShellFixture shell;
-  static constexpr CommandGrant grants[] = {{"set_window_background", 0xff}};
-  const PermissionTable everyone(grants);
+  static constexpr context::CommandGrant grants[] = {{"set_window_background", 0xff}};
+  const context::PermissionTable everyone(grants);
   shell::Command command{
       "set_window_background", {{"color", "#000000"}}, "devtools", shell::Responder([](shell::CommandResult answer) {
         EXPECT_EQ(answer_text(answer), "error \"current webview is not a WebviewWindow\"");
@@ -294,6 +295,24 @@ TEST(Dispatcher, InsertScientificConstantSendsTheIdentifierToTheMainWindow) {
   shell.desktop.fail("emit", "the main window is gone");
   EXPECT_EQ(shell.text("settings", "insert_scientific_constant", {{"identifier", "_c"}}),
             "error \"Tallora could not send the constant to Line mode: the main window is gone\"");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Dispatcher, SavedPreferencesAreAnnouncedToEveryWindowAndAFailedAnnouncementIsDropped) {
+  ShellFixture shell;
+  const json preferences = json::parse(service::compact_json(service::StoredPreferences::defaults()));
+  EXPECT_EQ(shell.text("main", "save_preferences", {{"preferences", preferences}}), "ok null");
+  const auto lines = shell.take_lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["event"], "preferences-changed");
+  EXPECT_EQ(lines[0]["window"], "*");
+
+  shell.desktop.fail("emit", "no pages");
+  EXPECT_EQ(shell.text("settings", "save_preferences", {{"preferences", preferences}}), "ok null");
+  EXPECT_TRUE(shell.take_lines().empty());
 }
 
 }  // namespace

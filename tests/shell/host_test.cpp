@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "host_process.hpp"
+#include "service/stored_preferences.hpp"
 #include "wire_records.hpp"
 
 namespace {
@@ -352,21 +353,26 @@ TEST(Host, MalformedRequestLinesAreAnsweredAndSkipped) {
   EXPECT_EQ(host.finish(), 0);
 }
 
-TEST(Host, EveryEvaluationIsAnsweredBeforeTheHostExits) {
+TEST(Host, EveryEvaluationIsAnsweredToItsOwnRequestBeforeTheHostExits) {
   TempHome home;
   HostProcess host(home.path());
   constexpr int count = 40;
   for (int id = 0; id < count; ++id) {
-    host.send(id, id % 2 == 0 ? "main" : "widget", "evaluate_expression", tallora::testing::evaluate_expression_args());
+    const std::string input = std::to_string(id) + "*3";
+    host.send(id, id % 2 == 0 ? "main" : "widget", "evaluate_expression",
+              tallora::testing::evaluate_expression_args(input.c_str()));
   }
   std::vector<std::string> lines;
   EXPECT_EQ(host.finish(&lines), 0);
-  std::set<int> answered;
+  std::map<int, std::string> answers;
   for (const std::string& line : lines) {
     const json value = json::parse(line);
-    if (value.contains("id")) answered.insert(value["id"].get<int>());
+    ASSERT_TRUE(value.contains("id")) << line;
+    ASSERT_TRUE(value["ok"].get<bool>()) << line;
+    EXPECT_TRUE(answers.emplace(value["id"].get<int>(), value["value"]["canonical_text"]).second) << "twice: " << line;
   }
-  EXPECT_EQ(answered.size(), static_cast<std::size_t>(count));
+  ASSERT_EQ(answers.size(), static_cast<std::size_t>(count));
+  for (const auto& [id, canonical] : answers) EXPECT_EQ(canonical, std::to_string(id * 3)) << id;
 }
 
 TEST(Host, EffectsAndEventsComeBeforeTheAnswerThatCausedThem) {
@@ -418,6 +424,71 @@ TEST(Host, LauncherKeysComeInTheirOrder) {
   ASSERT_TRUE(line);
   EXPECT_NE(line->find(R"("value":{"supported":true,"installed":false,"path":")"), std::string::npos) << *line;
   EXPECT_NE(line->find(R"(","onPath":false,"hint":null}})"), std::string::npos) << *line;
+  EXPECT_EQ(host.finish(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+json default_preferences() {
+  return json::parse(tallora::service::compact_json(tallora::service::StoredPreferences::defaults()));
+}
+
+TEST(Host, SavedPreferencesReachEveryWindowAndTheTray) {
+  TempHome home;
+  HostProcess host(home.path());
+  EXPECT_EQ(host.call("settings", "sync_tray_menu").before,
+            (std::vector<json>{
+                {{"effect", "tray_menu"}, {"autostart", false}, {"close_to_tray", false}, {"hide_dock_icon", false}}}))
+      << "no preferences file: nothing checked";
+  EXPECT_EQ(host.call("widget", "load_preferences").value(), nullptr);
+
+  json preferences = default_preferences();
+  preferences["autostart"] = true;
+  preferences["hide_dock_icon"] = true;
+  const Exchange saved = host.call("settings", "save_preferences", {{"preferences", preferences}});
+  ASSERT_TRUE(saved.ok()) << saved.answer.dump();
+  ASSERT_EQ(saved.before.size(), 1u);
+  EXPECT_EQ(saved.before[0]["event"], "preferences-changed");
+  EXPECT_EQ(saved.before[0]["window"], "*");
+  EXPECT_EQ(saved.before[0]["payload"]["autostart"], true);
+  EXPECT_TRUE(std::filesystem::is_regular_file(home.data_folder() / "preferences.json"));
+
+  EXPECT_EQ(host.call("widget", "load_preferences").value()["hide_dock_icon"], true);
+  EXPECT_EQ(host.call("main", "sync_tray_menu").before,
+            (std::vector<json>{
+                {{"effect", "tray_menu"}, {"autostart", true}, {"close_to_tray", false}, {"hide_dock_icon", true}}}));
+  EXPECT_EQ(host.finish(), 0);
+}
+
+TEST(Host, TheMainWindowAndTheWidgetShareThePreviousResult) {
+  TempHome home;
+  HostProcess host(home.path());
+  json commit = tallora::testing::evaluate_expression_args("6*7");
+  commit["automaticAns"] = true;
+  commit["commitResult"] = true;
+  const Exchange first = host.call("main", "evaluate_expression", commit);
+  ASSERT_TRUE(first.ok()) << first.answer.dump();
+  EXPECT_EQ(first.value()["canonical_text"], "42");
+
+  json half = tallora::testing::evaluate_expression_args("ans/2");
+  half["automaticAns"] = true;
+  EXPECT_EQ(host.call("widget", "evaluate_expression", half).value()["canonical_text"], "21");
+
+  EXPECT_EQ(host.call("settings", "clear_result_context").value(), nullptr);
+  const Exchange after = host.call("widget", "evaluate_expression", half);
+  EXPECT_FALSE(after.ok());
+  EXPECT_EQ(after.error()["kind"], "unknown-symbol");
+  EXPECT_EQ(host.finish(), 0);
+}
+
+TEST(Host, WorkspaceRoundTripsThroughItsFile) {
+  TempHome home;
+  HostProcess host(home.path());
+  EXPECT_EQ(host.call("widget", "load_workspace").value(), nullptr);
+  EXPECT_EQ(host.call("main", "save_workspace", {{"workspace", workspace_record()}}).value(), nullptr);
+  EXPECT_EQ(host.call("widget", "load_workspace").value(), workspace_record());
   EXPECT_EQ(host.finish(), 0);
 }
 

@@ -11,8 +11,11 @@
 
 #include "context/app_context.hpp"
 #include "context/content_security_policy.hpp"
+#include "service/app_state.hpp"
+#include "service/saved_state.hpp"
 #include "shell/bridge.hpp"
 #include "shell/recording_desktop.hpp"
+#include "temp_home.hpp"
 
 namespace tallora::testing {
 
@@ -38,9 +41,10 @@ inline std::string answer_text(const shell::CommandResult& answer) {
 class ShellFixture {
 public:
   ShellFixture()
-      : context(build_app_context({})),
+      : context(context::build_app_context({})),
         desktop([this](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); }),
-        dispatcher({context, desktop, workers, pending_category}),
+        saved(service::ResolvedPath{home.data_folder(), {}}),
+        dispatcher({context, desktop, workers, state, saved}),
         shell_commands(context, desktop),
         bridge(context.permissions, shell_commands, dispatcher) {}
 
@@ -49,7 +53,7 @@ public:
   std::optional<shell::CommandResult> call(const std::string& window, const std::string& name,
                                            nlohmann::json args = nlohmann::json::object()) {
     std::optional<shell::CommandResult> answer;
-    bridge.handle(name, std::move(args), shell::Caller{window, std::string(APP_ORIGIN)},
+    bridge.handle(name, std::move(args), shell::Caller{window, std::string(context::APP_ORIGIN)},
                   shell::Responder([&answer](shell::CommandResult a) { answer = std::move(a); }));
     workers.run_all();
     return answer;
@@ -63,11 +67,13 @@ public:
 
   std::vector<nlohmann::json> take_lines() { return std::exchange(lines, {}); }
 
+  TempHome home;
   std::vector<nlohmann::json> lines;
-  AppContext context;
+  context::AppContext context;
   shell::RecordingDesktop desktop;
   HeldTasks workers;
-  shell::PendingSettingsCategory pending_category;
+  service::AppState state;
+  service::SavedState saved;
   shell::Dispatcher dispatcher;
   shell::ShellCommands shell_commands;
   shell::Bridge bridge;

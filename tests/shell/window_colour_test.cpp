@@ -4,7 +4,7 @@
 
 namespace {
 
-using tallora::Rgba;
+using tallora::context::Rgba;
 using tallora::shell::parse_hex_colour;
 
 TEST(WindowColour, ReadsBothCasesAsTheSameOpaqueColour) {

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-namespace tallora {
+namespace tallora::context {
 
 /// The maker's site and the three sites the About credits link to (font licences, sound
 /// recordings, constants). Lower case, compared exactly: no subdomains, no trailing dot.
@@ -16,4 +16,4 @@ inline constexpr std::array<std::string_view, 4> ALLOWED_LINK_HOSTS = {
     "physics.nist.gov",
 };
 
-}  // namespace tallora
+}  // namespace tallora::context

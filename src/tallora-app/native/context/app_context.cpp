@@ -3,9 +3,10 @@
 #include <charconv>
 
 #include "context/content_security_policy.hpp"
+#include "context/default_window_icon.hpp"
 #include "tallora-core/invariant.hpp"
 
-namespace tallora {
+namespace tallora::context {
 
 namespace {
 
@@ -82,9 +83,9 @@ AppContext build_app_context(EmbeddedFiles embedded_files) {
       .package =
           {.name = "Tallora", .version = *version, .package_name = "tallora-app", .authors = {}, .description = {}},
       .embedded_files = embedded_files,
-      .default_window_icon = std::nullopt,
+      .default_window_icon = WindowIcon{window_icon_side, window_icon_side, default_window_icon()},
       .permissions = PermissionTable(COMMAND_GRANTS),
   };
 }
 
-}  // namespace tallora
+}  // namespace tallora::context

@@ -8,12 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "context/embedded_assets.hpp"
 #include "context/permissions.hpp"
 #include "context/window_spec.hpp"
 
-namespace tallora {
-
-struct EmbeddedAsset;
+namespace tallora::context {
 
 /// The embedded web files, served by the shell's page server.
 using EmbeddedFiles = std::span<const EmbeddedAsset>;
@@ -73,7 +72,8 @@ struct AppContext {
   const WindowSpec* window(std::string_view label) const;
 };
 
-/// Builds the context around the caller's embedded file table. Called once per process.
+/// Builds the context around the caller's embedded file table (`embedded_assets()` in the
+/// program, none in tests). Called once per process.
 AppContext build_app_context(EmbeddedFiles embedded_files);
 
-}  // namespace tallora
+}  // namespace tallora::context

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace tallora {
+namespace tallora::context {
 
 /// The application's own origin: the custom scheme that serves the embedded pages.
 inline constexpr std::string_view APP_ORIGIN = "tallora://localhost";
@@ -23,4 +23,4 @@ inline constexpr std::string_view CONTENT_SECURITY_POLICY =
 
 static_assert(CONTENT_SECURITY_POLICY.size() == 140);
 
-}  // namespace tallora
+}  // namespace tallora::context

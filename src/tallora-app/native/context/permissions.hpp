@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-namespace tallora {
+namespace tallora::context {
 
 /// A set of windows of the window table, one bit per label.
 enum WindowSet : std::uint8_t {
@@ -96,4 +96,4 @@ private:
   std::span<const CommandGrant> grants_;
 };
 
-}  // namespace tallora
+}  // namespace tallora::context

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tallora {
+namespace tallora::context {
 
 /// An 8-bit colour with straight alpha.
 struct Rgba {
@@ -129,4 +129,4 @@ constexpr const WindowSpec* window_spec(std::string_view label) {
   return nullptr;
 }
 
-}  // namespace tallora
+}  // namespace tallora::context

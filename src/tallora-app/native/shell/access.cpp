@@ -4,8 +4,9 @@
 
 namespace tallora::shell {
 
-std::optional<std::string> refusal(const PermissionTable& permissions, const Caller& caller, std::string_view command) {
-  if (caller.origin == APP_ORIGIN && permissions.allows(caller.window, command)) return std::nullopt;
+std::optional<std::string> refusal(const context::PermissionTable& permissions, const Caller& caller,
+                                   std::string_view command) {
+  if (caller.origin == context::APP_ORIGIN && permissions.allows(caller.window, command)) return std::nullopt;
   std::string text = "Command ";
   text.append(command).append(" not allowed by ACL");
   return text;

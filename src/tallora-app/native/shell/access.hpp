@@ -17,6 +17,7 @@ struct Caller {
 
 /// None when the caller may call the command: a page of the application's own origin in a
 /// window that the table grants the name to. Otherwise "Command {name} not allowed by ACL".
-std::optional<std::string> refusal(const PermissionTable& permissions, const Caller& caller, std::string_view command);
+std::optional<std::string> refusal(const context::PermissionTable& permissions, const Caller& caller,
+                                   std::string_view command);
 
 }  // namespace tallora::shell

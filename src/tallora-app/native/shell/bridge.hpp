@@ -16,7 +16,7 @@ namespace tallora::shell {
 /// Used by the GTK bridge and the headless host alike.
 class Bridge {
 public:
-  Bridge(const PermissionTable& permissions, ShellCommands& shell, Dispatcher& dispatcher)
+  Bridge(const context::PermissionTable& permissions, ShellCommands& shell, Dispatcher& dispatcher)
       : permissions_(permissions), shell_(shell), dispatcher_(dispatcher) {}
 
   /// Refuses a command the caller may not use ("Command {} not allowed by ACL") without running
@@ -28,7 +28,7 @@ public:
   void handle(std::string name, std::string_view args_json, const Caller& caller, Responder respond);
 
 private:
-  const PermissionTable& permissions_;
+  const context::PermissionTable& permissions_;
   ShellCommands& shell_;
   Dispatcher& dispatcher_;
 };

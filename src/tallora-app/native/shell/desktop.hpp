@@ -39,8 +39,8 @@ public:
   virtual Outcome center_widget() = 0;
   /// Whether the label names a window that holds exactly one web view under the same label.
   virtual bool is_webview_window(std::string_view label) = 0;
-  virtual Outcome set_window_background(std::string_view label, Rgba colour) = 0;
-  virtual Outcome set_webview_background(std::string_view label, Rgba colour) = 0;
+  virtual Outcome set_window_background(std::string_view label, context::Rgba colour) = 0;
+  virtual Outcome set_webview_background(std::string_view label, context::Rgba colour) = 0;
   virtual Outcome close_window(std::string_view label) = 0;
   /// Starts a window drag with the pointer that is pressed in the window.
   virtual Outcome start_dragging(std::string_view label) = 0;

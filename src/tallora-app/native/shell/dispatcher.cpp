@@ -2,12 +2,13 @@
 
 #include <array>
 #include <functional>
+#include <stdexcept>
+#include <utility>
 
 #include "cli/launcher.hpp"
 #include "cli/launcher_json.hpp"
-#include "service/settings_wire.hpp"
-#include "service/stored_preferences.hpp"
-#include "service/stored_workspace.hpp"
+#include "service/evaluation_commands.hpp"
+#include "service/saved_state_commands.hpp"
 #include "shell/arguments.hpp"
 #include "shell/constants_catalog.hpp"
 #include "shell/links.hpp"
@@ -23,8 +24,8 @@ using Services = DispatcherServices;
 
 /// Runs on the delivering thread; the answer is sent before the handler returns.
 using RunNow = CommandResult (*)(Services&, const Arguments&, const Command&);
-/// Reads the arguments on the delivering thread and returns the work for a worker.
-using RunLater = std::function<CommandResult()> (*)(Services&, const Arguments&, const Command&);
+/// Runs on a worker with its own copy of the arguments, and answers from there.
+using RunLater = CommandResult (*)(Services&, const nlohmann::json& args);
 
 struct CommandRow {
   std::string_view name;
@@ -42,55 +43,48 @@ std::string with_cause(std::string_view sentence, std::string_view cause) {
   return text;
 }
 
-// A command whose service is not in this program yet answers this error instead of running.
-CommandResult placeholder_not_built(std::string_view command) {
-  std::string text = "Tallora cannot run ";
-  text.append(command).append(" in this build.");
-  return CommandResult::failure_message(text);
-}
+// Events of the saved-state commands go to the pages through the desktop.
+class DesktopEvents final : public service::EventSink {
+public:
+  explicit DesktopEvents(Desktop& desktop) : desktop_(desktop) {}
+  void emit(std::string_view event, std::string_view payload, std::optional<std::string_view> target) override {
+    const Outcome failed = target ? desktop_.emit_to(*target, event, payload) : desktop_.emit_all(event, payload);
+    if (failed) throw std::runtime_error(*failed);
+  }
+
+private:
+  Desktop& desktop_;
+};
 
 // ---- evaluation (worker) ----
 
-std::function<CommandResult()> evaluate_expression(Services&, const Arguments& args, const Command&) {
-  args.get<std::string>("input");
-  args.get<CalculationSettings>("calculationSettings");
-  args.get<DisplaySettings>("displaySettings");
-  args.get<bool>("automaticAns");
-  args.get<bool>("commitResult");
-  args.optional<std::string>("lastResult");
-  return [] { return placeholder_not_built("evaluate_expression"); };
+CommandResult evaluate_expression(Services& s, const nlohmann::json& args) {
+  return service::evaluate_expression(s.state, args);
 }
 
-std::function<CommandResult()> evaluate_document_lines(Services&, const Arguments& args, const Command&) {
-  args.get<std::vector<std::string>>("lines");
-  args.get<CalculationSettings>("calculationSettings");
-  args.get<DisplaySettings>("displaySettings");
-  args.get<bool>("automaticAns");
-  return [] { return placeholder_not_built("evaluate_document_lines"); };
+CommandResult evaluate_document_lines(Services& s, const nlohmann::json& args) {
+  return service::evaluate_document_lines(s.state, args);
 }
 
-CommandResult clear_result_context(Services&, const Arguments&, const Command&) {
-  return placeholder_not_built("clear_result_context");
+CommandResult clear_result_context(Services& s, const Arguments&, const Command&) {
+  return service::clear_result_context(s.state);
 }
 
 // ---- saved state ----
 
-CommandResult load_preferences(Services&, const Arguments&, const Command&) {
-  return placeholder_not_built("load_preferences");
+CommandResult load_preferences(Services& s, const Arguments&, const Command&) {
+  return service::load_preferences(s.saved);
 }
 
-CommandResult save_preferences(Services&, const Arguments& args, const Command&) {
-  args.get<service::StoredPreferences>("preferences");
-  return placeholder_not_built("save_preferences");
+CommandResult save_preferences(Services& s, const Arguments&, const Command& command) {
+  DesktopEvents events(s.desktop);
+  return service::save_preferences(s.saved, command.args, events);
 }
 
-CommandResult load_workspace(Services&, const Arguments&, const Command&) {
-  return placeholder_not_built("load_workspace");
-}
+CommandResult load_workspace(Services& s, const Arguments&, const Command&) { return service::load_workspace(s.saved); }
 
-CommandResult save_workspace(Services&, const Arguments& args, const Command&) {
-  args.get<service::StoredWorkspace>("workspace");
-  return placeholder_not_built("save_workspace");
+CommandResult save_workspace(Services& s, const Arguments&, const Command& command) {
+  return service::save_workspace(s.saved, command.args);
 }
 
 // ---- constants ----
@@ -127,14 +121,17 @@ CommandResult show_main_window(Services& s, const Arguments&, const Command&) {
 
 CommandResult show_settings_window(Services& s, const Arguments& args, const Command&) {
   if (auto category = args.optional<std::string>("category")) {
-    s.pending_settings_category.put(*category);
+    // A poisoned lock leaves the pending value as it was.
+    s.state.pending_settings_category.with([&](std::optional<std::string>& pending) { pending = *category; });
     (void)s.desktop.emit_to("settings", "settings-category", json_string(*category));
   }
   return from_outcome(s.desktop.show_window("settings"));
 }
 
 CommandResult take_settings_category(Services& s, const Arguments&, const Command&) {
-  const auto category = s.pending_settings_category.take();
+  std::optional<std::string> category;
+  s.state.pending_settings_category.with_even_if_poisoned(
+      [&](std::optional<std::string>& pending) { category = std::exchange(pending, std::nullopt); });
   return category ? CommandResult::success(json_string(*category)) : CommandResult::null();
 }
 
@@ -273,8 +270,9 @@ bool Dispatcher::invoke_handler(Command& command) {
     if (row->now != nullptr) {
       command.respond(row->now(services_, args, command));
     } else {
-      services_.workers.spawn(
-          [work = row->later(services_, args, command), respond = command.respond]() mutable { respond(work()); });
+      // The task borrows what the services refer to, not the dispatcher itself.
+      services_.workers.spawn([services = services_, later = row->later, args = command.args,
+                               respond = command.respond]() mutable { respond(later(services, args)); });
     }
   } catch (const service::ArgumentError& error) {
     command.respond(CommandResult::failure_message(error.what()));

@@ -6,21 +6,23 @@
 
 #include "cli/launcher.hpp"
 #include "context/app_context.hpp"
+#include "service/app_state.hpp"
+#include "service/saved_state.hpp"
 #include "shell/command.hpp"
 #include "shell/desktop.hpp"
-#include "shell/pending_settings_category.hpp"
 #include "shell/task_runner.hpp"
 
 namespace tallora::shell {
 
-/// What the commands borrow; everything outlives the dispatcher.
+/// What the commands borrow; everything outlives the dispatcher and every task it has spawned.
 struct DispatcherServices {
-  const AppContext& context;
+  const context::AppContext& context;
   Desktop& desktop;
   /// Runs the two evaluation commands.
   TaskRunner& workers;
-  /// `AppState.pending_settings_category`.
-  PendingSettingsCategory& pending_settings_category;
+  service::AppState& state;
+  /// The data folder and its files.
+  const service::SavedState& saved;
   /// Where the launcher commands look; read afresh for every command.
   std::function<cli::LauncherPlaces()> launcher_places = [] { return cli::LauncherPlaces::of_process(); };
 };
@@ -30,8 +32,9 @@ public:
   explicit Dispatcher(DispatcherServices services) : services_(services) {}
 
   /// Matches the name exactly, reads the arguments in the command's order and runs it. The
-  /// evaluation commands answer later from a worker; every other command has answered when
-  /// this returns. False, with the responder untouched, only for a name that is no command.
+  /// evaluation commands run on a worker (argument errors included) and answer from there;
+  /// every other command has answered when this returns. False, with the responder untouched,
+  /// only for a name that is no command.
   bool invoke_handler(Command& command);
 
   /// Whether the name is one of the 27 commands.

@@ -92,7 +92,8 @@ bool is_allowed_link(std::string_view url) {
   }
   std::string normalised(host);
   std::transform(normalised.begin(), normalised.end(), normalised.begin(), ascii_lower);
-  return std::find(ALLOWED_LINK_HOSTS.begin(), ALLOWED_LINK_HOSTS.end(), normalised) != ALLOWED_LINK_HOSTS.end();
+  return std::find(context::ALLOWED_LINK_HOSTS.begin(), context::ALLOWED_LINK_HOSTS.end(), normalised) !=
+         context::ALLOWED_LINK_HOSTS.end();
 }
 
 }  // namespace tallora::shell

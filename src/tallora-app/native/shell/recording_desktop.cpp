@@ -22,7 +22,7 @@ Line effect(std::string_view name, std::string_view window) {
 
 std::string text(const Line& line) { return line.dump(-1, ' ', false, Line::error_handler_t::replace); }
 
-Line colour_value(Rgba colour) { return Line::array({colour.red, colour.green, colour.blue, colour.alpha}); }
+Line colour_value(context::Rgba colour) { return Line::array({colour.red, colour.green, colour.blue, colour.alpha}); }
 
 std::string message(std::string_view pattern, std::string_view label) {
   std::string out(pattern);
@@ -69,7 +69,7 @@ void RecordingDesktop::write(const std::string& line) const {
 // Callers hold the lock.
 Outcome RecordingDesktop::ensure(std::string_view label) {
   if (existing_.contains(label)) return std::nullopt;
-  if (window_spec(label) == nullptr) return message("Tallora has no {} window configuration.", label);
+  if (context::window_spec(label) == nullptr) return message("Tallora has no {} window configuration.", label);
   existing_.emplace(label);
   return std::nullopt;
 }
@@ -120,9 +120,9 @@ Outcome RecordingDesktop::center_widget() {
 }
 
 // The pages that call commands live in the three windows of the window table.
-bool RecordingDesktop::is_webview_window(std::string_view label) { return window_spec(label) != nullptr; }
+bool RecordingDesktop::is_webview_window(std::string_view label) { return context::window_spec(label) != nullptr; }
 
-Outcome RecordingDesktop::set_window_background(std::string_view label, Rgba colour) {
+Outcome RecordingDesktop::set_window_background(std::string_view label, context::Rgba colour) {
   std::lock_guard lock(mutex_);
   if (auto error = failure("window_background")) return error;
   Line line = effect("window_background", label);
@@ -131,7 +131,7 @@ Outcome RecordingDesktop::set_window_background(std::string_view label, Rgba col
   return std::nullopt;
 }
 
-Outcome RecordingDesktop::set_webview_background(std::string_view label, Rgba colour) {
+Outcome RecordingDesktop::set_webview_background(std::string_view label, context::Rgba colour) {
   std::lock_guard lock(mutex_);
   if (auto error = failure("webview_background")) return error;
   Line line = effect("webview_background", label);

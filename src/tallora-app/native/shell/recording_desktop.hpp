@@ -53,8 +53,8 @@ public:
   void frontend_ready() override;
   Outcome center_widget() override;
   bool is_webview_window(std::string_view label) override;
-  Outcome set_window_background(std::string_view label, Rgba colour) override;
-  Outcome set_webview_background(std::string_view label, Rgba colour) override;
+  Outcome set_window_background(std::string_view label, context::Rgba colour) override;
+  Outcome set_webview_background(std::string_view label, context::Rgba colour) override;
   Outcome close_window(std::string_view label) override;
   Outcome start_dragging(std::string_view label) override;
   void apply_dock_policy() override;

@@ -17,7 +17,7 @@ CommandResult from_outcome(const Outcome& outcome) {
   return outcome ? CommandResult::failure_message(*outcome) : CommandResult::null();
 }
 
-std::string version_text(const SemanticVersion& version) {
+std::string version_text(const context::SemanticVersion& version) {
   std::string text =
       std::to_string(version.major) + "." + std::to_string(version.minor) + "." + std::to_string(version.patch);
   if (!version.pre_release.empty()) text += "-" + version.pre_release;

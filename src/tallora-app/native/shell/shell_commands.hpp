@@ -18,7 +18,7 @@ namespace tallora::shell {
 /// the calling window). Each answers before `handle` returns.
 class ShellCommands {
 public:
-  ShellCommands(const AppContext& context, Desktop& desktop) : context_(context), desktop_(desktop) {}
+  ShellCommands(const context::AppContext& context, Desktop& desktop) : context_(context), desktop_(desktop) {}
 
   /// False, with the responder untouched, for a name that is none of these commands.
   bool handle(Command& command);
@@ -28,7 +28,7 @@ public:
 private:
   CommandResult run(const Command& command);
 
-  const AppContext& context_;
+  const context::AppContext& context_;
   Desktop& desktop_;
   std::atomic<std::uint64_t> next_listener_{1};
 };

@@ -20,13 +20,13 @@ std::optional<std::uint8_t> hex_pair(std::string_view pair) {
 
 }  // namespace
 
-std::optional<Rgba> parse_hex_colour(std::string_view text) {
+std::optional<context::Rgba> parse_hex_colour(std::string_view text) {
   if (text.size() != 7 || text[0] != '#') return std::nullopt;
   const auto red = hex_pair(text.substr(1, 2));
   const auto green = hex_pair(text.substr(3, 2));
   const auto blue = hex_pair(text.substr(5, 2));
   if (!red || !green || !blue) return std::nullopt;
-  return Rgba{*red, *green, *blue, 255};
+  return context::Rgba{*red, *green, *blue, 255};
 }
 
 }  // namespace tallora::shell

@@ -9,6 +9,6 @@
 namespace tallora::shell {
 
 /// "#rrggbb" with ASCII hexadecimal digits of either case, exactly 7 bytes; opaque. None otherwise.
-std::optional<Rgba> parse_hex_colour(std::string_view text);
+std::optional<context::Rgba> parse_hex_colour(std::string_view text);
 
 }  // namespace tallora::shell
