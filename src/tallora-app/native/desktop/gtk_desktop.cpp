@@ -9,7 +9,7 @@ namespace tallora::desktop::gtk {
 
 namespace {
 
-std::array<std::uint8_t, 4> bytes_of(Rgba colour) { return {colour.red, colour.green, colour.blue, colour.alpha}; }
+std::array<std::uint8_t, 4> bytes_of(context::Rgba colour) { return {colour.red, colour.green, colour.blue, colour.alpha}; }
 
 shell::Outcome missing(std::string_view label) { return "Tallora has no " + std::string(label) + " window."; }
 
@@ -27,14 +27,14 @@ shell::Outcome GtkDesktop::center_widget() { return windows::center_widget(servi
 
 bool GtkDesktop::is_webview_window(std::string_view label) { return services_.app.platform.window_exists(label); }
 
-shell::Outcome GtkDesktop::set_window_background(std::string_view label, Rgba colour) {
+shell::Outcome GtkDesktop::set_window_background(std::string_view label, context::Rgba colour) {
   if (!services_.windows.set_window_background(label, bytes_of(colour))) {
     return missing(label);
   }
   return std::nullopt;
 }
 
-shell::Outcome GtkDesktop::set_webview_background(std::string_view label, Rgba colour) {
+shell::Outcome GtkDesktop::set_webview_background(std::string_view label, context::Rgba colour) {
   if (!services_.windows.set_web_view_background(label, bytes_of(colour))) {
     return missing(label);
   }

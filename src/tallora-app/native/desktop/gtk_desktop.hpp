@@ -18,8 +18,8 @@ public:
   void frontend_ready() override;
   shell::Outcome center_widget() override;
   bool is_webview_window(std::string_view label) override;
-  shell::Outcome set_window_background(std::string_view label, Rgba colour) override;
-  shell::Outcome set_webview_background(std::string_view label, Rgba colour) override;
+  shell::Outcome set_window_background(std::string_view label, context::Rgba colour) override;
+  shell::Outcome set_webview_background(std::string_view label, context::Rgba colour) override;
   shell::Outcome close_window(std::string_view label) override;
   shell::Outcome start_dragging(std::string_view label) override;
   void apply_dock_policy() override;

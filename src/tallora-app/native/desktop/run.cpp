@@ -18,7 +18,7 @@
 #include "shell/page_policy.hpp"
 #include "shell/stored_preferences_port.hpp"
 #include "service/worker_pool.hpp"
-#include "shell/pending_settings_category.hpp"
+#include "service/app_state.hpp"
 #include "shell/task_runner.hpp"
 #include "tallora-core/invariant.hpp"
 
@@ -30,15 +30,15 @@ constexpr std::size_t context_stack_bytes = 8U * 1024U * 1024U;
 constexpr unsigned evaluation_threads = 4;
 
 /// Builds the application context on a thread of its own with an 8 MiB stack.
-AppContext build_context() {
-  std::optional<AppContext> built;
+context::AppContext build_context() {
+  std::optional<context::AppContext> built;
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, context_stack_bytes);
   pthread_t thread;
   auto body = [](void* slot) -> void* {
-    static_cast<std::optional<AppContext>*>(slot)->emplace(
-        build_app_context({}));
+    static_cast<std::optional<context::AppContext>*>(slot)->emplace(
+        context::build_app_context(context::embedded_assets()));
     return nullptr;
   };
   if (pthread_create(&thread, &attributes, body, &built) != 0) {
@@ -49,7 +49,7 @@ AppContext build_context() {
   return std::move(*built);
 }
 
-gtk::WindowLook look_of(const WindowSpec& row) {
+gtk::WindowLook look_of(const context::WindowSpec& row) {
   gtk::WindowLook look;
   look.page = std::string(row.url);
   look.title = std::string(row.title);
@@ -78,26 +78,18 @@ gtk::ServedFile serve(std::string_view path) {
   return {context::decompress(asset), std::string(asset.content_type)};
 }
 
-/// The evaluation commands' workers.
-class EvaluationWorkers final : public shell::TaskRunner {
-public:
-  void spawn(std::function<void()> task) override { pool_.post(std::move(task)); }
-
-private:
-  service::WorkerPool pool_{evaluation_threads};
-};
-
 /// The shell's command layer over the GTK desktop; lives until the process ends.
 struct CommandLayer {
-  CommandLayer(const AppContext& app, DesktopServices& services)
+  CommandLayer(const context::AppContext& app, const service::SavedState& saved, DesktopServices& services)
       : desktop(services),
-        dispatcher({app, desktop, workers, pending_category}),
+        dispatcher({app, desktop, workers, state, saved}),
         shell_commands(app, desktop),
         bridge(app.permissions, shell_commands, dispatcher) {}
 
   gtk::GtkDesktop desktop;
-  EvaluationWorkers workers;
-  shell::PendingSettingsCategory pending_category;
+  service::WorkerPool pool{evaluation_threads};
+  shell::WorkerPoolRunner workers{pool};
+  service::AppState state;
   shell::Dispatcher dispatcher;
   shell::ShellCommands shell_commands;
   shell::Bridge bridge;
@@ -106,7 +98,7 @@ struct CommandLayer {
 }  // namespace
 
 void run(int argc, char** argv, const RunOptions& options) {
-  static const AppContext app_context = build_context();
+  static const context::AppContext app_context = build_context();
   const auto data_folder = service::resolve_data_folder();
   static const service::SavedState saved_state(data_folder);
   static StoredPreferencesPort preferences(saved_state);
@@ -130,7 +122,7 @@ void run(int argc, char** argv, const RunOptions& options) {
   config.automation_name = options.automation_name;
 
   const int code = run_application(argc, argv, std::move(config), preferences, [](DesktopServices& services) {
-    auto* layer = new CommandLayer(app_context, services);  // lives until the process ends
+    auto* layer = new CommandLayer(app_context, saved_state, services);  // lives until the process ends
     return gtk::CommandHandler([layer](gtk::PageCall call, gtk::PageReply reply) {
       layer->bridge.handle(std::move(call.name), std::string_view(call.args_json), shell::Caller{call.window, call.origin},
                            shell::Responder([reply = std::move(reply)](service::CommandResult answer) {
