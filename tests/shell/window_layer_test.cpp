@@ -226,20 +226,14 @@ TEST(WindowClosePolicy, MainClosedToTrayWithNothingElseVisibleDropsTheTaskbarEnt
   EXPECT_EQ(desktop.log.back(), "policy accessory");
 }
 
-TEST(WindowSettings, CategoryIsRememberedAnnouncedToSettingsThenShown) {
+TEST(WindowClosePolicy, OnlyTheMainWindowClosingForGoodEndsTheApplication) {
   Desktop desktop;
-  std::vector<std::string> remembered;
-  auto remember = [&remembered](const std::string& category) { remembered.push_back(category); };
-  EXPECT_EQ(windows::show_settings_window(desktop.app, "widget", remember), std::nullopt);
-  EXPECT_EQ(remembered, std::vector<std::string>{"widget"});
-  EXPECT_EQ(desktop.log.front(), "emit settings settings-category \"widget\"");
-  EXPECT_TRUE(desktop.logged("show settings"));
-
-  desktop.clear_log();
-  desktop.windows.failing.insert("emit");  // a lost announcement does not stop the show
-  EXPECT_EQ(windows::show_settings_window(desktop.app, std::nullopt, remember), std::nullopt);
-  EXPECT_EQ(remembered.size(), 1U);
-  EXPECT_FALSE(desktop.logged("emit settings settings-category \"widget\""));
+  ASSERT_EQ(windows::show(desktop.app, "settings"), std::nullopt);
+  ASSERT_EQ(windows::show(desktop.app, "main"), std::nullopt);
+  windows::handle_window_event(desktop.app, "settings", windows::WindowEvent::destroyed);
+  EXPECT_EQ(desktop.windows.exit_code, std::nullopt);
+  windows::handle_window_event(desktop.app, "main", windows::WindowEvent::destroyed);
+  EXPECT_EQ(desktop.windows.exit_code, 0);
 }
 
 }  // namespace

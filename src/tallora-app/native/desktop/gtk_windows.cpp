@@ -448,10 +448,6 @@ void GtkWindows::on_destroy(GtkWidget*, gpointer data) {
     (void)self.events_(label, windows::WindowEvent::destroyed);
   }
   self.forget(window);
-  if (self.windows_.empty()) {
-    // The last window closed for good: the application ends.
-    self.quit_(0);
-  }
 }
 
 void GtkWindows::forget(Window* window) {

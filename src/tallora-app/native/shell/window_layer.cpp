@@ -4,8 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "shell/desktop_app.hpp"
 #include "shell/dock_policy.hpp"
 
@@ -122,6 +120,11 @@ CloseAction handle_window_event(DesktopApp& app, std::string_view label, WindowE
       }
     }
   }
+  if (label == main_label && event == WindowEvent::destroyed) {
+    // Closing the calculator without "Keep running in the tray" quits it.
+    app.platform.exit_loop(0);
+    return CloseAction::proceed;
+  }
   if (event != WindowEvent::close_requested) {
     return CloseAction::proceed;
   }
@@ -140,15 +143,6 @@ void frontend_ready(DesktopApp& app) {
   if (claim_reveal(app)) {
     (void)show(app, main_label);
   }
-}
-
-MaybeError show_settings_window(DesktopApp& app, const std::optional<std::string>& category,
-                                const std::function<void(const std::string&)>& remember_category) {
-  if (category) {
-    remember_category(*category);
-    (void)app.platform.emit(settings_label, settings_category_event, nlohmann::json(*category).dump());
-  }
-  return show(app, settings_label);
 }
 
 MaybeError center_widget(DesktopApp& app) {

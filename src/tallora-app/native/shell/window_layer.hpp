@@ -4,7 +4,6 @@
 #pragma once
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +17,6 @@ namespace windows {
 inline constexpr std::string_view main_label = "main";
 inline constexpr std::string_view settings_label = "settings";
 inline constexpr std::string_view widget_label = "widget";
-inline constexpr std::string_view settings_category_event = "settings-category";
 /// Delay of the reveal fallback and of the widget warm-up.
 inline constexpr std::chrono::milliseconds reveal_fallback_delay{1500};
 inline constexpr std::chrono::milliseconds widget_warmup_delay{1500};
@@ -46,7 +44,8 @@ enum class WindowEvent : std::uint8_t { resized, close_requested, destroyed, oth
 enum class CloseAction : std::uint8_t { proceed, prevent };
 
 /// Size saving and the close policy, for every event of every window. Answers whether a
-/// close request must be prevented (the window has then been hidden instead).
+/// close request must be prevented (the window has then been hidden instead). The main
+/// window closing for good ends the application with status 0.
 CloseAction handle_window_event(DesktopApp& app, std::string_view label, WindowEvent event);
 
 // Commands of the pages.
@@ -54,10 +53,6 @@ CloseAction handle_window_event(DesktopApp& app, std::string_view label, WindowE
 /// `frontend_ready`: the main page has booted; reveals the main window unless something
 /// claimed the reveal before.
 void frontend_ready(DesktopApp& app);
-/// `show_settings_window`: remembers and announces the category, then shows the window.
-/// `remember_category` stores the pending category for `take_settings_category`.
-MaybeError show_settings_window(DesktopApp& app, const std::optional<std::string>& category,
-                                const std::function<void(const std::string&)>& remember_category);
 /// `center_widget`: centres an existing widget; creates nothing.
 MaybeError center_widget(DesktopApp& app);
 
