@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "harness.hpp"
 #include "webdriver.hpp"
 
@@ -48,6 +52,70 @@ TEST_F(PageBridge, EventsReachTheListeningPage) {
   const auto inserted = session.invoke("insert_scientific_constant", {{"identifier", "_c"}});
   EXPECT_TRUE(inserted["ok"].get<bool>()) << inserted;
   EXPECT_TRUE(wait_until([&] { return session.execute("return window.inserted ?? null") == "_c"; }, 3s));
+}
+
+TEST_F(PageBridge, StartAtLoginWritesAndRemovesTheAutostartEntry) {
+  const auto entry = home.path() / ".config/autostart/com.tallora.app.desktop";
+  EXPECT_EQ(session.invoke("plugin:autostart|is_enabled")["value"], false);
+  EXPECT_TRUE(session.invoke("plugin:autostart|enable")["ok"].get<bool>());
+  std::ifstream in(entry);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  EXPECT_NE(text.find("\nExec=\"" + Programs::automation_host() + "\" \"--minimized\"\n"), std::string::npos) << text;
+  EXPECT_EQ(session.invoke("plugin:autostart|is_enabled")["value"], true);
+  EXPECT_TRUE(session.invoke("plugin:autostart|disable")["ok"].get<bool>());
+  EXPECT_FALSE(std::filesystem::exists(entry));
+  EXPECT_EQ(session.invoke("plugin:autostart|is_enabled")["value"], false);
+}
+
+TEST_F(PageBridge, TheSettingsWindowOpensOnItsCategoryAndClosesItself) {
+  const std::string main_page = session.window_handles().front();
+  EXPECT_TRUE(session.invoke("show_settings_window", {{"category", "widget"}})["ok"].get<bool>());
+  EXPECT_TRUE(wait_until([] { return windows_titled("Tallora Settings").size() == 1; }, 5s));
+  for (const auto& handle : session.window_handles()) {
+    session.switch_to(handle);
+    if (session.url().ends_with("/settings.html")) {
+      EXPECT_EQ(session.invoke("take_settings_category")["value"], "widget");
+      EXPECT_EQ(session.invoke("take_settings_category")["value"], nullptr);
+      // The page goes away with its window: do not wait for the answer.
+      session.execute("window.__TALLORA__.invoke('plugin:window|close'); return null;");
+    }
+  }
+  EXPECT_TRUE(wait_until([] { return windows_titled("Tallora Settings").empty(); }, 5s));
+  session.switch_to(main_page);
+  EXPECT_EQ(session.invoke("plugin:window|close")["value"], "Command plugin:window|close not allowed by ACL");
+}
+
+/// A home whose desktop hands https addresses to a stand-in browser that writes them down.
+class LinkOpener : public ::testing::Test {
+protected:
+  LinkOpener() {
+    const auto applications = home.path() / ".local/share/applications";
+    std::filesystem::create_directories(applications);
+    std::filesystem::create_directories(home.path() / ".config");
+    std::ofstream(applications / "stand-in-browser.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Stand-in browser\nMimeType=x-scheme-handler/https;\n"
+           "Exec=/usr/bin/python3 -c \"import os, sys; open(os.environ['HOME'] + '/opened', 'w').write(sys.argv[1])\" %u\n";
+    std::ofstream(home.path() / ".config/mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/https=stand-in-browser.desktop\n";
+  }
+  std::string opened() const {
+    std::ifstream in(home.path() / "opened");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  TempHome home;
+};
+
+TEST_F(LinkOpener, AnAllowedAddressReachesTheDefaultHandlerAsWrittenAndOthersAreRefused) {
+  WebDriverSession session(Programs::automation_host(), home.environment());
+  const auto refused = session.invoke("open_external", {{"url", "http://marrowgate.com/"}});
+  EXPECT_EQ(refused["value"], "Tallora only opens Marrowgate and credit links.");
+
+  const std::string address = "HTTPS://Marrowgate.com/about?x=1#credits";
+  const auto opened_answer = session.invoke("open_external", {{"url", address}});
+  EXPECT_TRUE(opened_answer["ok"].get<bool>()) << opened_answer;
+  EXPECT_TRUE(wait_until([&] { return !opened().empty(); }, 5s));
+  EXPECT_EQ(opened(), address);
 }
 
 TEST_F(PageBridge, PagesCarryThePolicyAndEveryFileItsContentType) {

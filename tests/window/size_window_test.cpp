@@ -12,6 +12,9 @@ TEST(MainWindowSize, AResizeIsStoredAfterItsPauseAndNeverUnderTheMinimum) {
   Child app({Programs::tallora()}, home.environment());
   ASSERT_TRUE(wait_until([] { return windows_titled("Tallora").size() == 1; }, 5s));
   const auto window = windows_titled("Tallora").front();
+  // Showing the window at its first size stores nothing.
+  std::this_thread::sleep_for(800ms);
+  EXPECT_EQ(home.load_preferences(), std::nullopt);
 
   (void)run_tool({"xdotool", "windowsize", window, "900", "700"});
   const auto stored = [&home](std::uint32_t width, std::uint32_t height) {
@@ -27,9 +30,20 @@ TEST(MainWindowSize, AResizeIsStoredAfterItsPauseAndNeverUnderTheMinimum) {
   EXPECT_GE(preferences->main_window_width.value_or(0), 320U);
   EXPECT_GE(preferences->main_window_height.value_or(0), 520U);
 
-  // A new start makes the window at the stored size.
   (void)run_tool({"xdotool", "windowsize", window, "1000", "640"});
   ASSERT_TRUE(wait_until([&] { return stored(1000, 640); }, 3s));
+}
+
+TEST(MainWindowSize, TheMainWindowIsMadeAtTheStoredSize) {
+  const TempHome home;
+  auto preferences = service::StoredPreferences::defaults();
+  preferences.main_window_width = 1000;
+  preferences.main_window_height = 700;
+  home.save_preferences(preferences);
+  Child app({Programs::tallora()}, home.environment());
+  ASSERT_TRUE(wait_until([] { return windows_titled("Tallora").size() == 1; }, 5s));
+  const auto geometry = run_tool({"xdotool", "getwindowgeometry", windows_titled("Tallora").front()});
+  EXPECT_NE(geometry.find("Geometry: 1000x700"), std::string::npos) << geometry;
 }
 
 }  // namespace

@@ -469,8 +469,12 @@ void GtkWindows::on_size_allocate(GtkWidget* widget, GdkRectangle*, gpointer dat
   if (width == window.width && height == window.height) {
     return;  // a layout pass without a new size
   }
+  const bool first = window.width < 0;
   window.width = width;
   window.height = height;
+  if (first) {
+    return;  // the size the window was made with is no resize
+  }
   GtkWindows& self = *window.owner;
   if (self.events_) {
     const std::string label = window.label;
