@@ -32,6 +32,9 @@ bool is_line_variable(std::string_view name) {
   return std::all_of(name.begin() + prefix.size(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The name under which line `index` (0-based) binds its value.
+std::string line_variable(std::size_t index) { return "line" + std::to_string(index + 1); }
+
 LineResult failed(const CalcError& error) {
   return LineResult{std::nullopt, std::nullopt, error.message(), std::string(error.code())};
 }
@@ -74,14 +77,56 @@ Statement parse_line(const std::vector<Token>& tokens, const Context& environmen
   });
 }
 
-Context DocumentCache::environment_after(std::size_t count) const {
-  Context environment;
-  for (std::size_t j = 0; j < count; ++j) {
-    const Line& line = lines_[j];
-    if (!line.bound) continue;
-    for (const auto& name : line.names) bind(environment, name, *line.bound);
+void DocumentCache::clear() noexcept {
+  lines_.clear();
+  environment_.clear();
+  last_calculation_.reset();
+  last_display_.reset();
+  last_automatic_ans_ = false;
+}
+
+std::vector<std::string> DocumentCache::bound_names(std::size_t index) const {
+  const LineResult& result = lines_[index].result;
+  if (!result.value) return {};
+  std::vector<std::string> names;
+  if (result.assigned) names.push_back(*result.assigned);
+  if (last_automatic_ans_) names.emplace_back("ans");
+  names.push_back(line_variable(index));
+  return names;
+}
+
+// Runs before the new settings are stored: the dropped lines were bound under the last ones.
+void DocumentCache::drop_lines_from(std::size_t count) {
+  if (count == 0) {
+    lines_.clear();
+    environment_.clear();
+    return;
   }
-  return environment;
+  // Names that lines above may also have bound (`ans`, assigned names); usually one or two.
+  std::vector<std::string> shadowed;
+  for (std::size_t j = count; j < lines_.size(); ++j) {
+    auto names = bound_names(j);
+    for (std::size_t n = 0; n < names.size(); ++n) {
+      environment_.erase(names[n]);
+      const bool line_name = n + 1 == names.size();
+      if (!line_name && std::find(shadowed.begin(), shadowed.end(), names[n]) == shadowed.end())
+        shadowed.push_back(std::move(names[n]));
+    }
+  }
+  lines_.resize(count);
+  for (std::size_t j = count; j-- > 0 && !shadowed.empty();) {
+    const LineResult& result = lines_[j].result;
+    if (!result.value) continue;
+    for (auto it = shadowed.begin(); it != shadowed.end();) {
+      const bool bound_here = (result.assigned && *it == *result.assigned) || (last_automatic_ans_ && *it == "ans");
+      if (!bound_here) {
+        ++it;
+        continue;
+      }
+      tallora::bind(environment_, *it, environment_.at(line_variable(j)));
+      it = shadowed.erase(it);
+    }
+  }
 }
 
 std::vector<LineResult> DocumentCache::evaluate(const std::vector<std::string>& lines,
@@ -96,33 +141,36 @@ std::vector<LineResult> DocumentCache::evaluate(const std::vector<std::string>& 
   }
 
   if (!(usable && kept == lines.size() && kept == lines_.size())) {
-    lines_.resize(kept);
-    last_calculation_ = calculation;
-    last_display_ = display;
-    last_automatic_ans_ = automatic_ans;
+    try {
+      drop_lines_from(kept);
+      last_calculation_ = calculation;
+      last_display_ = display;
+      last_automatic_ans_ = automatic_ans;
 
-    Context environment = environment_after(kept);
-    lines_.reserve(lines.size());
-    for (std::size_t j = kept; j < lines.size(); ++j) {
-      Line line{lines[j], std::nullopt, {}, {}};
-      const std::string_view trimmed = trim_white_space(lines[j]);
-      if (j < MAX_EVALUATED_LINES && !trimmed.empty() && trimmed.front() != '#') {
-        try {
-          const std::vector<Token> tokens = tokenize(trimmed, calculation);
-          Statement statement = parse_line(tokens, environment, calculation.parsing_mode);
-          Value value = eval_expr(*statement.expr, environment, calculation);
-          line.result.value = value.result(display);
-          if (statement.assigned) line.names.push_back(*statement.assigned);
-          if (automatic_ans) line.names.emplace_back("ans");
-          line.names.push_back("line" + std::to_string(j + 1));
-          for (const auto& name : line.names) bind(environment, name, value);
-          line.result.assigned = std::move(statement.assigned);
-          line.bound = std::move(value);
-        } catch (const CalcError& error) {
-          line.result = failed(error);
+      lines_.reserve(lines.size());
+      for (std::size_t j = kept; j < lines.size(); ++j) {
+        Line line{lines[j], {}};
+        const std::string_view trimmed = trim_white_space(lines[j]);
+        if (j < MAX_EVALUATED_LINES && !trimmed.empty() && trimmed.front() != '#') {
+          try {
+            const std::vector<Token> tokens = tokenize(trimmed, calculation);
+            Statement statement = parse_line(tokens, environment_, calculation.parsing_mode);
+            Value value = eval_expr(*statement.expr, environment_, calculation);
+            line.result.value = value.result(display);
+            if (statement.assigned) tallora::bind(environment_, *statement.assigned, value);
+            if (automatic_ans) tallora::bind(environment_, "ans", value);
+            tallora::bind(environment_, line_variable(j), std::move(value));
+            line.result.assigned = std::move(statement.assigned);
+          } catch (const CalcError& error) {
+            line.result = failed(error);
+          }
         }
+        lines_.push_back(std::move(line));
       }
-      lines_.push_back(std::move(line));
+    } catch (...) {
+      // Lines and environment may disagree now: start the next call afresh.
+      clear();
+      throw;
     }
   }
 

@@ -55,19 +55,22 @@ public:
   std::size_t size() const noexcept { return lines_.size(); }
 
 private:
-  // Instead of a full environment per line, each line keeps the value it bound and the names it
-  // bound it to; the environment after line k is the replay of lines 0..k. That holds one value
-  // per line instead of lines times variables.
+  // Instead of a full environment per line, the cache keeps the one environment after its last
+  // line. A line's value lives there under its "line<number>" name, which no other line binds;
+  // dropping lines erases the names they bound and restores each from the nearest line above that
+  // bound it. That holds one value per line, and an edit costs the lines from the edit on.
   struct Line {
     std::string text;
-    std::optional<Value> bound;
-    std::vector<std::string> names;
     LineResult result;
   };
 
-  Context environment_after(std::size_t count) const;
+  /// The names line `index` bound its value to, its "line<number>" last; none when it has no value.
+  std::vector<std::string> bound_names(std::size_t index) const;
+  void drop_lines_from(std::size_t count);
+  void clear() noexcept;
 
   std::vector<Line> lines_;
+  Context environment_;
   std::optional<CalculationSettings> last_calculation_;
   std::optional<DisplaySettings> last_display_;
   bool last_automatic_ans_ = false;

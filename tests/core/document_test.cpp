@@ -124,5 +124,45 @@ TEST(Document, ReusesTheUnchangedPrefix) {
   EXPECT_NE(shown(again[2]), "33");
 }
 
+// The cache undoes the bindings of the lines it drops; after any sequence of edits it must answer
+// what a new cache answers for the same lines.
+TEST(Document, EditedDocumentsMatchFreshOnes) {
+  const std::vector<std::vector<std::string>> steps = {
+      {"x = 1", "x = 2", "x", "ans", "y = x + ans"},
+      {"x = 1", "x = 1/0", "x", "ans", "y = x + ans"},  // x and ans come back from line 1
+      {"x = 1", "x = 1/0", "x"},
+      {"x = 1", "x = 1/0", "ans + x", "z = 3", "z + line4"},
+      {"x = 1", "", "line1 + 5", "z = 3", "line3"},
+      {"x = 1", "", "line1 + 5"},  // z and line4 gone
+      {"x = 1", "", "line1 + 5", "z", "line4", "ans"},
+      {"x = 1", "# x = 7", "x = x + 1", "x = x * 10", "x"},
+      {"x = 1", "# x = 7", "x = x + 1", "x"},
+      {"x = 1", "# x = 7", "x = x + 1", "x", "x * 10"},
+      {"x"},
+      {},
+      {"x = 4", "x * ans"},
+  };
+  for (bool automatic_ans : {true, false}) {
+    DocumentCache cache;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const auto got = cache.evaluate(steps[i], calc(), display(), automatic_ans);
+      EXPECT_EQ(got, run(steps[i], automatic_ans)) << "step " << i << " ans " << automatic_ans;
+    }
+  }
+  // The same steps, by hand, where the undo matters.
+  DocumentCache cache;
+  EXPECT_EQ(shown(cache.evaluate(steps[0], calc(), display(), true)[4]), "4");
+  const auto failed_middle = cache.evaluate(steps[1], calc(), display(), true);
+  EXPECT_EQ(shown(failed_middle[2]), "1");
+  EXPECT_EQ(shown(failed_middle[4]), "2");
+  cache.evaluate(steps[4], calc(), display(), true);
+  const auto dropped = cache.evaluate(steps[6], calc(), display(), true);
+  EXPECT_EQ(dropped[3].error_kind, "unknown-symbol");
+  EXPECT_EQ(dropped[4].error_kind, "unknown-symbol");
+  EXPECT_EQ(shown(dropped[5]), "6");
+  cache.evaluate(steps[7], calc(), display(), true);
+  EXPECT_EQ(shown(cache.evaluate(steps[9], calc(), display(), true)[4]), "20");
+}
+
 }  // namespace
 }  // namespace tallora

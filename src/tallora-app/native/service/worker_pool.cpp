@@ -1,5 +1,7 @@
 #include "service/worker_pool.hpp"
 
+#include <mpfr.h>
+
 namespace tallora::service {
 
 WorkerPool::WorkerPool(std::size_t threads) {
@@ -34,7 +36,11 @@ void WorkerPool::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    if (queue_.empty()) return;  // stopping, nothing left
+    if (queue_.empty()) {  // stopping, nothing left
+      // MPFR keeps constant caches per thread; they would outlive the thread otherwise.
+      mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
+      return;
+    }
     auto task = std::move(queue_.front());
     queue_.pop_front();
     ++running_;
