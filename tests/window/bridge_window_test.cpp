@@ -76,8 +76,8 @@ TEST_F(PageBridge, TheSettingsWindowOpensOnItsCategoryAndClosesItself) {
     if (session.url().ends_with("/settings.html")) {
       EXPECT_EQ(session.invoke("take_settings_category")["value"], "widget");
       EXPECT_EQ(session.invoke("take_settings_category")["value"], nullptr);
-      // The page goes away with its window: do not wait for the answer.
-      session.execute("window.__TALLORA__.invoke('plugin:window|close'); return null;");
+      // The page goes away with its window: close after this script has answered.
+      session.execute("setTimeout(() => window.__TALLORA__.invoke('plugin:window|close'), 100); return null;");
     }
   }
   EXPECT_TRUE(wait_until([] { return windows_titled("Tallora Settings").empty(); }, 5s));
