@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "context/embedded_assets.hpp"
 #include "harness.hpp"
 #include "webdriver.hpp"
 
@@ -165,6 +166,21 @@ TEST_F(PageBridge, PagesCarryThePolicyAndEveryFileItsContentType) {
   }
   EXPECT_GE(scripts, 1);
   EXPECT_GE(sheets, 1);
+
+  // Every embedded file comes with the type of its row.
+  nlohmann::json table = nlohmann::json::array();
+  for (const auto& asset : context::embedded_assets()) {
+    table.push_back({std::string(asset.path), std::string(asset.content_type), asset.size});
+  }
+  const auto served = session.execute_async(R"(
+    const [table, done] = arguments;
+    Promise.all(table.map(([path]) => fetch(path).then((response) => response.arrayBuffer().then((body) =>
+        [path, response.headers.get('content-type'), body.byteLength]))))
+      .then(done, (error) => done(String(error)));
+  )",
+                                            nlohmann::json::array({table}));
+  ASSERT_TRUE(served.is_array()) << served;
+  EXPECT_EQ(served, table);
   // An unknown path is answered with the main page.
   for (const auto& file : files) {
     if (file["path"] == "/no/such/file") {
