@@ -129,7 +129,8 @@ public:
     switch (e.node.index()) {
       case 0: {
         const Number& literal = std::get<node::Number>(e.node).value;
-        return Value::real(consume_literals_ ? std::move(const_cast<Number&>(literal)) : literal);
+        if (consume_literals_) return Value::real(std::move(const_cast<Number&>(literal)));
+        return Value::real(literal);
       }
       case 1: return eval_name_node(std::get<node::Name>(e.node));
       case 2: return eval_unary(std::get<node::Unary>(e.node));
