@@ -52,6 +52,12 @@ Value add_or_subtract(BinaryOp op, const Value& lhs, const Value& rhs) {
 
 Value product(const Value& lhs, const Value& rhs) {
   check_exact_size(lhs.magnitude_bits() + rhs.magnitude_bits());
+  // Real operands: b·d is an exact 0, subtracting it changes nothing (not even the sign of a
+  // zero), and the imaginary part is a zero that would be dropped; a·c alone is the same value.
+  if (!lhs.im && !rhs.im) {
+    Number re = Number::mul(lhs.re, rhs.re);
+    return Value::real(std::move(re), lhs.dimension.combined(rhs.dimension, +1));
+  }
   const Number& a = lhs.re;
   const Number& b = part_or_zero(lhs.im);
   const Number& c = rhs.re;
@@ -64,6 +70,12 @@ Value product(const Value& lhs, const Value& rhs) {
 
 Value quotient(const Value& lhs, const Value& rhs) {
   check_exact_size(lhs.magnitude_bits() + rhs.magnitude_bits());
+  // Exact real operands: (a·c)/(c·c) reduces to a/c. (Approximate ones take every step below:
+  // adding the exact 0 of b·d turns a product of -0 into +0.)
+  if (!lhs.im && !rhs.im && lhs.re.is_exact() && rhs.re.is_exact()) {
+    Number re = Number::div(lhs.re, rhs.re);
+    return Value::real(std::move(re), lhs.dimension.combined(rhs.dimension, -1));
+  }
   const Number& a = lhs.re;
   const Number& b = part_or_zero(lhs.im);
   const Number& c = rhs.re;

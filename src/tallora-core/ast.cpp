@@ -32,6 +32,7 @@ void Expr::release_children(std::vector<ExprPtr>& out) noexcept {
 Expr::~Expr() {
   if (std::holds_alternative<node::Number>(node) || std::holds_alternative<node::Name>(node)) return;
   std::vector<ExprPtr> pending;
+  pending.reserve(8);
   release_children(pending);
   while (!pending.empty()) {
     ExprPtr next = std::move(pending.back());

@@ -120,11 +120,18 @@ private:
 
 class Evaluator {
 public:
-  Evaluator(const Context& context, const CalculationSettings& settings) : context_(context), settings_(settings) {}
+  /// With `consume_literals`, number literals are moved out of the tree instead of copied: only
+  /// for a tree that is not const and is dropped after this one walk, which visits each node once.
+  Evaluator(const Context& context, const CalculationSettings& settings, bool consume_literals = false)
+      : context_(context), settings_(settings), consume_literals_(consume_literals) {}
 
   [[gnu::always_inline]] Value eval(const Expr& e) {
     switch (e.node.index()) {
-      case 0: return Value::real(std::get<node::Number>(e.node).value);
+      case 0: {
+        const Number& literal = std::get<node::Number>(e.node).value;
+        if (consume_literals_) return Value::real(std::move(const_cast<Number&>(literal)));
+        return Value::real(literal);
+      }
       case 1: return eval_name_node(std::get<node::Name>(e.node));
       case 2: return eval_unary(std::get<node::Unary>(e.node));
       case 3: return eval_binary_chain(std::get<node::Binary>(e.node));
@@ -247,6 +254,7 @@ private:
 
   const Context& context_;
   const CalculationSettings& settings_;
+  bool consume_literals_;
 };
 
 }  // namespace
@@ -289,8 +297,8 @@ Value eval_expr(const Expr& expr, const Context& context, const CalculationSetti
 }
 
 Value evaluate(std::string_view text, const Context& context, CalculationSettings settings) {
-  const ExprPtr tree = parse_input(text, settings, context);
-  Value result = eval_expr(*tree, context, settings);
+  const ExprPtr tree = parse_input(text, settings, context);  // the Expr itself is not const
+  Value result = Evaluator(context, settings, true).eval(*tree);
   require_finite(result);
   return result;
 }

@@ -1,5 +1,6 @@
 #include "tallora-core/tokenizer.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #include "tallora-core/big.hpp"
@@ -202,6 +203,7 @@ std::vector<Token> tokenize(std::string_view text, const CalculationSettings& se
                                     ? Separators{settings.locale.decimal_separator, settings.locale.grouping_separator}
                                     : Separators{U'.', std::nullopt};
   std::vector<Token> tokens;
+  tokens.reserve(std::min<std::size_t>(text.size() + 1, 32));  // one allocation for a typical expression
   Scanner in(text);
   while (!in.at_end()) {
     const char32_t c = in.peek();

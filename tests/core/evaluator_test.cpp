@@ -178,6 +178,16 @@ TEST(Evaluate, FunctionsAndConstantsRoundEachStepAtTheWorkingPrecision) {
   }
 }
 
+TEST(Evaluate, SignsOfZeroFollowEveryStepOfProductsAndQuotients) {
+  // a·c - b·d with b·d an exact 0 keeps -0; (a·c + b·d)/(c·c + d·d) turns -0 + 0 into +0.
+  const Value product = evaluate("-approx(0) * 2", {}, settings());
+  ASSERT_TRUE(product.re.is_approx());
+  EXPECT_TRUE(mpfr_zero_p(product.re.flt()) && mpfr_signbit(product.re.flt()));
+  const Value quotient = evaluate("-approx(0) / 2", {}, settings());
+  ASSERT_TRUE(quotient.re.is_approx());
+  EXPECT_TRUE(mpfr_zero_p(quotient.re.flt()) && !mpfr_signbit(quotient.re.flt()));
+}
+
 TEST(Evaluate, AngleFactor) {
   expect_float(angle_factor(AngleUnit::Degrees, 245), 245,
                "0x11df46a2529d3915c1d8becdd290b89b2016f5dea036bcd71ca0553699299p-246", "degrees");
