@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "tallora-core/big.hpp"
+#include "tallora-core/utf8.hpp"
 
 namespace tallora {
 
@@ -77,7 +78,7 @@ void append_groups(std::string& out, std::string_view digits, const DisplaySetti
   const char32_t sep = settings.locale.grouping_separator;
   if (settings.grouping_style == GroupingStyle::Standard) {
     for (std::size_t j = 0; j < len; ++j) {
-      if (j > 0 && (len - j) % 3 == 0) detail::append_utf8(out, sep);
+      if (j > 0 && (len - j) % 3 == 0) append_utf8(out, sep);
       out += digits[j];
     }
     return;
@@ -89,7 +90,7 @@ void append_groups(std::string& out, std::string_view digits, const DisplaySetti
   // Indian: the last three digits, then pairs counted from the right.
   const std::size_t head = len - 3;
   for (std::size_t j = 0; j < len; ++j) {
-    if (j > 0 && (j == head || (j < head && (head - j) % 2 == 0))) detail::append_utf8(out, sep);
+    if (j > 0 && (j == head || (j < head && (head - j) % 2 == 0))) append_utf8(out, sep);
     out += digits[j];
   }
 }
@@ -117,7 +118,7 @@ void append_grouped(std::string& out, std::string_view text, const DisplaySettin
   else
     out += integer;
   if (dot != npos) {
-    detail::append_utf8(out, settings.locale.decimal_separator);
+    append_utf8(out, settings.locale.decimal_separator);
     out += mantissa.substr(dot + 1);
   }
   out += tail;
@@ -333,25 +334,6 @@ void append_decimal(std::string& out, mpz_srcptr z) {
   out.resize(start + mpz_sizeinbase(z, 10) + 2);
   mpz_get_str(out.data() + start, 10, z);
   out.resize(start + std::strlen(out.data() + start));
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  const auto u = static_cast<std::uint32_t>(c);
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else if (u < 0x10000) {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (u >> 18));
-    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
 }
 
 }  // namespace detail

@@ -40,8 +40,6 @@ namespace detail {
 
 /// Appends the decimal text of a GMP integer, with "-" when negative.
 void append_decimal(std::string& out, mpz_srcptr z);
-/// Appends one Unicode scalar value as UTF-8.
-void append_utf8(std::string& out, char32_t c);
 
 }  // namespace detail
 

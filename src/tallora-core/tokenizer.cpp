@@ -10,102 +10,17 @@ namespace tallora {
 
 namespace {
 
-/// Marks a byte sequence that is not well-formed UTF-8.
-inline constexpr char32_t invalid_utf8 = 0xFFFFFFFF;
-
-/// Decodes the scalar value starting at byte `i` and advances `i` past it. A malformed
-/// sequence (overlong, surrogate, above U+10FFFF, truncated) gives invalid_utf8 and leaves `i`.
-char32_t decode_utf8(std::string_view s, std::size_t& i) noexcept {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  std::size_t length = 0;
-  char32_t c = 0;
-  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    length = 2;
-    c = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    length = 3;
-    c = b0 & 0x0F;
-    if (b0 == 0xE0) lo = 0xA0;  // no overlong forms
-    if (b0 == 0xED) hi = 0x9F;  // no surrogates
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    length = 4;
-    c = b0 & 0x07;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return invalid_utf8;
-  }
-  if (s.size() - i < length) return invalid_utf8;
-  for (std::size_t k = 1; k < length; ++k) {
-    const unsigned char b = byte(i + k);
-    if (k == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) return invalid_utf8;
-    c = (c << 6) | (b & 0x3F);
-  }
-  i += length;
-  return c;
-}
-
-}  // namespace
-
-bool is_unicode_white_space(char32_t c) noexcept {
-  if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
-  if (c < 0x85) return false;
-  return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
-         c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-std::string_view trim_white_space(std::string_view text) noexcept {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t next = start;
-    const char32_t c = decode_utf8(text, next);
-    if (c == invalid_utf8 || !is_unicode_white_space(c)) break;
-    start = next;
-  }
-  std::size_t end = text.size();
-  while (end > start) {
-    // Step back to the first byte of the last character.
-    std::size_t begin = end - 1;
-    while (begin > start && end - begin < 4 && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80) --begin;
-    std::size_t next = begin;
-    const char32_t c = decode_utf8(text, next);
-    if (c == invalid_utf8 || next != end || !is_unicode_white_space(c)) break;
-    end = begin;
-  }
-  return text.substr(start, end - start);
-}
-
-namespace {
-
 bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_name_char(char32_t c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }
 
-std::string utf8_of(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
+std::string unexpected_character(char32_t c) {
+  std::string message = "Unexpected character `";
+  append_utf8(message, c);
+  message += '`';
+  return message;
 }
+
 
 // Walks the text one scalar value at a time, counting characters for positions.
 class Scanner {
@@ -127,9 +42,10 @@ private:
       current_ = 0;
       return;
     }
-    next_byte_ = byte_;
-    current_ = decode_utf8(text_, next_byte_);
-    if (current_ == invalid_utf8) throw CalcError::parse("Invalid UTF-8 text", position_);
+    const DecodedCodePoint d = decode_utf8(text_, byte_);
+    if (!d.ok) throw CalcError::parse("Invalid UTF-8 text", position_);
+    current_ = d.value;
+    next_byte_ = byte_ + d.length;
   }
 
   std::string_view text_;
@@ -225,7 +141,7 @@ std::vector<Token> tokenize(std::string_view text, const CalculationSettings& se
       }
       tokens.push_back(std::move(token));
     } else {
-      throw CalcError::parse("Unexpected character `" + utf8_of(c) + "`", in.position());
+      throw CalcError::parse(unexpected_character(c), in.position());
     }
   }
   tokens.push_back(Token{TokenKind::End, {}, in.position()});

@@ -10,6 +10,7 @@
 
 #include "tallora-core/number.hpp"
 #include "tallora-core/settings.hpp"
+#include "tallora-core/utf8.hpp"
 
 namespace tallora {
 
@@ -51,11 +52,5 @@ std::vector<Token> tokenize(std::string_view text, const CalculationSettings& se
 /// Returns nothing for text that is no valid literal; throws CalcError::ExactTooLarge when its
 /// digits plus its absolute exponent exceed MAX_LITERAL_SCALE, before any big-number work.
 std::optional<Number> parse_number_literal(std::string_view text);
-
-/// Whether c has the Unicode White_Space property.
-bool is_unicode_white_space(char32_t c) noexcept;
-
-/// The text without Unicode white space at either end (bytes that are not valid UTF-8 are kept).
-std::string_view trim_white_space(std::string_view text) noexcept;
 
 }  // namespace tallora

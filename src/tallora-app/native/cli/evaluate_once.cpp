@@ -1,9 +1,9 @@
 #include "cli/evaluate_once.hpp"
 
-#include "cli/text.hpp"
 #include "tallora-core/errors.hpp"
 #include "tallora-core/evaluator.hpp"
 #include "tallora-core/result.hpp"
+#include "tallora-core/utf8.hpp"
 
 namespace tallora::cli {
 

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "cli/program_path.hpp"
-#include "cli/text.hpp"
+#include "tallora-core/utf8.hpp"
 
 namespace tallora::cli {
 
@@ -182,7 +182,7 @@ bool is_own_launcher(const fs::path& path) {
   }
   if (size > LAUNCHER_MAX_BYTES) return false;
   content.resize(size);
-  if (!is_utf8(content)) return false;
+  if (!is_valid_utf8(content)) return false;
   return second_line_has_marker(content) || is_batch_form(content);
 }
 
@@ -204,7 +204,7 @@ LauncherStatus status(const LauncherPlaces& places) {
 
 LauncherResult install(const LauncherPlaces& places) {
   // A path that is not UTF-8 cannot be written into the script faithfully.
-  if (!places.program || !is_utf8(places.program->native())) {
+  if (!places.program || !is_valid_utf8(places.program->native())) {
     return LauncherError{"Tallora could not find its own program file."};
   }
   const auto folder = install_dir(places);

@@ -4,7 +4,7 @@
 
 #include "cli/evaluate_once.hpp"
 #include "cli/mode.hpp"
-#include "cli/text.hpp"
+#include "tallora-core/utf8.hpp"
 
 namespace tallora::cli {
 
@@ -17,7 +17,7 @@ Reply failure(std::string_view message) { return {{}, "tallora: " + std::string(
 
 std::optional<Reply> reply(std::span<const std::string_view> args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (!is_utf8(args[i])) return failure("argument " + std::to_string(i + 1) + " is not valid UTF-8 text");
+    if (!is_valid_utf8(args[i])) return failure("argument " + std::to_string(i + 1) + " is not valid UTF-8 text");
   }
 
   const Mode mode = choose_mode(args);

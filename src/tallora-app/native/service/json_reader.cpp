@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "service/utf8.hpp"
+#include "tallora-core/utf8.hpp"
 
 namespace tallora::service {
 namespace {

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "service/json_reader.hpp"
-#include "service/utf8.hpp"
+#include "tallora-core/utf8.hpp"
 
 namespace tallora::service {
 

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "service/atomic_write.hpp"
-#include "service/utf8.hpp"
+#include "tallora-core/utf8.hpp"
 
 namespace tallora::service {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "service/record_codec.hpp"
 #include "service/unicode_alnum.hpp"
-#include "service/utf8.hpp"
+#include "tallora-core/utf8.hpp"
 
 namespace tallora::service {
 

@@ -1,8 +1,8 @@
-#include "cli/text.hpp"
+#include "tallora-core/utf8.hpp"
 
 #include <gtest/gtest.h>
 
-namespace tallora::cli {
+namespace tallora {
 namespace {
 
 TEST(Utf8, AcceptsWellFormedAndRefusesIllFormedText) {
@@ -24,7 +24,7 @@ TEST(Utf8, AcceptsWellFormedAndRefusesIllFormedText) {
       {"\xF5\x80\x80\x80", false},
       {"ok\xFFok", false},
   };
-  for (const auto& [bytes, valid] : cases) EXPECT_EQ(is_utf8(bytes), valid) << ::testing::PrintToString(bytes);
+  for (const auto& [bytes, valid] : cases) EXPECT_EQ(is_valid_utf8(bytes), valid) << ::testing::PrintToString(bytes);
 }
 
 TEST(Utf8, LossyConversionReplacesEachMaximalIllFormedPart) {
@@ -60,4 +60,4 @@ TEST(TrimWhiteSpace, RemovesUnicodeWhiteSpaceAtBothEndsOnly) {
 }
 
 }  // namespace
-}  // namespace tallora::cli
+}  // namespace tallora
