@@ -4,24 +4,14 @@
 
 #include <string>
 
+#include "core/number_fixtures.hpp"
 #include "tallora-core/big.hpp"
 
 namespace tallora {
 namespace {
 
-// "n" or "n/d" in decimal, any size.
-Number q(const char* text) {
-  Mpq r;
-  mpq_set_str(r, text, 10);
-  mpq_canonicalize(r);
-  return Number::exact(r);
-}
-
-Number approx(const char* decimal, mpfr_prec_t bits) {
-  Mpfr f(bits);
-  mpfr_set_str(f, decimal, 10, MPFR_RNDN);
-  return Number::approx(f);
-}
+using testing::approx;
+using testing::q;
 
 Number negative_zero() {
   Mpfr f(64);

@@ -4,23 +4,14 @@
 
 #include <string>
 
+#include "core/number_fixtures.hpp"
 #include "tallora-core/big.hpp"
 
 namespace tallora {
 namespace {
 
-Number q(const char* text) {
-  Mpq r;
-  mpq_set_str(r, text, 10);
-  mpq_canonicalize(r);
-  return Number::exact(r);
-}
-
-Number approx(const char* decimal, mpfr_prec_t bits) {
-  Mpfr f(bits);
-  mpfr_set_str(f, decimal, 10, MPFR_RNDN);
-  return Number::approx(f);
-}
+using testing::approx;
+using testing::q;
 
 Number signed_zero(int sign) {
   Mpfr f(199);
