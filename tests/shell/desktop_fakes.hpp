@@ -159,12 +159,12 @@ public:
   std::optional<TrayIconSpec> icon;
   std::optional<std::string> failure;
 
-  std::optional<std::string> create_tray(const TrayIconSpec& spec) override {
-    log_.push_back("tray " + spec.id);
+  std::optional<std::string> create_tray(const TrayIconSpec& tray) override {
+    log_.push_back("tray " + tray.id);
     if (failure) {
       return failure;
     }
-    icon = spec;
+    icon = tray;
     return std::nullopt;
   }
   bool has_tray(std::string_view id) const override { return icon && icon->id == id; }

@@ -37,35 +37,35 @@ IndicatorTray::~IndicatorTray() {
   }
 }
 
-std::string IndicatorTray::icon_file(const TrayIconSpec& spec) const {
+std::string IndicatorTray::icon_file(const TrayIconSpec& tray) const {
   std::error_code error;
   std::filesystem::create_directories(icon_folder_, error);
-  if (error || spec.icon.width == 0 || spec.icon.rgba.size() != std::size_t{spec.icon.width} * spec.icon.height * 4) {
+  if (error || tray.icon.width == 0 || tray.icon.rgba.size() != std::size_t{tray.icon.width} * tray.icon.height * 4) {
     return fallback_icon;
   }
-  const auto path = icon_folder_ / (spec.id + ".png");
-  GBytes* bytes = g_bytes_new(spec.icon.rgba.data(), spec.icon.rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(spec.icon.width),
-                                                static_cast<int>(spec.icon.height), static_cast<int>(spec.icon.width * 4));
+  const auto path = icon_folder_ / (tray.id + ".png");
+  GBytes* bytes = g_bytes_new(tray.icon.rgba.data(), tray.icon.rgba.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(tray.icon.width),
+                                                static_cast<int>(tray.icon.height), static_cast<int>(tray.icon.width * 4));
   g_bytes_unref(bytes);
   const gboolean saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", nullptr, nullptr);
   g_object_unref(pixbuf);
   return saved ? path.string() : fallback_icon;
 }
 
-std::optional<std::string> IndicatorTray::create_tray(const TrayIconSpec& spec) {
+std::optional<std::string> IndicatorTray::create_tray(const TrayIconSpec& tray) {
   return run_on_main([&]() -> std::optional<std::string> {
-    const std::string icon = icon_file(spec);
+    const std::string icon = icon_file(tray);
     AppIndicator* indicator =
-        app_indicator_new(spec.id.c_str(), icon.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+        app_indicator_new(tray.id.c_str(), icon.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
     if (indicator == nullptr) {
       return "Tallora could not create its tray icon.";
     }
     indicator_ = GObjectRef<AppIndicator>::adopt(indicator);
-    id_ = spec.id;
-    app_indicator_set_title(indicator, spec.tooltip.c_str());
+    id_ = tray.id;
+    app_indicator_set_title(indicator, tray.tooltip.c_str());
     app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
-    return set_tray_menu(spec.id, spec.menu);
+    return set_tray_menu(tray.id, tray.menu);
   });
 }
 

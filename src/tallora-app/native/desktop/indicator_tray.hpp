@@ -26,13 +26,13 @@ public:
   IndicatorTray& operator=(const IndicatorTray&) = delete;
   ~IndicatorTray() override;
 
-  std::optional<std::string> create_tray(const TrayIconSpec& spec) override;
+  std::optional<std::string> create_tray(const TrayIconSpec& tray) override;
   bool has_tray(std::string_view id) const override;
   std::optional<std::string> set_tray_menu(std::string_view id, const std::vector<TrayEntry>& menu) override;
 
 private:
   GtkWidget* build_menu(const std::vector<TrayEntry>& entries);
-  std::string icon_file(const TrayIconSpec& spec) const;
+  std::string icon_file(const TrayIconSpec& tray) const;
 
   std::filesystem::path icon_folder_;
   std::function<void(const std::string&)> on_choice_;

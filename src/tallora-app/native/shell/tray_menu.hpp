@@ -47,7 +47,7 @@ struct TrayIconSpec {
 class TrayHost {
 public:
   virtual ~TrayHost() = default;
-  virtual std::optional<std::string> create_tray(const TrayIconSpec& spec) = 0;
+  virtual std::optional<std::string> create_tray(const TrayIconSpec& tray) = 0;
   virtual bool has_tray(std::string_view id) const = 0;
   virtual std::optional<std::string> set_tray_menu(std::string_view id, const std::vector<TrayEntry>& menu) = 0;
 };
