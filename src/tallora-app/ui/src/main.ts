@@ -10,4 +10,17 @@ root.dataset.theme = resolveTheme('system', systemPrefersDark());
 const feedback = createFeedback(() => ({ keySound: false }));
 bindKeyActivation(document, feedback);
 
-requestAnimationFrame(() => endBooting(root));
+/** Resolves once the first layout is final. A hidden document gets no animation frames. */
+function firstLayoutDone(): Promise<void> {
+  if (document.hidden) {
+    void root.offsetHeight;
+    return new Promise((resolve) => setTimeout(resolve, 0));
+  }
+  return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve())));
+}
+
+void firstLayoutDone().then(() => {
+  endBooting(root);
+  // The native side shows the window now instead of waiting for its fallback.
+  window.__TALLORA__?.invoke('frontend_ready').catch(() => undefined);
+});
