@@ -250,7 +250,10 @@ void append_significant(std::string& out, mpfr_srcptr x, const DisplaySettings& 
     case OutputFormat::Fraction:
     case OutputFormat::MixedFraction:
     case OutputFormat::Percentage:
-      append_place_decimal_point(out, sign, d, i);
+      if (i > MAX_POSITIONAL_DIGITS || i < -MAX_POSITIONAL_DIGITS)
+        append_exponent_text(out, sign, d, w);
+      else
+        append_place_decimal_point(out, sign, d, i);
       return;
   }
 }
@@ -284,7 +287,10 @@ std::string format_number(const Number& value, const DisplaySettings& settings) 
     return mpfr_signbit(x) ? "-\u221e" : "\u221e";
   }
 
-  if ((format == OutputFormat::Fixed || percent) && settings.decimal_places)
+  // 3.33 bits per decimal digit: beyond this binary exponent the integer part alone is too long.
+  constexpr mpfr_exp_t max_positional_exponent = MAX_POSITIONAL_DIGITS * 10 / 3;
+  if ((format == OutputFormat::Fixed || percent) && settings.decimal_places &&
+      (mpfr_zero_p(x) || mpfr_get_exp(x) <= max_positional_exponent))
     append_fixed_places(text, x, *settings.decimal_places, settings.rounding_mode);
   else
     append_significant(text, x, settings);

@@ -13,6 +13,11 @@
 namespace tallora {
 
 /// SI prefix letters for the engineering exponents -24, -21, ..., 24 (index (X + 24) / 3).
+/// Most digits a positional text (fixed, percentage, fractions of approximate values, the copy)
+/// writes before or after the point; a value beyond it is written with an exponent instead, so an
+/// approximate result far outside the exact range cannot turn into a text of hundreds of megabytes.
+inline constexpr long MAX_POSITIONAL_DIGITS = 100000;
+
 inline constexpr std::array<std::string_view, 17> SI_PREFIXES = {
     "y", "z", "a", "f", "p", "n", "\u00b5", "m", "", "k", "M", "G", "T", "P", "E", "Z", "Y",
 };

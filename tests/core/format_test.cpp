@@ -197,6 +197,29 @@ TEST(FormatNumber, FixedWithoutPlacesIsAlwaysPositional) {
                                             });
 }
 
+// An approximate value far beyond the exact range would otherwise be written out digit by digit,
+// up to about 3 x 10^8 characters: beyond MAX_POSITIONAL_DIGITS positional layouts take an exponent.
+TEST(FormatNumber, HugeApproximateValuesTakeAnExponentInPositionalLayouts) {
+  auto fixed = european(OutputFormat::Fixed);
+  EXPECT_EQ(format_number(approx("1e200000", 245), fixed), "1e200000");
+  EXPECT_EQ(format_number(approx("-2.5e-200000", 245), fixed), "-2,5e-200000");
+  EXPECT_EQ(format_number(approx("1e300000000", 245), fixed), "1e300000000");
+  fixed.decimal_places = 2;
+  EXPECT_EQ(format_number(approx("1e200000", 245), fixed), "1e200000");
+  EXPECT_EQ(format_number(approx("3e200000", 245), european(OutputFormat::Percentage)), "3e200002%");
+  EXPECT_EQ(format_number(approx("1e200000", 245), european(OutputFormat::Fraction)), "1e200000");
+
+  // The boundary itself is still written out: 100,000 digits with a separator every three.
+  auto plain = european(OutputFormat::Fixed);
+  plain.grouping = false;
+  const std::string at_limit = format_number(approx("1e99999", 245), plain);
+  EXPECT_EQ(at_limit.size(), 100000u);
+  EXPECT_EQ(at_limit.substr(0, 10), "1000000000");
+  EXPECT_EQ(format_number(approx("1e100000", 245), plain), "1e100000");
+  plain.decimal_places = 3;
+  EXPECT_EQ(format_number(approx("1e-100000", 245), plain), "0");
+}
+
 TEST(FormatNumber, PercentageMultipliesBy100) {
   expect_all(european(OutputFormat::Percentage), {
                                                      {"32/125", "25,6%"},

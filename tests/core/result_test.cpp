@@ -155,6 +155,11 @@ TEST(Result, ApproximateValues) {
   EXPECT_FALSE(r.exact);
   EXPECT_TRUE(r.rounded);
 
+  // A copy is positional only within MAX_POSITIONAL_DIGITS; beyond, it keeps the exponent.
+  const CalculationResponse huge = Value::real(approx("1e300000000", 245)).result(plain());
+  EXPECT_EQ(huge.copy_text, "1e300000000");
+  EXPECT_EQ(huge.displayed_text, "1e300000000");
+
   // Either part approximate makes the value inexact, even in the fraction formats.
   auto fraction = plain();
   fraction.output_format = OutputFormat::Fraction;
