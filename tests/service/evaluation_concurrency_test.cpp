@@ -62,8 +62,14 @@ TEST(EvaluationConcurrency, CommitsReadsAndClearsInterleaved) {
     pool.wait_idle();
   }
   EXPECT_EQ(wrong.load(), 0);
-  const std::string last = displayed(evaluate_expression(state, expression_args("ans - " + big)));
-  EXPECT_TRUE(last.size() == 1 && last[0] >= '0' && last[0] <= '6') << last;
+  // The last task to finish may be a clear or a commit: nothing is stored, or one whole commit is.
+  const auto after = evaluate_expression(state, expression_args("ans - " + big));
+  if (after.ok()) {
+    const std::string last = displayed(after);
+    EXPECT_TRUE(last.size() == 1 && last[0] >= '0' && last[0] <= '6') << last;
+  } else {
+    EXPECT_EQ(json::parse(after.json())["kind"], "unknown-symbol") << after.json();
+  }
 }
 
 // The document cache is shared: overlapping documents run one after another, each against the
