@@ -15,6 +15,8 @@ import math
 from decimal import Decimal, getcontext
 from fractions import Fraction as F
 
+from exact_floats import dec, hexf, pi
+
 DIGITS = 600
 getcontext().prec = DIGITS + 20
 EPS = F(1, 10 ** (DIGITS - 10))  # relative error bound of the series below
@@ -53,41 +55,6 @@ def exact(x, p):
     r = rnd(x, p, check=False)
     assert r == F(x), "not representable"
     return r
-
-
-def hexf(x):
-    x = F(x)
-    if x == 0:
-        return "0"
-    sign = "-" if x < 0 else ""
-    x = abs(x)
-    e = 0
-    while x.denominator != 1:
-        x *= 2
-        e -= 1
-    m = x.numerator
-    while m % 2 == 0:
-        m //= 2
-        e += 1
-    return f"{sign}0x{m:x}p{e}"
-
-
-def dec(x):
-    x = F(x)
-    return Decimal(x.numerator) / Decimal(x.denominator)
-
-
-def pi():
-    def atan_inv(n):
-        total, term, k, sign = Decimal(0), Decimal(1) / n, 1, 1
-        while term != 0:
-            total += sign * term / k
-            term /= n * n
-            k += 2
-            sign = -sign
-        return total
-
-    return 16 * atan_inv(5) - 4 * atan_inv(239)
 
 
 PI = pi()

@@ -10,6 +10,8 @@ mpfr_set_str reads exactly (base 0, "0x...p..."). Run: python3 reference_floats.
 from decimal import Decimal, getcontext
 from fractions import Fraction as F
 
+from exact_floats import dec, hexf, pi
+
 getcontext().prec = 700
 
 
@@ -34,43 +36,8 @@ def rnd(x, p):
     return sign * F(q) / scale
 
 
-def hexf(x):
-    x = F(x)
-    if x == 0:
-        return "0"
-    sign = "-" if x < 0 else ""
-    x = abs(x)
-    e = 0
-    while x.denominator != 1:
-        x *= 2
-        e -= 1
-    m = x.numerator
-    while m % 2 == 0:
-        m //= 2
-        e += 1
-    return f"{sign}0x{m:x}p{e}"
-
-
-def dec(x):
-    x = F(x)
-    return Decimal(x.numerator) / Decimal(x.denominator)
-
-
 def frac(d):
     return F(d)
-
-
-def pi():
-    def atan_inv(n):
-        total, term, k, sign = Decimal(0), Decimal(1) / n, 1, 1
-        n2 = n * n
-        while term != 0:
-            total += sign * term / k
-            term /= n2
-            k += 2
-            sign = -sign
-        return total
-    return 16 * atan_inv(5) - 4 * atan_inv(239)
 
 
 PI = pi()
