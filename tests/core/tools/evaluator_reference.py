@@ -15,6 +15,7 @@ import math
 from decimal import Decimal, getcontext
 from fractions import Fraction as F
 
+import exact_floats
 from exact_floats import dec, hexf, pi
 
 DIGITS = 600
@@ -29,25 +30,7 @@ def working_bits(digits):
 
 def rnd(x, p, check=True):
     """x rounded to nearest, ties to even, at p significant bits; refuses undecidable cases."""
-    x = F(x)
-    if x == 0:
-        return F(0)
-    sign = -1 if x < 0 else 1
-    x = abs(x)
-    e = x.numerator.bit_length() - x.denominator.bit_length()
-    while F(2) ** e > x:
-        e -= 1
-    while F(2) ** (e + 1) <= x:
-        e += 1
-    scale = F(2) ** (p - 1 - e)
-    m = x * scale
-    q, r = divmod(m.numerator, m.denominator)
-    frac_part = F(r, m.denominator)
-    if check and abs(frac_part - F(1, 2)) < m * EPS * 4:
-        raise ValueError("too close to a midpoint to round safely")
-    if frac_part > F(1, 2) or (frac_part == F(1, 2) and q % 2 == 1):
-        q += 1
-    return sign * F(q) / scale
+    return exact_floats.rnd(x, p, EPS if check else None)
 
 
 def exact(x, p):

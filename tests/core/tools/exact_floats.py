@@ -39,3 +39,27 @@ def pi():
         return total
 
     return 16 * atan_inv(5) - 4 * atan_inv(239)
+
+
+def rnd(x, p, eps=None):
+    """x rounded to nearest, ties to even, at p significant bits. With `eps`, the relative error
+    bound of x, a value too close to a rounding midpoint to decide is refused."""
+    x = F(x)
+    if x == 0:
+        return F(0)
+    sign = -1 if x < 0 else 1
+    x = abs(x)
+    e = x.numerator.bit_length() - x.denominator.bit_length()
+    while F(2) ** e > x:
+        e -= 1
+    while F(2) ** (e + 1) <= x:
+        e += 1
+    scale = F(2) ** (p - 1 - e)  # mantissa in [2^(p-1), 2^p)
+    m = x * scale
+    q, r = divmod(m.numerator, m.denominator)
+    frac_part = F(r, m.denominator)
+    if eps is not None and abs(frac_part - F(1, 2)) < m * eps * 4:
+        raise ValueError("too close to a midpoint to round safely")
+    if frac_part > F(1, 2) or (frac_part == F(1, 2) and q % 2 == 1):
+        q += 1
+    return sign * F(q) / scale

@@ -10,30 +10,9 @@ mpfr_set_str reads exactly (base 0, "0x...p..."). Run: python3 reference_floats.
 from decimal import Decimal, getcontext
 from fractions import Fraction as F
 
-from exact_floats import dec, hexf, pi
+from exact_floats import dec, hexf, pi, rnd
 
 getcontext().prec = 700
-
-
-def rnd(x, p):
-    """x rounded to nearest, ties to even, to p significant bits."""
-    x = F(x)
-    if x == 0:
-        return F(0)
-    sign = -1 if x < 0 else 1
-    x = abs(x)
-    e = x.numerator.bit_length() - x.denominator.bit_length()
-    while F(2) ** e > x:
-        e -= 1
-    while F(2) ** (e + 1) <= x:
-        e += 1
-    scale = F(2) ** (p - 1 - e)  # mantissa in [2^(p-1), 2^p)
-    m = x * scale
-    q, r = divmod(m.numerator, m.denominator)
-    twice = 2 * r
-    if twice > m.denominator or (twice == m.denominator and q % 2 == 1):
-        q += 1
-    return sign * F(q) / scale
 
 
 def frac(d):
