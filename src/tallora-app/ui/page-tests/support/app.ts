@@ -1,0 +1,361 @@
+// The real application under test: WebKitWebDriver starts the automation build in a home of
+// its own, and the test drives its pages (main, settings, widget) through one session.
+import type { ChildProcess } from 'node:child_process';
+import { createServer } from 'node:net';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { captureWindow, resizeWindow, windowManagerRunning, windowsTitled } from './display';
+import { Home, type HomeSeed } from './home';
+import { chordActions, textActions } from './keys';
+import { exitOf, ProcessGroup } from './processes';
+import { programs, timeScale } from './programs';
+import { waitFor, type WaitOptions } from './wait';
+import { request, WebDriverSession, type ElementReference } from './webdriver';
+
+export type PageName = 'main' | 'settings' | 'widget';
+
+/** Each page's address path and its window's title. */
+export const PAGES: Readonly<Record<PageName, { path: string; title: string }>> = {
+  main: { path: '/index.html', title: 'Tallora' },
+  settings: { path: '/settings.html', title: 'Tallora Settings' },
+  widget: { path: '/widget.html', title: 'Tallora Widget' },
+};
+
+function pageOfUrl(url: string): PageName | undefined {
+  const path = URL.canParse(url) ? new URL(url).pathname : '';
+  if (path === '/') return 'main';
+  return (Object.keys(PAGES) as PageName[]).find((name) => PAGES[name].path === path);
+}
+
+/** A command's outcome through the page bridge: its answer, or the rejection as it arrived. */
+export type InvokeOutcome =
+  | { ok: true; value: unknown }
+  | { ok: false; error: unknown; /** Whether the rejection was an Error object. */ errorObject: boolean };
+
+export interface LaunchOptions {
+  /** The home to start in (to start again after a quit); a fresh one seeded with `seed` otherwise. */
+  home?: Home;
+  seed?: HomeSeed;
+  /** Arguments for the application ("--minimized"). */
+  args?: string[];
+  /** Starts openbox first, for keep-above, activation and focus. */
+  windowManager?: boolean;
+  /** Added to the application's environment. */
+  env?: Record<string, string>;
+  /** Waits for the main page to boot and its window to show; true unless started minimized. */
+  waitForMain?: boolean;
+  /** Ends waits once the test is over. */
+  signal?: AbortSignal | undefined;
+}
+
+async function freePort(): Promise<number> {
+  const server = createServer();
+  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const address = server.address();
+  await new Promise<void>((resolve) => server.close(() => resolve()));
+  if (address === null || typeof address === 'string') throw new Error('no free port');
+  return address.port;
+}
+
+/** One page of the application, bound to its window handle. */
+export class Page {
+  constructor(
+    private readonly app: App,
+    readonly name: PageName,
+    readonly handle: string,
+  ) {}
+
+  /** Runs `fn` in the page (its text only: no outside names) and answers its awaited result. */
+  evaluate<A extends unknown[], R>(fn: ((...args: A) => R) | string, ...args: A): Promise<Awaited<R>> {
+    return this.app.inPage(this.handle, (session) => session.evaluate(fn, ...args));
+  }
+
+  /** Polls `fn` in the page until it answers a truthy value; that value. */
+  waitFor<A extends unknown[], R>(fn: (...args: A) => R, args: A, options: WaitOptions = {}): Promise<NonNullable<Awaited<R>>> {
+    return waitFor(() => this.evaluate(fn, ...args), {
+      message: `${this.name} page: ${fn.toString()}`,
+      signal: this.app.signal,
+      ...options,
+    });
+  }
+
+  /** Calls a native command through the page's bridge, as the page's own code does. */
+  invoke(command: string, args: Record<string, unknown> = {}): Promise<InvokeOutcome> {
+    return this.evaluate(
+      (name: string, values: Record<string, unknown>) =>
+        (window as unknown as { __TALLORA__: { invoke(c: string, a: unknown): Promise<unknown> } }).__TALLORA__
+          .invoke(name, values)
+          .then(
+            (value) => ({ ok: true, value: value === undefined ? null : value }),
+            (error: unknown) => ({
+              ok: false,
+              error: error instanceof Error ? error.message : error,
+              errorObject: error instanceof Error,
+            }),
+          ),
+      command,
+      args,
+    ) as Promise<InvokeOutcome>;
+  }
+
+  /** The page root's data attributes (data-theme, data-os, ...), keyed as in `dataset`. */
+  rootData(): Promise<Record<string, string>> {
+    return this.evaluate(() => ({ ...document.documentElement.dataset }) as Record<string, string>);
+  }
+
+  async find(css: string): Promise<PageElement> {
+    return new PageElement(this, await this.app.inPage(this.handle, (session) => session.findElement(css)), css);
+  }
+
+  async findAll(css: string): Promise<PageElement[]> {
+    const found = await this.app.inPage(this.handle, (session) => session.findElements(css));
+    return found.map((element) => new PageElement(this, element, css));
+  }
+
+  /** The element that has the focus. */
+  async focused(): Promise<PageElement> {
+    return new PageElement(this, await this.app.inPage(this.handle, (session) => session.activeElement()), ':focus');
+  }
+
+  async click(css: string): Promise<void> {
+    await (await this.find(css)).click();
+  }
+
+  /** Types `text` to whatever has the focus, key by key, through WebDriver. */
+  type(text: string): Promise<void> {
+    return this.app.inPage(this.handle, (session) => session.performKeys(textActions(text)));
+  }
+
+  /** Presses chords one after the other ("Ctrl+Shift+K", "Enter", "Escape"). */
+  press(...chords: string[]): Promise<void> {
+    return this.app.inPage(this.handle, (session) => session.performKeys(chords.flatMap(chordActions)));
+  }
+
+  /** A PNG of the page's viewport, as WebKit draws it. */
+  screenshot(): Promise<Buffer> {
+    return this.app.inPage(this.handle, (session) => session.screenshot());
+  }
+
+  url(): Promise<string> {
+    return this.app.inPage(this.handle, (session) => session.url());
+  }
+
+  /** Reloads the page and waits for its document to load. */
+  reload(): Promise<void> {
+    return this.app.inPage(this.handle, (session) => session.refresh());
+  }
+
+  /** @internal */
+  run<T>(action: (session: WebDriverSession) => Promise<T>): Promise<T> {
+    return this.app.inPage(this.handle, action);
+  }
+}
+
+export class PageElement {
+  constructor(
+    readonly page: Page,
+    readonly reference: ElementReference,
+    readonly selector: string,
+  ) {}
+
+  click(): Promise<void> {
+    return this.page.run((session) => session.clickElement(this.reference));
+  }
+  /** Focuses the element and types `text` into it (WebDriver's Element Send Keys). */
+  sendKeys(text: string): Promise<void> {
+    return this.page.run((session) => session.sendKeysToElement(this.reference, text));
+  }
+  clear(): Promise<void> {
+    return this.page.run((session) => session.clearElement(this.reference));
+  }
+  text(): Promise<string> {
+    return this.page.run((session) => session.elementText(this.reference));
+  }
+  attribute(name: string): Promise<string | null> {
+    return this.page.run((session) => session.elementAttribute(this.reference, name));
+  }
+  property(name: string): Promise<unknown> {
+    return this.page.run((session) => session.elementProperty(this.reference, name));
+  }
+  screenshot(): Promise<Buffer> {
+    return this.page.run((session) => session.elementScreenshot(this.reference));
+  }
+}
+
+export class App {
+  /** The main page; the session starts on it. */
+  readonly main: Page;
+  private current: string;
+  private queue: Promise<unknown> = Promise.resolve();
+  private ended = false;
+
+  private constructor(
+    readonly home: Home,
+    readonly processes: ProcessGroup,
+    readonly session: WebDriverSession,
+    readonly signal: AbortSignal | undefined,
+    mainHandle: string,
+  ) {
+    this.main = new Page(this, 'main', mainHandle);
+    this.current = mainHandle;
+  }
+
+  /**
+   * Starts the application through WebKitWebDriver and, unless started minimized, waits for
+   * the main page to boot and its window to show. A failed start ends what it started.
+   */
+  static async launch(options: LaunchOptions = {}): Promise<App> {
+    const home = options.home ?? new Home(options.seed);
+    const processes = new ProcessGroup('application');
+    try {
+      const environment = { ...home.environment(), ...options.env };
+      if (options.windowManager) {
+        processes.start('/usr/bin/openbox', ['--sm-disable'], { env: environment });
+        await waitFor(windowManagerRunning, { timeout: 5000, message: 'openbox', signal: options.signal });
+      }
+      const port = await freePort();
+      const base = `http://127.0.0.1:${port}`;
+      const driver = processes.start(programs.webDriver(), [`--port=${port}`], { env: environment });
+      await waitFor(
+        async () => {
+          if (driver.exitCode !== null) throw new Error(`WebKitWebDriver ended:\n${processes.log()}`);
+          return request(base, 'GET', '/status').then(
+            () => true,
+            () => false,
+          );
+        },
+        { timeout: 10_000, message: 'WebKitWebDriver to listen', signal: options.signal },
+      );
+      const session = await WebDriverSession.create(base, {
+        browserName: 'tallora',
+        'webkitgtk:browserOptions': { binary: programs.automationHost(), args: options.args ?? [] },
+      });
+      await session.setTimeouts({ script: 30_000 * timeScale });
+      const app = new App(home, processes, session, options.signal, await session.windowHandle());
+      const minimized = options.args?.includes('--minimized') ?? false;
+      if (options.waitForMain ?? !minimized) await app.mainShown();
+      return app;
+    } catch (error) {
+      const log = processes.log();
+      await processes.end(0);
+      if (options.home === undefined) home.remove();
+      throw new Error(`${String(error)}${log ? `\n--- output ---\n${log}` : ''}`, { cause: error });
+    }
+  }
+
+  /** Waits until the main page has booted (no data-booting on its root) and its window is shown. */
+  async mainShown(timeout = 10_000): Promise<void> {
+    await this.main.waitFor(
+      () => document.readyState === 'complete' && !document.documentElement.hasAttribute('data-booting'),
+      [],
+      { timeout, message: 'the main page to boot' },
+    );
+    await waitFor(async () => (await windowsTitled(PAGES.main.title)).length === 1, {
+      timeout,
+      message: 'the main window to show',
+      signal: this.signal,
+    });
+  }
+
+  /**
+   * The page `name` once the application has made it (the settings page after
+   * show_settings_window, the widget's page after its warm-up or the shortcut).
+   */
+  async page(name: PageName, options: WaitOptions = {}): Promise<Page> {
+    if (name === 'main') return this.main;
+    const handle = await waitFor(() => this.handleOf(name), {
+      timeout: 10_000,
+      message: `the ${name} page`,
+      signal: this.signal,
+      ...options,
+    });
+    return new Page(this, name, handle);
+  }
+
+  /** Whether the application has made the page `name` (a closed window has none). */
+  async hasPage(name: PageName): Promise<boolean> {
+    return (await this.handleOf(name)) !== undefined;
+  }
+
+  /** X11 ids of the shown windows of a page. */
+  windowsOf(name: PageName): Promise<string[]> {
+    return windowsTitled(PAGES[name].title);
+  }
+
+  /** The X11 id of the page's shown window; waits for it to show. */
+  async windowOf(name: PageName, options: WaitOptions = {}): Promise<string> {
+    const ids = await waitFor(async () => {
+      const found = await this.windowsOf(name);
+      return found.length === 1 ? found : undefined;
+    }, { message: `the ${name} window to show`, signal: this.signal, ...options });
+    return ids[0] as string;
+  }
+
+  /** Resizes the main window as a user would; the page sees the new size once this answers. */
+  async resizeMain(width: number, height: number): Promise<void> {
+    await resizeWindow(await this.windowOf('main'), width, height);
+    await this.main.waitFor(
+      (w: number, h: number) => window.innerWidth === w && window.innerHeight === h,
+      [width, height],
+      { message: `the main page at ${width}x${height}` },
+    );
+  }
+
+  /** Writes a PNG of a page's window as the display shows it (ImageMagick's import). */
+  async captureWindow(name: PageName, file: string): Promise<void> {
+    await captureWindow(file, await this.windowOf(name));
+  }
+
+  /** Starts the product's executable in this home (a second launch reaches the running one). */
+  startTallora(args: string[] = []): ChildProcess {
+    return this.processes.start(programs.tallora(), args, { env: this.home.environment() });
+  }
+
+  /** Runs the product's executable in this home to its end; its exit status. */
+  runTallora(args: string[] = []): Promise<number> {
+    return exitOf(this.startTallora(args));
+  }
+
+  /** What the driver and the application wrote last. */
+  log(): string {
+    return this.processes.log();
+  }
+
+  /**
+   * Quits: ends the session, which closes the main window as a user's close would (the
+   * application ends unless it closes to the tray), then ends every process it started.
+   * The home stays, to start again in it.
+   */
+  async quit(): Promise<void> {
+    if (this.ended) return;
+    this.ended = true;
+    // A command still waiting in the page does not hold the quit up.
+    const ending = this.session.end().catch(() => undefined);
+    await Promise.race([ending, sleep(5000 * timeScale)]);
+    await this.processes.end(2000 * timeScale);
+  }
+
+  /** @internal Runs `action` with the session on `handle`; one page command at a time. */
+  inPage<T>(handle: string, action: (session: WebDriverSession) => Promise<T>): Promise<T> {
+    const next = this.queue.then(async () => {
+      if (this.ended) throw new Error('the application has quit');
+      if (this.current !== handle) {
+        await this.session.switchToWindow(handle);
+        this.current = handle;
+      }
+      return action(this.session);
+    });
+    this.queue = next.catch(() => undefined);
+    return next;
+  }
+
+  private async handleOf(name: PageName): Promise<string | undefined> {
+    return this.inPage(this.current, async (session) => {
+      for (const handle of await session.windowHandles()) {
+        await session.switchToWindow(handle);
+        this.current = handle;
+        if (pageOfUrl(await session.url()) === name) return handle;
+      }
+      return undefined;
+    });
+  }
+}
