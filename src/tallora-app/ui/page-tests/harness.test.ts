@@ -3,7 +3,7 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { chordActions, DEFAULT_STORED_PREFERENCES, display, Key, pageTest, pngSize, waitFor } from './support';
+import { chordActions, DEFAULT_STORED_PREFERENCES, display, Key, pageTest, pngSize, SILENCE_PEAK, waitFor } from './support';
 
 describe('chords', () => {
   const down = (value: string) => ({ type: 'keyDown', value });
@@ -130,4 +130,29 @@ pageTest('the main window is made at the stored size, and both screenshots have 
   const file = join(app.home.path, 'main.png');
   await app.captureWindow('main', file);
   expect(pngSize(readFileSync(file))).toEqual({ width: 880, height: 700 });
+});
+
+pageTest('a sound card of its own hears what the page plays, and silence otherwise', async ({ launch }) => {
+  const app = await launch({ audio: true });
+  const audio = app.audio;
+  if (audio === undefined) throw new Error('launched without a sound card');
+  expect(await audio.silentFor(300)).toBe(true);
+
+  // Audio starts only from a user's gesture: a click through WebDriver is one.
+  await app.main.evaluate(() => {
+    const button = document.createElement('button');
+    button.id = 'play';
+    button.textContent = 'Play';
+    button.addEventListener('click', () => {
+      const context = new AudioContext();
+      const tone = context.createOscillator();
+      tone.connect(context.destination);
+      tone.start();
+      tone.stop(context.currentTime + 0.4);
+    });
+    document.body.prepend(button);
+  });
+  const before = audio.mark();
+  await app.main.click('#play');
+  expect((await audio.loudnessSince(before, 1000)).peak).toBeGreaterThan(SILENCE_PEAK * 10);
 });

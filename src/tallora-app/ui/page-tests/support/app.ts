@@ -3,6 +3,7 @@
 import type { ChildProcess } from 'node:child_process';
 import { createServer } from 'node:net';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { NullSink } from './audio';
 import { captureWindow, resizeWindow, windowManagerRunning, windowsTitled } from './display';
 import { Home, type HomeSeed } from './home';
 import { chordActions, textActions } from './keys';
@@ -39,6 +40,8 @@ export interface LaunchOptions {
   args?: string[];
   /** Starts openbox first, for keep-above, activation and focus. */
   windowManager?: boolean;
+  /** Gives the application a sound card of its own (`App.audio`) to record what it plays. */
+  audio?: boolean;
   /** Added to the application's environment. */
   env?: Record<string, string>;
   /** Waits for the main page to boot and its window to show; true unless started minimized. */
@@ -193,6 +196,8 @@ export class App {
     readonly processes: ProcessGroup,
     readonly session: WebDriverSession,
     readonly signal: AbortSignal | undefined,
+    /** The sound card, when launched with `audio`. */
+    readonly audio: NullSink | undefined,
     mainHandle: string,
   ) {
     this.main = new Page(this, 'main', mainHandle);
@@ -207,7 +212,14 @@ export class App {
     const home = options.home ?? new Home(options.seed);
     const processes = new ProcessGroup('application');
     try {
-      const environment = { ...home.environment(), ...options.env };
+      // Without a sound card of its own the application finds no sound server (and starts none).
+      let environment: Record<string, string> = { ...home.environment(), PULSE_SERVER: 'unix:/nonexistent' };
+      let audio: NullSink | undefined;
+      if (options.audio) {
+        audio = await NullSink.start(processes, home.path, environment);
+        environment = { ...environment, ...audio.environment() };
+      }
+      environment = { ...environment, ...options.env };
       if (options.windowManager) {
         processes.start('/usr/bin/openbox', ['--sm-disable'], { env: environment });
         await waitFor(windowManagerRunning, { timeout: 5000, message: 'openbox', signal: options.signal });
@@ -230,9 +242,10 @@ export class App {
         'webkitgtk:browserOptions': { binary: programs.automationHost(), args: options.args ?? [] },
       });
       await session.setTimeouts({ script: 30_000 * timeScale });
-      const app = new App(home, processes, session, options.signal, await session.windowHandle());
+      const app = new App(home, processes, session, options.signal, audio, await session.windowHandle());
       const minimized = options.args?.includes('--minimized') ?? false;
       if (options.waitForMain ?? !minimized) await app.mainShown();
+      await audio?.recording();
       return app;
     } catch (error) {
       const log = processes.log();

@@ -6,3 +6,4 @@ export { chordActions, Key, textActions } from './keys';
 export { pageTest } from './page-test';
 export { waitFor, type WaitOptions } from './wait';
 export { pngSize } from './png';
+export { loudness, NullSink, SILENCE_PEAK, type Loudness } from './audio';

@@ -54,6 +54,8 @@ export interface StartOptions {
   env?: Record<string, string>;
   /** Whether standard input is a pipe (for programs that take lines). */
   input?: boolean;
+  /** Whether standard output goes to the group's log (not for data the caller reads). */
+  logOutput?: boolean;
 }
 
 const liveGroups = new Set<ProcessGroup>();
@@ -81,7 +83,7 @@ export class ProcessGroup {
       stdio,
     });
     const label = command.split('/').pop() ?? command;
-    child.stdout?.on('data', (chunk: Buffer) => this.output.add(label, chunk));
+    if (options.logOutput !== false) child.stdout?.on('data', (chunk: Buffer) => this.output.add(label, chunk));
     child.stderr?.on('data', (chunk: Buffer) => this.output.add(label, chunk));
     // A program that cannot be started is reported by the step that waits for it.
     child.on('error', (error) => this.output.add(label, Buffer.from(String(error))));
@@ -91,7 +93,7 @@ export class ProcessGroup {
 
   /** Runs `command` to its end; its standard output. Fails on a non-zero status. */
   async run(command: string, args: readonly string[], options: StartOptions = {}): Promise<string> {
-    const child = this.start(command, args, options);
+    const child = this.start(command, args, { ...options, logOutput: false });
     let stdout = '';
     child.stdout?.on('data', (chunk: Buffer) => (stdout += chunk.toString('utf8')));
     const status = await exitOf(child);
