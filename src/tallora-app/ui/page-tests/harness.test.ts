@@ -3,7 +3,16 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { chordActions, DEFAULT_STORED_PREFERENCES, display, Key, pageTest, pngSize, SILENCE_PEAK, waitFor } from './support';
+import {
+  chordActions,
+  DEFAULT_STORED_PREFERENCES,
+  display,
+  Key,
+  pageTest,
+  pngSize,
+  SILENCE_PEAK,
+  waitFor,
+} from './support';
 
 describe('chords', () => {
   const down = (value: string) => ({ type: 'keyDown', value });
@@ -74,7 +83,7 @@ pageTest('keys typed and chords pressed through WebDriver reach the focused elem
   expect(await probe.property('value')).toBe('2^10');
 });
 
-pageTest('the settings window opens on its category; each page is driven through its own handle', async ({ launch }) => {
+pageTest('the settings window opens on its category; each page is driven by its own handle', async ({ launch }) => {
   const app = await launch();
   expect(await app.hasPage('settings')).toBe(false);
   expect(await app.main.invoke('show_settings_window', { category: 'widget' })).toEqual({ ok: true, value: null });
@@ -93,7 +102,7 @@ pageTest('the global shortcut pressed for the whole display shows the widget', a
   await display.pressKeys('ctrl+shift+space');
   await app.windowOf('widget');
   const widget = await app.page('widget');
-  await widget.waitFor(() => document.visibilityState === 'visible', []);
+  await widget.waitFor(() => document.visibilityState === 'visible');
 });
 
 pageTest('seeded files reach the native side; saved ones read back and survive a restart', async ({ launch }) => {
@@ -117,7 +126,7 @@ pageTest('seeded files reach the native side; saved ones read back and survive a
 
 pageTest('a first start stores the harness defaults and the size once the window is resized', async ({ launch }) => {
   const app = await launch();
-  await app.resizeMain(900, 700);
+  await app.resize('main', 900, 700);
   const stored = await waitFor(() => app.home.readPreferences(), { message: 'the stored window size' });
   expect(stored).toEqual({ ...DEFAULT_STORED_PREFERENCES, main_window_width: 900, main_window_height: 700 });
 });

@@ -5,7 +5,7 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 import { App, type PageName } from './support/app';
-import { captureWindow, resizeWindow } from './support/display';
+import { captureWindow } from './support/display';
 import { Home, type StoredRecord } from './support/home';
 import { pngSize } from './support/png';
 
@@ -85,13 +85,13 @@ async function shoot(shot: Shot, options: Options): Promise<string> {
       if (!opened.ok) throw new Error(`show_settings_window: ${JSON.stringify(opened.error)}`);
       page = await app.page('settings');
       await app.windowOf('settings');
-      await resizeTo(app, 'settings', shot.size);
+      await app.resize('settings', shot.size.width, shot.size.height);
     } else if (shot.page === 'widget') {
       const shown = await app.main.invoke('show_widget');
       if (!shown.ok) throw new Error(`show_widget: ${JSON.stringify(shown.error)}`);
       page = await app.page('widget');
       await app.windowOf('widget');
-      await page.waitFor(() => document.visibilityState === 'visible', []);
+      await page.waitFor(() => document.visibilityState === 'visible');
     }
     if (options.setup !== undefined) await page.evaluate(options.setup);
     await page.evaluate(settled);
@@ -111,16 +111,6 @@ async function shoot(shot: Shot, options: Options): Promise<string> {
     await app?.quit();
     home.remove();
   }
-}
-
-async function resizeTo(app: App, page: PageName, size: { width: number; height: number }): Promise<void> {
-  await resizeWindow(await app.windowOf(page), size.width, size.height);
-  const target = await app.page(page);
-  await target.waitFor(
-    (width: number, height: number) => window.innerWidth === width && window.innerHeight === height,
-    [size.width, size.height],
-    { message: `the ${page} page at ${size.width}x${size.height}` },
-  );
 }
 
 async function main(): Promise<void> {

@@ -27,6 +27,11 @@ function pageOfUrl(url: string): PageName | undefined {
   return (Object.keys(PAGES) as PageName[]).find((name) => PAGES[name].path === path);
 }
 
+/** What follows the function in `Page.waitFor`: its arguments when it takes any, then the options. */
+export type WaitArguments<A extends unknown[]> = A extends []
+  ? [options?: WaitOptions]
+  : [args: A, options?: WaitOptions];
+
 /** A command's outcome through the page bridge: its answer, or the rejection as it arrived. */
 export type InvokeOutcome =
   | { ok: true; value: unknown }
@@ -72,8 +77,12 @@ export class Page {
     return this.app.inPage(this.handle, (session) => session.evaluate(fn, ...args));
   }
 
-  /** Polls `fn` in the page until it answers a truthy value; that value. */
-  waitFor<A extends unknown[], R>(fn: (...args: A) => R, args: A, options: WaitOptions = {}): Promise<NonNullable<Awaited<R>>> {
+  /**
+   * Polls `fn` in the page until it answers a truthy value; that value. Arguments for `fn`
+   * come as an array before the options: `waitFor((text) => ..., ['1/3'], { timeout: 2000 })`.
+   */
+  waitFor<A extends unknown[], R>(fn: (...args: A) => R, ...rest: WaitArguments<A>): Promise<NonNullable<Awaited<R>>> {
+    const [args, options] = (Array.isArray(rest[0]) ? rest : [[], rest[0]]) as [A, WaitOptions | undefined];
     return waitFor(() => this.evaluate(fn, ...args), {
       message: `${this.name} page: ${fn.toString()}`,
       signal: this.app.signal,
@@ -259,7 +268,6 @@ export class App {
   async mainShown(timeout = 10_000): Promise<void> {
     await this.main.waitFor(
       () => document.readyState === 'complete' && !document.documentElement.hasAttribute('data-booting'),
-      [],
       { timeout, message: 'the main page to boot' },
     );
     await waitFor(async () => (await windowsTitled(PAGES.main.title)).length === 1, {
@@ -303,14 +311,13 @@ export class App {
     return ids[0] as string;
   }
 
-  /** Resizes the main window as a user would; the page sees the new size once this answers. */
-  async resizeMain(width: number, height: number): Promise<void> {
-    await resizeWindow(await this.windowOf('main'), width, height);
-    await this.main.waitFor(
-      (w: number, h: number) => window.innerWidth === w && window.innerHeight === h,
-      [width, height],
-      { message: `the main page at ${width}x${height}` },
-    );
+  /** Resizes a page's window as a user would; the page sees the new size once this answers. */
+  async resize(name: PageName, width: number, height: number): Promise<void> {
+    await resizeWindow(await this.windowOf(name), width, height);
+    const page = await this.page(name);
+    await page.waitFor((w: number, h: number) => window.innerWidth === w && window.innerHeight === h, [width, height], {
+      message: `the ${name} page at ${width}x${height}`,
+    });
   }
 
   /** Writes a PNG of a page's window as the display shows it (ImageMagick's import). */

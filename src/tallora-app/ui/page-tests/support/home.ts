@@ -125,8 +125,13 @@ export class Home {
 
   /** The environment that points the application here. */
   environment(): Record<string, string> {
-    return { HOME: this.path, XDG_CONFIG_HOME: join(this.path, '.config'), XDG_DATA_HOME: join(this.path, '.local/share'),
-      XDG_CACHE_HOME: join(this.path, '.cache') };
+    // GLib looks in the XDG folders before HOME: those of the home, not the machine's.
+    return {
+      HOME: this.path,
+      XDG_CONFIG_HOME: join(this.path, '.config'),
+      XDG_DATA_HOME: join(this.path, '.local/share'),
+      XDG_CACHE_HOME: join(this.path, '.cache'),
+    };
   }
 
   remove(): void {

@@ -38,7 +38,8 @@ function asyncScriptOf(fn: string | ((...args: never[]) => unknown)): string {
     const args = Array.prototype.slice.call(arguments, 0, -1);
     new Promise((resolve) => resolve(${body}.apply(null, args))).then(
       (value) => done({ ok: true, value: value === undefined ? null : value }),
-      (error) => done({ ok: false, error: error instanceof Error ? String(error.stack || error) : JSON.stringify(error) }));`;
+      (error) => done({ ok: false,
+        error: error instanceof Error ? String(error.stack || error) : JSON.stringify(error) }));`;
 }
 
 export class WebDriverSession {
