@@ -134,11 +134,11 @@ export interface TapeEntry {
 export interface PageWorkspace {
   tape: TapeEntry[];
   memory: string;
-  document?: string;
-  parsingMode?: string;
-  lastResultContext?: string | null;
-  recoveryDocument?: string | null;
-  recoveryUpdatedAt?: string | null;
+  document?: string | undefined;
+  parsingMode?: string | undefined;
+  lastResultContext?: string | null | undefined;
+  recoveryDocument?: string | null | undefined;
+  recoveryUpdatedAt?: string | null | undefined;
 }
 
 const WORKSPACE_WIRE_KEYS = [
