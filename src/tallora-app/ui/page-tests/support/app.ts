@@ -246,10 +246,12 @@ export class App {
         },
         { timeout: 10_000, message: 'WebKitWebDriver to listen', signal: options.signal },
       );
-      const session = await WebDriverSession.create(base, {
-        browserName: 'tallora',
-        'webkitgtk:browserOptions': { binary: programs.automationHost(), args: options.args ?? [] },
-      });
+      const browser = { binary: programs.automationHost(), args: options.args ?? [] };
+      const session = await WebDriverSession.create(
+        base,
+        { browserName: 'tallora', 'webkitgtk:browserOptions': browser },
+        20_000 * timeScale,
+      );
       await session.setTimeouts({ script: 30_000 * timeScale });
       const app = new App(home, processes, session, options.signal, audio, await session.windowHandle());
       const minimized = options.args?.includes('--minimized') ?? false;

@@ -38,8 +38,7 @@ function asyncScriptOf(fn: string | ((...args: never[]) => unknown)): string {
     const args = Array.prototype.slice.call(arguments, 0, -1);
     new Promise((resolve) => resolve(${body}.apply(null, args))).then(
       (value) => done({ ok: true, value: value === undefined ? null : value }),
-      (error) => done({ ok: false,
-        error: error instanceof Error ? String(error.stack || error) : JSON.stringify(error) }));`;
+      (error) => done({ ok: false, error: error instanceof Error ? String(error) : JSON.stringify(error) }));`;
 }
 
 export class WebDriverSession {
@@ -49,9 +48,23 @@ export class WebDriverSession {
   ) {}
 
   /** Asks the driver at `base` ("http://127.0.0.1:PORT") for a new session. */
-  static async create(base: string, capabilities: Record<string, unknown>): Promise<WebDriverSession> {
-    const answer = await request<{ sessionId: string }>(base, 'POST', '/session', {
-      capabilities: { alwaysMatch: capabilities },
+  static async create(
+    base: string,
+    capabilities: Record<string, unknown>,
+    timeoutMs: number,
+  ): Promise<WebDriverSession> {
+    // The driver waits for the browser to connect, without end if it never does.
+    const answer = await request<{ sessionId: string }>(
+      base,
+      'POST',
+      '/session',
+      { capabilities: { alwaysMatch: capabilities } },
+      AbortSignal.timeout(timeoutMs),
+    ).catch((error: unknown) => {
+      if (error instanceof Error && error.name === 'TimeoutError') {
+        throw new WebDriverError('session not created', `no browser connected within ${timeoutMs} ms`, 'POST /session');
+      }
+      throw error;
     });
     return new WebDriverSession(base, answer.sessionId);
   }
@@ -82,7 +95,8 @@ export class WebDriverSession {
 
   /**
    * Runs `fn` in the current page and answers what it returns, after its promise settles.
-   * A failure in the page becomes an Error here carrying the page's stack.
+   * A failure in the page becomes an Error here naming the page's error (WebKit gives
+   * evaluated scripts no useful stack).
    */
   async evaluate<A extends unknown[], R>(fn: ((...args: A) => R) | string, ...args: A): Promise<Awaited<R>> {
     const outcome = await this.executeAsync<PageOutcome>(asyncScriptOf(fn as (...args: never[]) => unknown), args);
@@ -174,12 +188,19 @@ export class WebDriverSession {
 }
 
 /** One WebDriver exchange; the answer's value, or a WebDriverError. */
-export async function request<T>(base: string, method: string, path: string, body?: unknown): Promise<T> {
+export async function request<T>(
+  base: string,
+  method: string,
+  path: string,
+  body?: unknown,
+  signal?: AbortSignal,
+): Promise<T> {
   const command = `${method} ${path.replace(/^\/session\/[^/]+/, '') || '/session'}`;
   const response = await fetch(base + path, {
     method,
     headers: body === undefined ? {} : { 'content-type': 'application/json; charset=utf-8' },
     ...(body === undefined ? {} : { body: JSON.stringify(body) }),
+    ...(signal === undefined ? {} : { signal }),
   });
   const text = await response.text();
   let answer: { value?: unknown };
