@@ -14,6 +14,11 @@ import {
   waitFor,
 } from './support';
 
+/** The page bridge, as the pages see it. */
+interface Bridge {
+  __TALLORA__: { listen(event: string, handler: (payload: unknown) => void): Promise<unknown> };
+}
+
 describe('chords', () => {
   const down = (value: string) => ({ type: 'keyDown', value });
   const up = (value: string) => ({ type: 'keyUp', value });
@@ -103,6 +108,25 @@ pageTest('the global shortcut pressed for the whole display shows the widget', a
   await app.windowOf('widget');
   const widget = await app.page('widget');
   await widget.waitFor(() => document.visibilityState === 'visible');
+});
+
+pageTest('the tray menu reaches the pages, and its Quit ends the application', async ({ launch }) => {
+  const app = await launch({ tray: true });
+  const tray = app.tray;
+  if (tray === undefined) throw new Error('launched without a tray watcher');
+  expect((await tray.menu()).filter((entry) => entry.toggle === 'checkmark').map((entry) => entry.label)).toEqual([
+    'Launch on startup',
+    'Keep running in the tray',
+    'Hide from Dock',
+  ]);
+  await app.main.evaluate(() =>
+    (window as unknown as Bridge).__TALLORA__.listen('tray-toggled', (payload) => Object.assign(window, { payload })),
+  );
+  await tray.click('Keep running in the tray');
+  expect(await app.main.waitFor(() => (window as unknown as { payload?: string }).payload)).toBe('close-to-tray');
+
+  await app.quitFromTray();
+  expect(app.processes.processes()).toEqual([]);
 });
 
 pageTest('seeded files reach the native side; saved ones read back and survive a restart', async ({ launch }) => {

@@ -18,6 +18,14 @@ if(TALLORA_PAGE_TESTS)
   if(TALLORA_SANITIZE OR TALLORA_TSAN)
     set(page_time_scale 3)
   endif()
+  set(page_test_environment
+    TALLORA_AUTOMATION_HOST=$<TARGET_FILE:tallora-automation-host>
+    TALLORA_BINARY=$<TARGET_FILE:tallora>
+    TALLORA_WEBKIT_DRIVER=${TALLORA_WEBKIT_DRIVER}
+    TALLORA_TRAY_WATCHER=${CMAKE_SOURCE_DIR}/tests/window/tray_watcher.py
+    TALLORA_PAGE_TIME_SCALE=${page_time_scale}
+    # Below CTest's limit, so that the run ends its own processes.
+    TALLORA_PAGE_TEST_LIMIT=280)
   file(GLOB page_test_files CONFIGURE_DEPENDS ${ui}/page-tests/*.test.ts)
   foreach(file IN LISTS page_test_files)
     get_filename_component(name ${file} NAME)
@@ -25,6 +33,6 @@ if(TALLORA_PAGE_TESTS)
     add_test(NAME page.${name} COMMAND ${ui}/page-tests/run.sh page-tests/${name}.test.ts WORKING_DIRECTORY ${ui})
     # Each run holds a web process, the application and a display: two cores' worth while starting.
     set_tests_properties(page.${name} PROPERTIES LABELS page TIMEOUT 300 PROCESSORS 2
-      ENVIRONMENT "TALLORA_AUTOMATION_HOST=$<TARGET_FILE:tallora-automation-host>;TALLORA_BINARY=$<TARGET_FILE:tallora>;TALLORA_WEBKIT_DRIVER=${TALLORA_WEBKIT_DRIVER};TALLORA_PAGE_TIME_SCALE=${page_time_scale};TALLORA_PAGE_TEST_LIMIT=280")
+      ENVIRONMENT "${page_test_environment}")
   endforeach()
 endif()

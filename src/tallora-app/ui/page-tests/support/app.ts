@@ -10,6 +10,7 @@ import { chordActions, textActions } from './keys';
 import { exitOf, ProcessGroup } from './processes';
 import { programs, timeScale } from './programs';
 import { waitFor, type WaitOptions } from './wait';
+import { Tray } from './tray';
 import { request, WebDriverSession, type ElementReference } from './webdriver';
 
 export type PageName = 'main' | 'settings' | 'widget';
@@ -47,6 +48,8 @@ export interface LaunchOptions {
   windowManager?: boolean;
   /** Gives the application a sound card of its own (`App.audio`) to record what it plays. */
   audio?: boolean;
+  /** Starts a tray watcher first (`App.tray`), to read the tray menu and click its entries. */
+  tray?: boolean;
   /** Added to the application's environment. */
   env?: Record<string, string>;
   /** Waits for the main page to boot and its window to show; true unless started minimized. */
@@ -200,17 +203,32 @@ export class App {
   private queue: Promise<unknown> = Promise.resolve();
   private ended = false;
 
-  private constructor(
-    readonly home: Home,
-    readonly processes: ProcessGroup,
-    readonly session: WebDriverSession,
-    readonly signal: AbortSignal | undefined,
-    /** The sound card, when launched with `audio`. */
-    readonly audio: NullSink | undefined,
-    mainHandle: string,
-  ) {
-    this.main = new Page(this, 'main', mainHandle);
-    this.current = mainHandle;
+  readonly home: Home;
+  readonly processes: ProcessGroup;
+  readonly session: WebDriverSession;
+  readonly signal: AbortSignal | undefined;
+  /** The sound card, when launched with `audio`. */
+  readonly audio: NullSink | undefined;
+  /** The tray watcher, when launched with `tray`. */
+  readonly tray: Tray | undefined;
+
+  private constructor(parts: {
+    home: Home;
+    processes: ProcessGroup;
+    session: WebDriverSession;
+    signal: AbortSignal | undefined;
+    audio: NullSink | undefined;
+    tray: Tray | undefined;
+    mainHandle: string;
+  }) {
+    this.home = parts.home;
+    this.processes = parts.processes;
+    this.session = parts.session;
+    this.signal = parts.signal;
+    this.audio = parts.audio;
+    this.tray = parts.tray;
+    this.main = new Page(this, 'main', parts.mainHandle);
+    this.current = parts.mainHandle;
   }
 
   /**
@@ -229,6 +247,7 @@ export class App {
         environment = { ...environment, ...audio.environment() };
       }
       environment = { ...environment, ...options.env };
+      const tray = options.tray ? await Tray.start(processes, environment) : undefined;
       if (options.windowManager) {
         processes.start('/usr/bin/openbox', ['--sm-disable'], { env: environment });
         await waitFor(windowManagerRunning, { timeout: 5000, message: 'openbox', signal: options.signal });
@@ -253,10 +272,12 @@ export class App {
         20_000 * timeScale,
       );
       await session.setTimeouts({ script: 30_000 * timeScale });
-      const app = new App(home, processes, session, options.signal, audio, await session.windowHandle());
+      const mainHandle = await session.windowHandle();
+      const app = new App({ home, processes, session, signal: options.signal, audio, tray, mainHandle });
       const minimized = options.args?.includes('--minimized') ?? false;
       if (options.waitForMain ?? !minimized) await app.mainShown();
       await audio?.recording();
+      await tray?.registered();
       return app;
     } catch (error) {
       const log = processes.log();
@@ -340,6 +361,18 @@ export class App {
   /** What the driver and the application wrote last. */
   log(): string {
     return this.processes.log();
+  }
+
+  /** Quits through the tray menu's "Quit Tallora" (needs `tray`); resolves once the application has ended. */
+  async quitFromTray(): Promise<void> {
+    if (this.tray === undefined) throw new Error('launched without a tray watcher');
+    await this.tray.click('Quit Tallora');
+    const host = programs.automationHost();
+    await waitFor(() => this.processes.running(host).length === 0, {
+      message: 'the application to end',
+      signal: this.signal,
+    });
+    await this.quit();
   }
 
   /**

@@ -106,6 +106,11 @@ export class ProcessGroup {
     return processesWithEnvironment(MARK_VARIABLE, this.mark);
   }
 
+  /** Ids of the group's live processes running `program` (its path as started). */
+  running(program: string): number[] {
+    return this.processes().filter((pid) => commandLine(pid).split(' ')[0] === program);
+  }
+
   /** What the group's programs wrote last. */
   log(): string {
     return this.output.toString();

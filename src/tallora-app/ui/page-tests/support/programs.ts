@@ -20,6 +20,8 @@ export const programs = {
   /** The product's executable. */
   tallora: (): string => program('TALLORA_BINARY', resolve(buildDirectory, 'src/tallora-app/native/tallora')),
   webDriver: (): string => program('TALLORA_WEBKIT_DRIVER', '/usr/bin/WebKitWebDriver'),
+  /** The window tests' StatusNotifier watcher, a panel's stand-in. */
+  trayWatcher: (): string => program('TALLORA_TRAY_WATCHER', resolve(repository, 'tests/window/tray_watcher.py')),
 };
 
 /** Scales every wait of the harness (a sanitizer build starts more slowly). */
