@@ -4,7 +4,8 @@
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { parseArgs } from 'node:util';
-import { App, type PageName } from './support/app';
+import { App } from './support/app';
+import type { PageName } from './support/page';
 import { captureWindow } from './support/display';
 import { Home, type StoredRecord } from './support/home';
 import { pngSize } from './support/png';
