@@ -101,13 +101,14 @@ pageTest('the settings window opens on its category; each page is driven by its 
   expect(await settings.evaluate(() => document.title)).toBe('Tallora Settings');
 });
 
-pageTest('the global shortcut pressed for the whole display shows the widget', async ({ launch }) => {
-  const app = await launch();
+pageTest('the global shortcut pressed for the whole display shows the widget, active', async ({ launch }) => {
+  const app = await launch({ windowManager: true });
   expect(await app.windowsOf('widget')).toEqual([]);
   await display.pressKeys('ctrl+shift+space');
-  await app.windowOf('widget');
+  const window = await app.windowOf('widget');
   const widget = await app.page('widget');
   await widget.waitFor(() => document.visibilityState === 'visible');
+  await waitFor(async () => (await display.activeWindow()) === window, { message: 'the widget to be active' });
 });
 
 pageTest('the tray menu reaches the pages, and its Quit ends the application', async ({ launch }) => {

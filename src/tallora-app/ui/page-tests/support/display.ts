@@ -54,6 +54,12 @@ export async function focusedWindow(): Promise<string | null> {
   return id === '' ? null : id;
 }
 
+/** The window the window manager has activated, or null (needs a window manager). */
+export async function activeWindow(): Promise<string | null> {
+  const id = (await tool('xdotool', ['getactivewindow']).catch(() => '')).trim();
+  return id === '' ? null : id;
+}
+
 /** Resizes a window as a user's drag would. */
 export async function resizeWindow(window: string, width: number, height: number): Promise<void> {
   await tool('xdotool', ['windowsize', window, String(width), String(height)]);
