@@ -122,6 +122,37 @@ function customProperties(map: Map<string, string>): Map<string, string> {
   return new Map([...map].filter(([property]) => property.startsWith('--')));
 }
 
+type Rgb = [number, number, number];
+
+/** A colour of a palette as sRGB channels 0-255: hex, a token, or color-mix in sRGB of two. */
+function colour(text: string, palette: Map<string, string>): Rgb {
+  const value = text.trim();
+  const token = /^var\((--[\w-]+)\)$/.exec(value);
+  if (token?.[1]) return colour(palette.get(token[1]) ?? `missing ${token[1]}`, palette);
+  const hex = /^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(value);
+  if (hex) return [1, 2, 3].map((i) => parseInt(hex[i] ?? '', 16)) as Rgb;
+  const mixed = /^color-mix\(in srgb, (.+) (\d+)%, (.+)\)$/.exec(value);
+  if (mixed?.[1] && mixed[2] && mixed[3]) {
+    const share = Number(mixed[2]) / 100;
+    const a = colour(mixed[1], palette);
+    const b = colour(mixed[3], palette);
+    return a.map((channel, i) => channel * share + (b[i] ?? 0) * (1 - share)) as Rgb;
+  }
+  throw new Error(`not an opaque colour: ${value}`);
+}
+
+function contrast(a: Rgb, b: Rgb): number {
+  const luminance = (rgb: Rgb) => {
+    const [r, g, b2] = rgb.map((c) => {
+      const s = c / 255;
+      return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
+    }) as Rgb;
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b2;
+  };
+  const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x) as [number, number];
+  return (light + 0.05) / (dark + 0.05);
+}
+
 /** Custom properties the page scripts write on elements; the sheets read them with a fallback. */
 const SET_BY_SCRIPTS = new Set([
   '--expression-scale', // expression fitting
@@ -195,6 +226,33 @@ describe('style sheets', () => {
     expect(paletteColours.filter((property) => !dark.has(property))).toEqual([]);
     expect([...dark.keys()].filter((property) => !light.has(property))).toEqual([]);
     expect([...FIXED_COLOURS].filter((property) => dark.has(property) || !light.has(property))).toEqual([]);
+  });
+
+  it('keep the text of shared components readable in both palettes', () => {
+    const well = 'color-mix(in srgb, var(--paper-sunken) 70%, var(--paper-muted))';
+    // (text, background, least contrast: 4.5 for text, 3 for large glyphs)
+    const pairs: [string, string, number][] = [
+      ...['--ink', '--muted', '--olive', '--danger', '--teal-deep'].flatMap((text) =>
+        ['--paper', '--paper-raised'].map((surface): [string, string, number] => [`var(${text})`, `var(${surface})`, 4.5]),
+      ),
+      ['var(--ink)', 'var(--paper-sunken)', 4.5],
+      ['var(--muted)', well, 4.5], // placeholders in fields
+      ['var(--teal-on-selected)', 'var(--fill-selected)', 4.5], // the checked segment option
+      ['var(--teal-ink)', 'var(--teal-deep)', 4.5], // primary buttons
+      ['var(--paper-raised)', 'var(--danger)', 4.5], // danger buttons
+      ['var(--olive)', 'color-mix(in srgb, var(--paper-sunken) 40%, var(--paper-muted))', 4.5], // memory row
+      ['var(--teal-ink)', 'var(--teal)', 3], // the equals glyph
+    ];
+    for (const [name, palette] of [
+      ['light', customProperties(block(LIGHT))],
+      ['dark', new Map([...customProperties(block(LIGHT)), ...customProperties(block(DARK))])],
+    ] as const) {
+      const faint = pairs
+        .map(([text, background, least]) => ({ text, background, least, ratio: contrast(colour(text, palette), colour(background, palette)) }))
+        .filter(({ ratio, least }) => ratio < least)
+        .map(({ text, background, ratio }) => `${name}: ${text} on ${background} is ${ratio.toFixed(2)}`);
+      expect(faint).toEqual([]);
+    }
   });
 
   it('match the theme colours that the page heads declare for the title bar', () => {
