@@ -56,7 +56,7 @@ pageTest('the main page is served, boots and is revealed; the bridge answers as 
   });
 });
 
-pageTest('keys typed and chords pressed through WebDriver reach the focused element', async ({ launch }) => {
+pageTest('keys typed and chords pressed through WebDriver or X reach the focused element', async ({ launch }) => {
   const app = await launch();
   await app.main.evaluate(() => {
     const input = document.createElement('input');
@@ -86,6 +86,14 @@ pageTest('keys typed and chords pressed through WebDriver reach the focused elem
   await probe.clear();
   await probe.sendKeys('2^10');
   expect(await probe.property('value')).toBe('2^10');
+
+  // Through the X server, as a user's keyboard types: to the window that has the focus.
+  // (WebDriver's clear leaves the element without focus.)
+  await probe.clear();
+  await probe.click();
+  await display.focusWindow(await app.windowOf('main'));
+  await display.typeText('7×6');
+  expect(await probe.property('value')).toBe('7×6');
 });
 
 pageTest('the settings window opens on its category; each page is driven by its own handle', async ({ launch }) => {

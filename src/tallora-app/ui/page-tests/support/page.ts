@@ -150,6 +150,7 @@ export class PageElement {
   sendKeys(text: string): Promise<void> {
     return this.page.run((session) => session.sendKeysToElement(this.reference, text));
   }
+  /** Empties an editable element; as WebDriver's Element Clear does, it leaves it without focus. */
   clear(): Promise<void> {
     return this.page.run((session) => session.clearElement(this.reference));
   }
