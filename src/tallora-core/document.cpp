@@ -4,33 +4,10 @@
 
 #include "tallora-core/errors.hpp"
 #include "tallora-core/evaluator.hpp"
-#include "tallora-core/functions.hpp"
-#include "tallora-core/parser.hpp"
-#include "tallora-core/units.hpp"
 
 namespace tallora {
 
 namespace {
-
-// Which names are built in must not depend on the user's settings: `i` stays reserved with
-// complex mode off.
-CalculationSettings reserved_name_settings() {
-  CalculationSettings s;
-  s.precision = 50;
-  s.complex_mode = true;
-  s.parsing_mode = ParsingMode::Auto;
-  s.angle_unit = AngleUnit::Radians;
-  s.decimal_input = true;
-  s.locale = LocaleSettings{"en-US", U'.', U','};
-  s.constants_carry_units = false;
-  return s;
-}
-
-bool is_line_variable(std::string_view name) {
-  constexpr std::string_view prefix = "line";
-  if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return false;
-  return std::all_of(name.begin() + prefix.size(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 // The name under which line `index` (0-based) binds its value.
 std::string line_variable(std::size_t index) { return "line" + std::to_string(index + 1); }
@@ -47,34 +24,6 @@ void bind(Context& context, std::string name, Value value) {
     it->second = std::move(value);
   else
     context.emplace(std::move(name), std::move(value));
-}
-
-bool is_reserved_name(std::string_view name) {
-  if (name == "to" || name == "ans" || is_function_name(name) || unit_by_name(name) != nullptr ||
-      is_line_variable(name))
-    return true;
-  static const CalculationSettings settings = reserved_name_settings();
-  return eval_name(name, settings).has_value();
-}
-
-Statement parse_line(const std::vector<Token>& tokens, const Context& environment, ParsingMode mode) {
-  const bool assignment =
-      tokens.size() >= 2 && tokens[0].kind == TokenKind::Ident && tokens[1].kind == TokenKind::Equals;
-  if (!assignment) {
-    return parse_by_mode(tokens, mode, environment,
-                         [](Parser& parser) { return Statement{std::nullopt, parser.parse_statement()}; });
-  }
-  const Token& name = tokens[0];
-  if (is_reserved_name(name.text)) throw CalcError::reserved_symbol(name.text);
-  if (tokens[2].kind == TokenKind::End)
-    throw CalcError::parse("`" + name.text + "` needs a value after `=`", name.position);
-  return parse_by_mode(tokens, mode, environment, [&](Parser& parser) {
-    parser.advance();
-    parser.advance();
-    ExprPtr expr = parser.parse_conversion();
-    parser.expect_end();
-    return Statement{name.text, std::move(expr)};
-  });
 }
 
 void DocumentCache::clear() noexcept {
@@ -153,13 +102,11 @@ std::vector<LineResult> DocumentCache::evaluate(const std::vector<std::string>& 
         const std::string_view trimmed = trim_white_space(lines[j]);
         if (j < MAX_EVALUATED_LINES && !trimmed.empty() && trimmed.front() != '#') {
           try {
-            const std::vector<Token> tokens = tokenize(trimmed, calculation);
-            Statement statement = parse_line(tokens, environment_, calculation.parsing_mode);
-            Value value = eval_expr(*statement.expr, environment_, calculation);
-            line.result.value = value.result(display);
-            if (statement.assigned) tallora::bind(environment_, *statement.assigned, value);
-            if (automatic_ans) tallora::bind(environment_, "ans", value);
-            tallora::bind(environment_, line_variable(j), std::move(value));
+            StatementValue statement = evaluate_statement(trimmed, environment_, calculation, Assignments::Allowed);
+            line.result.value = statement.value.result(display);
+            if (statement.assigned) tallora::bind(environment_, *statement.assigned, statement.value);
+            if (automatic_ans) tallora::bind(environment_, "ans", statement.value);
+            tallora::bind(environment_, line_variable(j), std::move(statement.value));
             line.result.assigned = std::move(statement.assigned);
           } catch (const CalcError& error) {
             line.result = failed(error);

@@ -7,10 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tallora-core/ast.hpp"
 #include "tallora-core/result.hpp"
 #include "tallora-core/settings.hpp"
-#include "tallora-core/tokenizer.hpp"
 #include "tallora-core/value.hpp"
 
 namespace tallora {
@@ -28,21 +26,8 @@ struct LineResult {
   friend bool operator==(const LineResult&, const LineResult&) = default;
 };
 
-/// A parsed line: an expression, or an assignment of its value to `assigned`.
-struct Statement {
-  std::optional<std::string> assigned;
-  ExprPtr expr;
-};
-
 /// Stores `value` under `name`, replacing and dropping any value it held.
 void bind(Context& context, std::string name, Value value);
-
-/// Whether an assignment may not use `name`: built-in values, functions, units, `to`, `ans`, "line<digits>".
-bool is_reserved_name(std::string_view name);
-
-/// Parses the tokens of one trimmed line by the parsing mode; the environment serves the auto rule.
-/// Throws CalcError.
-Statement parse_line(const std::vector<Token>& tokens, const Context& environment, ParsingMode mode);
 
 /// The engine's memory of a Line-mode document, so that an edit re-evaluates only from the first
 /// changed line. Callers serialise calls on one cache.

@@ -177,12 +177,12 @@ bool all_digits(std::string_view text) {
 
 }  // namespace
 
-std::optional<Number> parse_number_literal(std::string_view text) {
+LiteralStatus read_number_literal(std::string_view text, Number& out) {
   std::int64_t exponent = 0;
   std::string_view mantissa = text;
   if (const auto e = text.find_first_of("eE"); e != std::string_view::npos) {
     const auto parsed = parse_exponent(text.substr(e + 1));
-    if (!parsed) return std::nullopt;
+    if (!parsed) return LiteralStatus::Invalid;
     exponent = *parsed;
     mantissa = text.substr(0, e);
   }
@@ -192,11 +192,12 @@ std::optional<Number> parse_number_literal(std::string_view text) {
     integer = mantissa.substr(0, point);
     fraction = mantissa.substr(point + 1);
   }
-  if ((integer.empty() && fraction.empty()) || !all_digits(integer) || !all_digits(fraction)) return std::nullopt;
+  if ((integer.empty() && fraction.empty()) || !all_digits(integer) || !all_digits(fraction))
+    return LiteralStatus::Invalid;
 
   const std::uint64_t digits = integer.size() + fraction.size();
   const std::uint64_t scale = static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent);
-  if (digits + scale > MAX_LITERAL_SCALE) throw CalcError::exact_too_large();
+  if (digits + scale > MAX_LITERAL_SCALE) return LiteralStatus::TooLarge;
 
   const std::int64_t k = exponent - static_cast<std::int64_t>(fraction.size());
   Mpq q;
@@ -220,7 +221,18 @@ std::optional<Number> parse_number_literal(std::string_view text) {
     mpz_ui_pow_ui(mpq_denref(q.get()), 10, static_cast<unsigned long>(-k));
     mpq_canonicalize(q);
   }
-  return Number::exact_from(q);
+  out = Number::exact_from(q);
+  return LiteralStatus::Valid;
+}
+
+std::optional<Number> parse_number_literal(std::string_view text) {
+  Number value;
+  switch (read_number_literal(text, value)) {
+    case LiteralStatus::Valid: return value;
+    case LiteralStatus::Invalid: return std::nullopt;
+    case LiteralStatus::TooLarge: break;
+  }
+  throw CalcError::exact_too_large();
 }
 
 }  // namespace tallora
