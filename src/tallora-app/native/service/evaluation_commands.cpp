@@ -62,8 +62,12 @@ CommandResult evaluate_expression(AppState& state, const nlohmann::json& args) {
       return reject_internal("Tallora could not read the result context.");
     }
     if (!previous && last_result) {
+      // The remembered text is canonical: "." is its decimal point and it has no grouping,
+      // whatever the request's locale and decimal input.
+      CalculationSettings canonical = calculation;
+      canonical.decimal_input = false;
       try {
-        previous = evaluate(*last_result, Context{}, calculation);
+        previous = evaluate(*last_result, Context{}, canonical);
       } catch (const CalcError&) {
         // An unreadable remembered text simply means there is no previous result.
       }
