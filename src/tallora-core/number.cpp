@@ -106,7 +106,9 @@ namespace {
 using MpqOp = void (*)(mpq_ptr, mpq_srcptr, mpq_srcptr);
 using MpfrOp = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
 
-Number combine(const Number& a, const Number& b, MpqOp exact_op, MpfrOp approx_op) {
+enum class Range : bool { Checked, Unbounded };
+
+Number combine(const Number& a, const Number& b, MpqOp exact_op, MpfrOp approx_op, Range range = Range::Checked) {
   if (a.is_exact() && b.is_exact()) {
     mpq_t r;
     mpq_init(r);
@@ -140,7 +142,7 @@ Number combine(const Number& a, const Number& b, MpqOp exact_op, MpfrOp approx_o
   if (own_a) mpfr_clear(fa);
   if (own_b) mpfr_clear(fb);
   // Finite operands only overflow here; refusing keeps every value finite.
-  if (!mpfr_number_p(r)) {
+  if (range == Range::Checked && !mpfr_number_p(r)) {
     mpfr_clear(r);
     throw CalcError::non_finite_result();
   }
@@ -154,6 +156,16 @@ Number combine(const Number& a, const Number& b, MpqOp exact_op, MpfrOp approx_o
 Number Number::add(const Number& a, const Number& b) { return combine(a, b, mpq_add, mpfr_add); }
 Number Number::sub(const Number& a, const Number& b) { return combine(a, b, mpq_sub, mpfr_sub); }
 Number Number::mul(const Number& a, const Number& b) { return combine(a, b, mpq_mul, mpfr_mul); }
+
+Number Number::add_unbounded(const Number& a, const Number& b) {
+  return combine(a, b, mpq_add, mpfr_add, Range::Unbounded);
+}
+Number Number::sub_unbounded(const Number& a, const Number& b) {
+  return combine(a, b, mpq_sub, mpfr_sub, Range::Unbounded);
+}
+Number Number::mul_unbounded(const Number& a, const Number& b) {
+  return combine(a, b, mpq_mul, mpfr_mul, Range::Unbounded);
+}
 
 Number Number::div(const Number& a, const Number& b) {
   if (b.is_zero()) throw CalcError::division_by_zero();
@@ -191,6 +203,15 @@ std::uint64_t Number::magnitude_bits() const noexcept {
   const mpz_srcptr num = mpq_numref(&u_.q);
   const std::uint64_t num_bits = mpz_sgn(num) == 0 ? 0 : mpz_sizeinbase(num, 2);
   return num_bits + mpz_sizeinbase(mpq_denref(&u_.q), 2);
+}
+
+int Number::compare_magnitude(const Number& other) const {
+  const Number a = abs();
+  const Number b = other.abs();
+  if (a.exact_ && b.exact_) return mpq_cmp(&a.u_.q, &b.u_.q);
+  if (!a.exact_ && !b.exact_) return mpfr_cmp(&a.u_.f, &b.u_.f);
+  if (a.exact_) return -mpfr_cmp_q(&b.u_.f, &a.u_.q);
+  return mpfr_cmp_q(&a.u_.f, &b.u_.q);
 }
 
 bool Number::is_zero() const noexcept { return exact_ ? mpq_sgn(&u_.q) == 0 : mpfr_zero_p(&u_.f) != 0; }

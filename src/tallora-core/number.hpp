@@ -63,6 +63,11 @@ public:
   static Number mul(const Number& a, const Number& b);
   /// As `add`; also throws CalcError::DivisionByZero for an exact zero or an approximate zero divisor.
   static Number div(const Number& a, const Number& b);
+  /// As `add`, `sub` and `mul`, but an approximate result beyond MPFR's exponent range is kept
+  /// (infinite or NaN) instead of refused: for callers that try another way when it is.
+  static Number add_unbounded(const Number& a, const Number& b);
+  static Number sub_unbounded(const Number& a, const Number& b);
+  static Number mul_unbounded(const Number& a, const Number& b);
 
   Number neg() const;
   Number abs() const;
@@ -72,6 +77,10 @@ public:
   void set_float(mpfr_ptr out) const noexcept;
   /// Size of an exact number: bit length of |numerator| plus bit length of the denominator; 0 when approximate.
   std::uint64_t magnitude_bits() const noexcept;
+  /// True for every exact number and for an approximate one that is neither infinite nor NaN.
+  bool is_finite() const noexcept { return exact_ || mpfr_number_p(&u_.f) != 0; }
+  /// Compares |this| with |other|: negative, zero or positive.
+  int compare_magnitude(const Number& other) const;
   /// True for the exact zero and for an approximate zero of either sign.
   bool is_zero() const noexcept;
   /// True when the sign is negative (an approximate -0 counts as negative).
