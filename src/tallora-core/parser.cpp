@@ -312,8 +312,11 @@ CalcError ParseFailure::error() const {
     case Problem::TooDeep:
       return CalcError::parse(
           "Too many nested brackets, signs or powers (at most " + std::to_string(MAX_NESTING_DEPTH) + ")", position);
-    case Problem::MissingAssignedValue:
-      return CalcError::parse("`" + std::string(name) + "` needs a value after `=`", position);
+    case Problem::MissingAssignedValue: {
+      std::string message = "`";
+      message.append(name).append("` needs a value after `=`");
+      return CalcError::parse(std::move(message), position);
+    }
     case Problem::ReservedName: return CalcError::reserved_symbol(std::string(name));
     case Problem::UnknownUnit: return CalcError::unknown_unit(std::string(name));
     case Problem::ExactTooLarge: return CalcError::exact_too_large();
