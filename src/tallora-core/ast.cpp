@@ -66,6 +66,7 @@ void dismantle(ExprPtr root) noexcept {
 }  // namespace
 
 Expr::~Expr() {
+  if (std::holds_alternative<node::Number>(node) || std::holds_alternative<node::Name>(node)) return;
   while (ExprPtr child = take_child(*this)) dismantle(std::move(child));
 }
 
