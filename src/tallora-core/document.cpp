@@ -27,7 +27,8 @@ void bind(Context& context, std::string name, Value value) {
 }
 
 void DocumentCache::clear() noexcept {
-  lines_.clear();
+  texts_.clear();
+  results_.clear();
   environment_.clear();
   last_calculation_.reset();
   last_display_.reset();
@@ -35,7 +36,7 @@ void DocumentCache::clear() noexcept {
 }
 
 std::vector<std::string> DocumentCache::bound_names(std::size_t index) const {
-  const LineResult& result = lines_[index].result;
+  const LineResult& result = results_[index];
   if (!result.value) return {};
   std::vector<std::string> names;
   if (result.assigned) names.push_back(*result.assigned);
@@ -47,13 +48,14 @@ std::vector<std::string> DocumentCache::bound_names(std::size_t index) const {
 // Runs before the new settings are stored: the dropped lines were bound under the last ones.
 void DocumentCache::drop_lines_from(std::size_t count) {
   if (count == 0) {
-    lines_.clear();
+    texts_.clear();
+    results_.clear();
     environment_.clear();
     return;
   }
   // Names that lines above may also have bound (`ans`, assigned names); usually one or two.
   std::vector<std::string> shadowed;
-  for (std::size_t j = count; j < lines_.size(); ++j) {
+  for (std::size_t j = count; j < results_.size(); ++j) {
     auto names = bound_names(j);
     for (std::size_t n = 0; n < names.size(); ++n) {
       environment_.erase(names[n]);
@@ -62,9 +64,10 @@ void DocumentCache::drop_lines_from(std::size_t count) {
         shadowed.push_back(std::move(names[n]));
     }
   }
-  lines_.resize(count);
+  texts_.resize(count);
+  results_.resize(count);
   for (std::size_t j = count; j-- > 0 && !shadowed.empty();) {
-    const LineResult& result = lines_[j].result;
+    const LineResult& result = results_[j];
     if (!result.value) continue;
     for (auto it = shadowed.begin(); it != shadowed.end();) {
       const bool bound_here = (result.assigned && *it == *result.assigned) || (last_automatic_ans_ && *it == "ans");
@@ -78,41 +81,43 @@ void DocumentCache::drop_lines_from(std::size_t count) {
   }
 }
 
-std::vector<LineResult> DocumentCache::evaluate(const std::vector<std::string>& lines,
-                                                const CalculationSettings& calculation,
-                                                const DisplaySettings& display, bool automatic_ans) {
+const std::vector<LineResult>& DocumentCache::evaluate(const std::vector<std::string>& lines,
+                                                       const CalculationSettings& calculation,
+                                                       const DisplaySettings& display, bool automatic_ans) {
   const bool usable = last_calculation_ && last_display_ && *last_calculation_ == calculation &&
                       *last_display_ == display && last_automatic_ans_ == automatic_ans;
   std::size_t kept = 0;
   if (usable) {
-    const std::size_t common = std::min(lines.size(), lines_.size());
-    while (kept < common && lines[kept] == lines_[kept].text) ++kept;
+    const std::size_t common = std::min(lines.size(), texts_.size());
+    while (kept < common && lines[kept] == texts_[kept]) ++kept;
   }
 
-  if (!(usable && kept == lines.size() && kept == lines_.size())) {
+  if (!(usable && kept == lines.size() && kept == texts_.size())) {
     try {
       drop_lines_from(kept);
       last_calculation_ = calculation;
       last_display_ = display;
       last_automatic_ans_ = automatic_ans;
 
-      lines_.reserve(lines.size());
+      texts_.reserve(lines.size());
+      results_.reserve(lines.size());
       for (std::size_t j = kept; j < lines.size(); ++j) {
-        Line line{lines[j], {}};
+        LineResult result;
         const std::string_view trimmed = trim_white_space(lines[j]);
         if (j < MAX_EVALUATED_LINES && !trimmed.empty() && trimmed.front() != '#') {
           try {
             StatementValue statement = evaluate_statement(trimmed, environment_, calculation, Assignments::Allowed);
-            line.result.value = statement.value.result(display);
+            result.value = statement.value.result(display);
             if (statement.assigned) tallora::bind(environment_, *statement.assigned, statement.value);
             if (automatic_ans) tallora::bind(environment_, "ans", statement.value);
             tallora::bind(environment_, line_variable(j), std::move(statement.value));
-            line.result.assigned = std::move(statement.assigned);
+            result.assigned = std::move(statement.assigned);
           } catch (const CalcError& error) {
-            line.result = failed(error);
+            result = failed(error);
           }
         }
-        lines_.push_back(std::move(line));
+        texts_.push_back(lines[j]);
+        results_.push_back(std::move(result));
       }
     } catch (...) {
       // Lines and environment may disagree now: start the next call afresh.
@@ -121,10 +126,7 @@ std::vector<LineResult> DocumentCache::evaluate(const std::vector<std::string>& 
     }
   }
 
-  std::vector<LineResult> results;
-  results.reserve(lines_.size());
-  for (const auto& line : lines_) results.push_back(line.result);
-  return results;
+  return results_;
 }
 
 }  // namespace tallora
