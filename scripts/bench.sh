@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/bench"
 "$root/scripts/install-deps.sh" core
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLORA_BENCH=ON -DTALLORA_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLORA_BENCH=ON -DTALLORA_TESTS=OFF -DTALLORA_APP=OFF >/dev/null
 variant=engine_bench_${TALLORA_BENCH_MALLOC:-mimalloc}
 cmake --build "$build" -j4 --target "$variant"
 exec "$build/bench/$variant" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "context/app_context.hpp"
 #include "context/content_security_policy.hpp"
+#include "identity.hpp"
 
 namespace {
 
@@ -18,6 +23,14 @@ TEST(AppContext, IdentityAndPackageRecord) {
   EXPECT_TRUE(context.package.authors.empty());
   EXPECT_TRUE(context.package.description.empty());
   EXPECT_EQ(context.build.frontend_dist, "../ui/dist");
+}
+
+// The pages' package record is written by hand; the build's version is the one truth.
+TEST(AppContext, ThePagesPackageCarriesTheBuildsVersion) {
+  std::ifstream file(TALLORA_UI_PACKAGE_JSON);
+  ASSERT_TRUE(file) << TALLORA_UI_PACKAGE_JSON;
+  const auto package = nlohmann::json::parse(file);
+  EXPECT_EQ(package.at("version").get<std::string>(), tallora::APP_VERSION);
 }
 
 TEST(AppContext, ContentSecurityPolicyIsFiveDirectivesInOrder) {

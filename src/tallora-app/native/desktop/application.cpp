@@ -6,6 +6,7 @@
 #include "desktop/indicator_tray.hpp"
 #include "desktop/keybinder_hotkeys.hpp"
 #include "desktop/main_loop.hpp"
+#include "identity.hpp"
 #include "shell/startup.hpp"
 #include "shell/tray_menu.hpp"
 #include "shell/window_layer.hpp"
@@ -118,7 +119,7 @@ int run_application(int argc, char** argv, DesktopConfig config, PreferencesPort
   // The tray and the global shortcut are X11 facilities.
   gdk_set_allowed_backends("x11,*");
   Launch launch{std::move(config), &preferences, std::move(wiring), nullptr};
-  GtkApplication* application = gtk_application_new(application_id, G_APPLICATION_HANDLES_COMMAND_LINE);
+  GtkApplication* application = gtk_application_new(std::string(APP_IDENTIFIER).c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
   g_signal_connect(application, "command-line", G_CALLBACK(on_command_line), &launch);
   g_signal_connect(application, "activate", G_CALLBACK(on_activate), &launch);
   const int status = g_application_run(G_APPLICATION(application), argc, argv);

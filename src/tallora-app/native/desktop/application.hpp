@@ -15,9 +15,6 @@
 
 namespace tallora::desktop {
 
-/// The single-instance identifier on the session bus.
-inline constexpr const char* application_id = "com.tallora.app";
-
 /// What the product (or a test build) gives the desktop.
 struct DesktopConfig {
   gtk::WindowTable windows;

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "identity.hpp"
+
 namespace tallora::desktop {
 
 namespace detail {
@@ -47,7 +49,7 @@ constexpr const char* no_home = "Tallora could not find the home folder.";
 LoginItem::LoginItem(std::filesystem::path home, std::filesystem::path program) : program_(std::move(program)) {
   // Without an absolute home folder there is no place for the entry.
   if (home.is_absolute()) {
-    entry_ = std::move(home) / ".config" / "autostart" / "com.tallora.app.desktop";
+    entry_ = std::move(home) / ".config" / "autostart" / (std::string(APP_IDENTIFIER) + ".desktop");
   }
 }
 
