@@ -74,7 +74,7 @@ int main() {
   shell::DispatcherServices services{app, desktop, workers, state, saved};
   // Launchers never leave HOME: its "usr/local/bin" stands for the system folder.
   services.launcher_places = [] {
-    cli::LauncherPlaces places = cli::LauncherPlaces::of_process();
+    shell::LauncherPlaces places = shell::LauncherPlaces::of_process();
     places.system_folder = places.home ? *places.home / "usr/local/bin" : std::filesystem::path();
     return places;
   };

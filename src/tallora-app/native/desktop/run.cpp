@@ -7,12 +7,12 @@
 #include <memory>
 #include <optional>
 
-#include "cli/program_path.hpp"
 #include "context/app_context.hpp"
 #include "context/embedded_assets.hpp"
 #include "desktop/application.hpp"
 #include "desktop/gtk_desktop.hpp"
 #include "service/data_folder.hpp"
+#include "service/program_path.hpp"
 #include "service/saved_state.hpp"
 #include "shell/bridge.hpp"
 #include "shell/page_policy.hpp"
@@ -117,7 +117,7 @@ void run(int argc, char** argv, const RunOptions& options) {
   config.data_folder = data_folder.ok() ? data_folder.path : std::filesystem::temp_directory_path();
   const char* home = std::getenv("HOME");
   config.home = home != nullptr ? home : "";
-  config.program = cli::own_program_path().value_or(std::filesystem::path(argc > 0 ? argv[0] : "tallora"));
+  config.program = service::own_program_path().value_or(std::filesystem::path(argc > 0 ? argv[0] : "tallora"));
   config.automation = options.automation;
   config.automation_name = options.automation_name;
 

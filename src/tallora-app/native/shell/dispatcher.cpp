@@ -5,8 +5,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "cli/launcher.hpp"
-#include "cli/launcher_json.hpp"
 #include "service/evaluation_commands.hpp"
 #include "service/saved_state_commands.hpp"
 #include "shell/arguments.hpp"
@@ -191,22 +189,22 @@ CommandResult apply_widget_shortcut(Services& s, const Arguments& args, const Co
 
 // ---- launcher ----
 
-CommandResult launcher_answer(const cli::LauncherResult& result) {
-  if (const auto* error = std::get_if<cli::LauncherError>(&result))
+CommandResult launcher_answer(const LauncherResult& result) {
+  if (const auto* error = std::get_if<LauncherError>(&result))
     return CommandResult::failure_message(error->message);
-  return CommandResult::success(cli::launcher_status_json(std::get<cli::LauncherStatus>(result)).dump());
+  return CommandResult::success(launcher_status_json(std::get<LauncherStatus>(result)).dump());
 }
 
 CommandResult cli_status(Services& s, const Arguments&, const Command&) {
-  return launcher_answer(cli::status(s.launcher_places()));
+  return launcher_answer(launcher::status(s.launcher_places()));
 }
 
 CommandResult install_cli(Services& s, const Arguments&, const Command&) {
-  return launcher_answer(cli::install(s.launcher_places()));
+  return launcher_answer(launcher::install(s.launcher_places()));
 }
 
 CommandResult uninstall_cli(Services& s, const Arguments&, const Command&) {
-  return launcher_answer(cli::uninstall(s.launcher_places()));
+  return launcher_answer(launcher::uninstall(s.launcher_places()));
 }
 
 // ---- links ----

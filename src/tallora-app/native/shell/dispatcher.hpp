@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "cli/launcher.hpp"
+#include "shell/launcher.hpp"
 #include "context/app_context.hpp"
 #include "service/app_state.hpp"
 #include "service/saved_state.hpp"
@@ -24,7 +24,7 @@ struct DispatcherServices {
   /// The data folder and its files.
   const service::SavedState& saved;
   /// Where the launcher commands look; read afresh for every command.
-  std::function<cli::LauncherPlaces()> launcher_places = [] { return cli::LauncherPlaces::of_process(); };
+  std::function<LauncherPlaces()> launcher_places = [] { return LauncherPlaces::of_process(); };
 };
 
 class Dispatcher {
