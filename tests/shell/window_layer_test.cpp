@@ -5,7 +5,7 @@
 #include "desktop_fakes.hpp"
 #include "shell/dock_policy.hpp"
 
-namespace tallora::desktop {
+namespace tallora::shell {
 namespace {
 
 using testing::Desktop;
@@ -237,4 +237,4 @@ TEST(WindowClosePolicy, OnlyTheMainWindowClosingForGoodEndsTheApplication) {
 }
 
 }  // namespace
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

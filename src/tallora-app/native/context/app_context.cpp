@@ -70,7 +70,7 @@ const WindowSpec* AppContext::window(std::string_view label) const {
   return nullptr;
 }
 
-AppContext build_app_context(EmbeddedFiles embedded_files) {
+AppContext build_app_context(EmbeddedFiles embedded_files, PermissionTable permissions) {
   const auto version = parse_semantic_version(APP_VERSION);
   if (!version) invariant_failure("the application version is not a semantic version");
   return AppContext{
@@ -84,7 +84,7 @@ AppContext build_app_context(EmbeddedFiles embedded_files) {
           {.name = "Tallora", .version = *version, .package_name = "tallora-app", .authors = {}, .description = {}},
       .embedded_files = embedded_files,
       .default_window_icon = WindowIcon{window_icon_side, window_icon_side, default_window_icon()},
-      .permissions = PermissionTable(COMMAND_GRANTS),
+      .permissions = permissions,
   };
 }
 

@@ -10,11 +10,11 @@
 #include "context/app_context.hpp"
 #include "context/embedded_assets.hpp"
 #include "desktop/application.hpp"
-#include "desktop/gtk_desktop.hpp"
 #include "service/data_folder.hpp"
 #include "service/program_path.hpp"
 #include "service/saved_state.hpp"
 #include "shell/bridge.hpp"
+#include "shell/command_table.hpp"
 #include "shell/page_policy.hpp"
 #include "shell/stored_preferences_port.hpp"
 #include "service/worker_pool.hpp"
@@ -38,7 +38,7 @@ context::AppContext build_context() {
   pthread_t thread;
   auto body = [](void* slot) -> void* {
     static_cast<std::optional<context::AppContext>*>(slot)->emplace(
-        context::build_app_context(context::embedded_assets()));
+        context::build_app_context(context::embedded_assets(), shell::permission_table()));
     return nullptr;
   };
   if (pthread_create(&thread, &attributes, body, &built) != 0) {
@@ -49,8 +49,8 @@ context::AppContext build_context() {
   return std::move(*built);
 }
 
-gtk::WindowLook look_of(const context::WindowSpec& row) {
-  gtk::WindowLook look;
+WindowLook look_of(const context::WindowSpec& row) {
+  WindowLook look;
   look.page = std::string(row.url);
   look.title = std::string(row.title);
   look.width = row.width;
@@ -70,7 +70,7 @@ gtk::WindowLook look_of(const context::WindowSpec& row) {
   return look;
 }
 
-gtk::ServedFile serve(std::string_view path) {
+ServedFile serve(std::string_view path) {
   // The origin's root is the main page itself, not a missing file.
   const auto& asset = context::embedded_asset_or_index(path == "/" ? "/index.html" : path, [](std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
@@ -78,21 +78,27 @@ gtk::ServedFile serve(std::string_view path) {
   return {context::decompress(asset), std::string(asset.content_type)};
 }
 
-/// The shell's command layer over the GTK desktop; lives until the process ends.
-struct CommandLayer {
-  CommandLayer(const context::AppContext& app, const service::SavedState& saved, DesktopServices& services)
-      : desktop(services),
-        dispatcher({app, desktop, workers, state, saved}),
-        shell_commands(app, desktop),
-        bridge(app.permissions, shell_commands, dispatcher) {}
+/// The pages' commands over the desktop logic: the dispatcher, its workers and the state the
+/// commands share.
+class ShellCommandLayer final : public CommandLayer {
+public:
+  ShellCommandLayer(const context::AppContext& app, const service::SavedState& saved, shell::DesktopApp& desktop)
+      : services_{app, desktop, workers_, state_, saved}, dispatcher_(services_), bridge_(app.permissions, dispatcher_) {}
 
-  gtk::GtkDesktop desktop;
-  service::WorkerPool pool{evaluation_threads};
-  shell::WorkerPoolRunner workers{pool};
-  service::AppState state;
-  shell::Dispatcher dispatcher;
-  shell::ShellCommands shell_commands;
-  shell::Bridge bridge;
+  void handle(PageCall call, PageReply reply) override {
+    bridge_.handle(call.name, std::string_view(call.args_json), shell::Caller{call.window, call.origin},
+                   shell::Responder([reply = std::move(reply)](service::CommandResult answer) {
+                     reply(answer.ok(), answer.json());
+                   }));
+  }
+
+private:
+  service::AppState state_;
+  service::WorkerPool pool_{evaluation_threads};
+  shell::WorkerPoolRunner workers_{pool_};
+  shell::Services services_;
+  shell::Dispatcher dispatcher_;
+  shell::Bridge bridge_;
 };
 
 }  // namespace
@@ -101,18 +107,18 @@ void run(int argc, char** argv, const RunOptions& options) {
   static const context::AppContext app_context = build_context();
   const auto data_folder = service::resolve_data_folder();
   static const service::SavedState saved_state(data_folder);
-  static StoredPreferencesPort preferences(saved_state);
+  static shell::StoredPreferencesPort preferences(saved_state);
 
   DesktopConfig config;
-  config.windows = [](std::string_view label) -> std::optional<gtk::WindowLook> {
+  config.windows = [](std::string_view label) -> std::optional<WindowLook> {
     const auto* row = app_context.window(label);
     return row != nullptr ? std::optional(look_of(*row)) : std::nullopt;
   };
   config.files = serve;
-  config.page_policy = page_policy(app_context.content_security_policy, context::script_hash_sources());
+  config.page_policy = shell::page_policy(app_context.content_security_policy, context::script_hash_sources());
   if (app_context.default_window_icon) {
     const auto& icon = *app_context.default_window_icon;
-    config.window_icon = IconImage{icon.width, icon.height, {icon.rgba.begin(), icon.rgba.end()}};
+    config.window_icon = shell::IconImage{icon.width, icon.height, {icon.rgba.begin(), icon.rgba.end()}};
   }
   config.data_folder = data_folder.ok() ? data_folder.path : std::filesystem::temp_directory_path();
   const char* home = std::getenv("HOME");
@@ -121,14 +127,8 @@ void run(int argc, char** argv, const RunOptions& options) {
   config.automation = options.automation;
   config.automation_name = options.automation_name;
 
-  const int code = run_application(argc, argv, std::move(config), preferences, [](DesktopServices& services) {
-    auto* layer = new CommandLayer(app_context, saved_state, services);  // lives until the process ends
-    return gtk::CommandHandler([layer](gtk::PageCall call, gtk::PageReply reply) {
-      layer->bridge.handle(std::move(call.name), std::string_view(call.args_json), shell::Caller{call.window, call.origin},
-                           shell::Responder([reply = std::move(reply)](service::CommandResult answer) {
-                             reply(answer.ok(), answer.json());
-                           }));
-    });
+  const int code = run_application(argc, argv, std::move(config), preferences, [](shell::DesktopApp& desktop) {
+    return std::make_unique<ShellCommandLayer>(app_context, saved_state, desktop);
   });
   // Detached timers may still be asleep: leave without running destructors under them.
   std::fflush(nullptr);

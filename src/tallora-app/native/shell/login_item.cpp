@@ -5,7 +5,7 @@
 
 #include "identity.hpp"
 
-namespace tallora::desktop {
+namespace tallora::shell {
 
 namespace detail {
 
@@ -140,4 +140,4 @@ std::variant<bool, std::string> LoginItem::is_enabled() const {
   return present;
 }
 
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

@@ -6,7 +6,7 @@
 
 #include "tallora-core/invariant.hpp"
 
-namespace tallora::desktop {
+namespace tallora::shell {
 
 void ThreadScheduler::after(std::chrono::milliseconds delay, std::function<void()> task) {
   try {
@@ -19,4 +19,4 @@ void ThreadScheduler::after(std::chrono::milliseconds delay, std::function<void(
   }
 }
 
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <functional>
 
-namespace tallora::desktop {
+namespace tallora::shell {
 
 /// Runs a task once after a delay, off the main thread.
 class Scheduler {
@@ -20,4 +20,4 @@ public:
   void after(std::chrono::milliseconds delay, std::function<void()> task) override;
 };
 
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

@@ -7,7 +7,7 @@
 #include "shell/desktop_app.hpp"
 #include "shell/dock_policy.hpp"
 
-namespace tallora::desktop::windows {
+namespace tallora::shell::windows {
 
 namespace {
 
@@ -155,4 +155,18 @@ MaybeError center_widget(DesktopApp& app) {
   return std::nullopt;
 }
 
-}  // namespace tallora::desktop::windows
+MaybeError close(DesktopApp& app, std::string_view label) {
+  if (!app.platform.close_window(label)) {
+    return with_label("Tallora has no ", label, " window.");
+  }
+  return std::nullopt;
+}
+
+MaybeError start_dragging(DesktopApp& app, std::string_view label) {
+  if (!app.platform.start_dragging(label)) {
+    return "Tallora could not move its window.";
+  }
+  return std::nullopt;
+}
+
+}  // namespace tallora::shell::windows
