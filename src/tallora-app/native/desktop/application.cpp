@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/glib_scheduler.hpp"
 #include "desktop/indicator_tray.hpp"
 #include "desktop/keybinder_hotkeys.hpp"
 #include "desktop/main_loop.hpp"
@@ -49,6 +50,12 @@ public:
     commands_ = wiring(app_);
   }
 
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+  // The members go in reverse order: the command layer first (its workers finish their tasks),
+  // then the desktop logic and its timers, then the platform parts: tray, windows, web content.
+  ~Runtime() = default;
+
   shell::DesktopApp& app() { return app_; }
   int exit_code() const { return exit_code_; }
 
@@ -61,7 +68,7 @@ private:
   shell::shortcuts::ShellRegistrar registrar_;
   shell::LoginItem login_item_;
   DefaultLinkOpener links_;
-  shell::ThreadScheduler scheduler_;
+  GlibScheduler scheduler_;
   shell::DesktopApp app_;
   std::unique_ptr<CommandLayer> commands_;
   int exit_code_ = 0;
@@ -127,13 +134,14 @@ int run_application(int argc, char** argv, DesktopConfig config, shell::Preferen
   // The tray and the global shortcut are X11 facilities.
   gdk_set_allowed_backends("x11,*");
   Launch launch{std::move(config), &preferences, std::move(wiring), nullptr};
-  GtkApplication* application = gtk_application_new(std::string(APP_IDENTIFIER).c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
+  const std::string id(APP_IDENTIFIER);
+  GtkApplication* application = gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
   g_signal_connect(application, "command-line", G_CALLBACK(on_command_line), &launch);
   g_signal_connect(application, "activate", G_CALLBACK(on_activate), &launch);
   const int status = g_application_run(G_APPLICATION(application), argc, argv);
   const int code = launch.runtime ? launch.runtime->exit_code() : status;
-  // Detached timers may still reach the desktop while the process ends: it is never torn down.
-  (void)launch.runtime.release();
+  launch.runtime.reset();
+  g_object_unref(application);
   return code;
 }
 

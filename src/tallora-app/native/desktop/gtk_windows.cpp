@@ -79,8 +79,10 @@ GtkWindows::GtkWindows(GtkApplication* application, WebContent& web, WindowTable
 
 GtkWindows::~GtkWindows() {
   for (auto& window : windows_) {
+    // Without its handlers, so that the window layer hears nothing of the teardown.
     window->signals.clear();
     window->page.reset();
+    gtk_widget_destroy(window->widget);
   }
 }
 

@@ -1,7 +1,5 @@
 #include "desktop/run.hpp"
 
-#include <pthread.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,44 +8,22 @@
 #include "context/app_context.hpp"
 #include "context/embedded_assets.hpp"
 #include "desktop/application.hpp"
+#include "service/app_state.hpp"
 #include "service/data_folder.hpp"
 #include "service/program_path.hpp"
 #include "service/saved_state.hpp"
+#include "service/worker_pool.hpp"
 #include "shell/bridge.hpp"
 #include "shell/command_table.hpp"
 #include "shell/page_policy.hpp"
 #include "shell/stored_preferences_port.hpp"
-#include "service/worker_pool.hpp"
-#include "service/app_state.hpp"
 #include "shell/task_runner.hpp"
-#include "tallora-core/invariant.hpp"
 
 namespace tallora::desktop {
 
 namespace {
 
-constexpr std::size_t context_stack_bytes = 8U * 1024U * 1024U;
 constexpr unsigned evaluation_threads = 4;
-
-/// Builds the application context on a thread of its own with an 8 MiB stack.
-context::AppContext build_context() {
-  std::optional<context::AppContext> built;
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, context_stack_bytes);
-  pthread_t thread;
-  auto body = [](void* slot) -> void* {
-    static_cast<std::optional<context::AppContext>*>(slot)->emplace(
-        context::build_app_context(context::embedded_assets(), shell::permission_table()));
-    return nullptr;
-  };
-  if (pthread_create(&thread, &attributes, body, &built) != 0) {
-    invariant_failure("unable to create thread with 8MiB stack");
-  }
-  pthread_attr_destroy(&attributes);
-  pthread_join(thread, nullptr);
-  return std::move(*built);
-}
 
 WindowLook look_of(const context::WindowSpec& row) {
   WindowLook look;
@@ -93,24 +69,27 @@ public:
   }
 
 private:
+  // The pool is destroyed before the services and the state: it finishes the tasks that use them.
   service::AppState state_;
+  shell::Services services_;  // refers to workers_, made below before any command arrives
   service::WorkerPool pool_{evaluation_threads};
   shell::WorkerPoolRunner workers_{pool_};
-  shell::Services services_;
   shell::Dispatcher dispatcher_;
   shell::Bridge bridge_;
 };
 
 }  // namespace
 
-void run(int argc, char** argv, const RunOptions& options) {
-  static const context::AppContext app_context = build_context();
+int run(int argc, char** argv, const RunOptions& options) {
+  // Everything lives in this frame and goes in reverse order once the loop has ended.
+  const context::AppContext app_context =
+      context::build_app_context(context::embedded_assets(), shell::permission_table());
   const auto data_folder = service::resolve_data_folder();
-  static const service::SavedState saved_state(data_folder);
-  static shell::StoredPreferencesPort preferences(saved_state);
+  const service::SavedState saved_state(data_folder);
+  shell::StoredPreferencesPort preferences(saved_state);
 
   DesktopConfig config;
-  config.windows = [](std::string_view label) -> std::optional<WindowLook> {
+  config.windows = [&app_context](std::string_view label) -> std::optional<WindowLook> {
     const auto* row = app_context.window(label);
     return row != nullptr ? std::optional(look_of(*row)) : std::nullopt;
   };
@@ -127,12 +106,9 @@ void run(int argc, char** argv, const RunOptions& options) {
   config.automation = options.automation;
   config.automation_name = options.automation_name;
 
-  const int code = run_application(argc, argv, std::move(config), preferences, [](shell::DesktopApp& desktop) {
+  return run_application(argc, argv, std::move(config), preferences, [&](shell::DesktopApp& desktop) {
     return std::make_unique<ShellCommandLayer>(app_context, saved_state, desktop);
   });
-  // Detached timers may still be asleep: leave without running destructors under them.
-  std::fflush(nullptr);
-  std::_Exit(code);
 }
 
 }  // namespace tallora::desktop

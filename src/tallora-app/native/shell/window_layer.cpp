@@ -96,15 +96,13 @@ bool claim_reveal(DesktopApp& app) { return app.reveal && app.reveal->claim(); }
 void install(DesktopApp& app, std::string label) {
   app.scheduler.after(reveal_fallback_delay, [&app, label = std::move(label)] {
     if (claim_reveal(app)) {
-      (void)app.platform.post_to_main([&app, label] { (void)show(app, label); });
+      (void)show(app, label);
     }
   });
 }
 
 void schedule_widget_warmup(DesktopApp& app) {
-  app.scheduler.after(widget_warmup_delay, [&app] {
-    (void)app.platform.post_to_main([&app] { (void)prepare_widget(app); });
-  });
+  app.scheduler.after(widget_warmup_delay, [&app] { (void)prepare_widget(app); });
 }
 
 CloseAction handle_window_event(DesktopApp& app, std::string_view label, WindowEvent event) {
