@@ -15,7 +15,7 @@ if ! dpkg-query -W -f='${Status}' libqalculate-dev 2>/dev/null | grep -q 'instal
   if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends libqalculate-dev
 fi
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLORA_BENCH=ON -DTALLORA_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLORA_BENCH=ON -DTALLORA_TESTS=OFF -DTALLORA_APP=OFF >/dev/null
 variant=engine_bench_${TALLORA_BENCH_MALLOC:-mimalloc}
 cmake --build "$build" -j4 --target "$variant" peers_bench
 engine="$build/bench/$variant"

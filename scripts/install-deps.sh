@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those missing.
 # Usage: scripts/install-deps.sh [core|all]   (default: all)
+#   core: only what the engine with its tests, benchmarks and fuzz targets needs (-DTALLORA_APP=OFF)
 set -euo pipefail
+
+case "${1:-all}" in
+  core | all) ;;
+  *)
+    echo "usage: $0 [core|all]" >&2
+    exit 2
+    ;;
+esac
 
 core_packages=(
   build-essential cmake ninja-build pkg-config clang
@@ -25,7 +34,10 @@ desktop_packages=(
   imagemagick pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
 )
 
-packages=("${core_packages[@]}" "${asset_packages[@]}" "${desktop_packages[@]}")
+packages=("${core_packages[@]}")
+if [ "${1:-all}" = all ]; then
+  packages+=("${asset_packages[@]}" "${desktop_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do
