@@ -2,24 +2,20 @@
 // engine loaded on first need, requests that play at once, wait briefly or are dropped, the
 // settings preview phrase, and optional timing diagnostics. Sounds are a best effort: nothing
 // waits for them and every failure is silent.
+import type { KeySoundStyle, KeySoundVolume, UiPreferences } from './preferences-model';
 import type { PlayOutcome, SoundEngine, VoiceReport } from './sound-engine';
 
 /** What a sound stands for. */
 export type SoundRole = 'key' | 'equals' | 'clear';
 
 /** The `keySoundStyle` preference. */
-export type SoundStyle =
-  | 'pocket' | 'thock' | 'typewriter' | 'lcd' | 'classic' | 'desktop' | 'soft' | 'keyboard-crisp' | 'keyboard-deep';
+export type SoundStyle = KeySoundStyle;
 
 /** The `keySoundVolume` preference. */
-export type SoundVolume = 'low' | 'medium' | 'high';
+export type SoundVolume = KeySoundVolume;
 
 /** The three preferences the manager follows. */
-export interface SoundPreferences {
-  keySound: boolean;
-  keySoundStyle: SoundStyle;
-  keySoundVolume: SoundVolume;
-}
+export type SoundPreferences = Pick<UiPreferences, 'keySound' | 'keySoundStyle' | 'keySoundVolume'>;
 
 /** Where a sound request came from. */
 export type SoundOrigin = 'pointer' | 'keyboard' | 'activation' | 'input' | 'preview';
