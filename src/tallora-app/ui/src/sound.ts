@@ -3,7 +3,8 @@
 // settings preview phrase, and optional timing diagnostics. Sounds are a best effort: nothing
 // waits for them and every failure is silent.
 import type { KeySoundStyle, KeySoundVolume, UiPreferences } from './preferences-model';
-import type { PlayOutcome, SoundEngine, VoiceReport } from './sound-engine';
+import { SoundLog, type TimingOutcome, type TimingReason } from './sound-diagnostics';
+import type { SoundEngine, VoiceReport } from './sound-engine';
 
 /** What a sound stands for. */
 export type SoundRole = 'key' | 'equals' | 'clear';
@@ -64,8 +65,6 @@ const PHRASE: readonly (readonly [SoundRole, number])[] = [['key', 550], ['equal
 const STALL_MS = 1000;
 /** A page hidden this long gives its audio context back. */
 const HIDDEN_RELEASE_MS = 60000;
-const MAX_TIMINGS = 64;
-const MAX_VOICE_RECORDS = 128;
 
 /** One play request. */
 export interface SoundRequest {
@@ -79,52 +78,6 @@ export interface SoundRequest {
   preview: boolean;
   /** The preview phrase follows. */
   phrase: boolean;
-}
-
-export type TimingOutcome = PlayOutcome | 'expired' | 'canceled';
-export type TimingReason =
-  | 'voice-capacity' | 'start-failed' | 'audio-context' | 'resume-rejected' | 'preparation-failed' | 'deadline'
-  | 'loading-or-suspended' | 'newer-interaction' | 'preview-canceled' | 'style-changed' | 'disposed';
-
-/** What happened to one request, as the diagnostics record it. */
-export interface TimingRecord {
-  style: SoundStyle;
-  role: SoundRole;
-  origin: SoundOrigin;
-  outcome: TimingOutcome;
-  reason: TimingReason | null;
-  state: string;
-  ready: boolean;
-  failedAssets: number;
-  scheduled: boolean;
-  schedulingMs: number;
-  eventToScheduleMs?: number;
-  baseLatencyMs?: number;
-  outputLatencyMs?: number;
-  contextAgeMs?: number;
-  requestedToScheduleMs?: number;
-}
-
-/** One voice event, as the diagnostics record it. */
-export interface VoiceRecord extends VoiceReport {
-  id: number;
-  style: SoundStyle;
-  role: SoundRole;
-  origin: SoundOrigin;
-  contextAgeMs?: number;
-}
-
-/** The window property that the "soundDebug" flag sets. */
-export interface SoundDiagnostics {
-  timings(): TimingRecord[];
-  voices(): VoiceRecord[];
-  state(): string;
-}
-
-declare global {
-  interface Window {
-    talloraSoundDiagnostics?: SoundDiagnostics;
-  }
 }
 
 /** What the manager needs from its page; tests pass their own. */
@@ -172,20 +125,12 @@ export class SoundManager {
   private phraseTimers: Timer[] = [];
   /** The audio clock last seen at a request, and when a request first saw it. */
   private stall = { reading: -1, since: 0 };
-  private readonly timings: TimingRecord[] | null;
-  private readonly voiceRecords: VoiceRecord[] = [];
+  private readonly log: SoundLog | null;
   private voiceCount = 0;
 
   constructor(env: SoundEnvironment) {
     this.env = env;
-    this.timings = env.diagnostics ? [] : null;
-    if (env.diagnostics) {
-      env.diagnostics.talloraSoundDiagnostics = {
-        timings: () => [...(this.timings ?? [])],
-        voices: () => [...this.voiceRecords],
-        state: () => this.state(),
-      };
-    }
+    this.log = env.diagnostics ? new SoundLog(env.diagnostics, () => this.state(), env.now) : null;
   }
 
   /** "disposed" without a context, the context's state when not running, else "ready" or "loading". */
@@ -464,8 +409,10 @@ export class SoundManager {
     const engine = this.engine!;
     const id = ++this.voiceCount;
     const style = this.preferences.keySoundStyle;
-    const observer = this.timings
-      ? (report: VoiceReport): void => this.recordVoice({ ...report, id, style, role: request.role, origin: request.origin })
+    const log = this.log;
+    const observer = log
+      ? (report: VoiceReport): void =>
+        log.voice({ ...report, id, style, role: request.role, origin: request.origin }, this.contextAge())
       : undefined;
     const started = this.env.now();
     const outcome = engine.play(request.role, this.preferences.keySoundVolume, observer);
@@ -484,37 +431,19 @@ export class SoundManager {
   }
 
   private record(request: SoundRequest, outcome: TimingOutcome, reason: TimingReason | null, schedulingMs = 0): void {
-    if (!this.timings) return;
-    const now = this.env.now();
-    const scheduled = outcome === 'scheduled' || (outcome === 'replaced' && reason === 'voice-capacity');
-    const record: TimingRecord = {
+    this.log?.timing(request, outcome, reason, schedulingMs, {
       style: this.preferences.keySoundStyle,
-      role: request.role,
-      origin: request.origin,
-      outcome,
-      reason,
       state: this.state(),
       ready: this.engine?.ready ?? false,
       failedAssets: this.engine?.failedAssets ?? 0,
-      scheduled,
-      schedulingMs,
-    };
-    const age = request.eventTimeStamp === undefined ? -1 : now - request.eventTimeStamp;
-    if (scheduled && age >= 0 && age < 60000) record.eventToScheduleMs = age;
-    if (this.ctx) {
-      if (typeof this.ctx.baseLatency === 'number') record.baseLatencyMs = this.ctx.baseLatency * 1000;
-      if (typeof this.ctx.outputLatency === 'number') record.outputLatencyMs = this.ctx.outputLatency * 1000;
-      record.contextAgeMs = now - this.ctxCreated;
-    }
-    if (scheduled) record.requestedToScheduleMs = now - request.requested;
-    this.timings.push(record);
-    if (this.timings.length > MAX_TIMINGS) this.timings.shift();
+      baseLatency: this.ctx?.baseLatency,
+      outputLatency: this.ctx?.outputLatency,
+      contextAge: this.contextAge(),
+    });
   }
 
-  private recordVoice(record: VoiceRecord): void {
-    if (this.ctx) record.contextAgeMs = this.env.now() - this.ctxCreated;
-    this.voiceRecords.push(record);
-    if (this.voiceRecords.length > MAX_VOICE_RECORDS) this.voiceRecords.shift();
+  private contextAge(): number | undefined {
+    return this.ctx ? this.env.now() - this.ctxCreated : undefined;
   }
 }
 

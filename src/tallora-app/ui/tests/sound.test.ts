@@ -1,8 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
   loadSoundEngine, roleForAction, SoundManager, type SoundEngineModule, type SoundEnvironment,
-  type SoundPreferences, type SoundStyle, type TimingRecord,
+  type SoundPreferences, type SoundStyle,
 } from '../src/sound';
+import type { TimingRecord } from '../src/sound-diagnostics';
 import * as engineModule from '../src/sound-engine';
 import { clipTable, SoundEngine, type EngineContext, type SoundFiles } from '../src/sound-engine';
 import { clipBytes, clipResponse, FakeContext, type ResumeBehaviour } from './support/fake-audio';
