@@ -2,7 +2,7 @@ import { resolve } from 'node:path';
 import { readFileSync } from 'node:fs';
 import { defineConfig } from 'vite';
 import { PAGES, type Page, pagesReaching, sharedChunkName } from './vite/chunk-names';
-import { clipsAlias } from './vite/clips';
+import { keyClips } from './vite/clips';
 
 // The native build passes its folders and the build record; a plain `vite build` uses local ones.
 const publicDir = process.env.TALLORA_UI_PUBLIC_DIR ?? resolve(__dirname, 'public');
@@ -17,7 +17,7 @@ const pageByEntry = new Map<string, Page>(
 export default defineConfig({
   publicDir,
   define: { __TALLORA_BUILD_ID__: JSON.stringify(buildId) },
-  resolve: { alias: clipsAlias },
+  plugins: [keyClips()],
   build: {
     outDir,
     emptyOutDir: true,

@@ -1,9 +1,9 @@
 import { defineConfig } from 'vitest/config';
-import { clipsAlias } from './vite/clips';
+import { keyClips } from './vite/clips';
 
 export default defineConfig({
   define: { __TALLORA_BUILD_ID__: JSON.stringify('test') },
-  resolve: { alias: clipsAlias },
+  plugins: [keyClips()],
   test: {
     environment: 'jsdom',
     include: ['tests/**/*.test.ts'],

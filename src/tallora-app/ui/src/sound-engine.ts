@@ -1,5 +1,6 @@
 // The sound engine: decodes one style's clips, plays them as voices under a cap of eight and a
 // peak limiter, and falls back to synthesized beeps. Loaded only when key sounds are first wanted.
+import clipPaths from 'virtual:key-clips';
 import type { SoundRole, SoundStyle, SoundVolume } from './sound';
 
 /** Output gain of each volume. */
@@ -26,16 +27,12 @@ const CLIP_NAMES: Readonly<Record<SoundRole, readonly string[]>> = {
 export type SoundFiles = Readonly<Record<ClipStyle, Readonly<Record<SoundRole, readonly string[]>>>>;
 
 /**
- * The served path of every clip, by style and role, from the build's paths keyed by source
- * file ("…/pocket-key-1.wav"). A clip the build lacks is left out; its role then synthesizes.
+ * The served path of every clip, by style and role, from the build's paths by clip name
+ * ("pocket-key-1"). A clip the build lacks is left out; its role then synthesizes.
  */
 export function clipTable(paths: Readonly<Record<string, string>>): SoundFiles {
-  const byName = new Map<string, string>();
-  for (const [source, path] of Object.entries(paths)) {
-    byName.set(source.slice(source.lastIndexOf('/') + 1).replace(/\.wav$/, ''), path);
-  }
   const pathsOf = (style: ClipStyle, role: SoundRole): string[] =>
-    CLIP_NAMES[role].flatMap((name) => byName.get(`${style}-${name}`) ?? []);
+    CLIP_NAMES[role].flatMap((name) => paths[`${style}-${name}`] ?? []);
   return Object.fromEntries(CLIP_STYLES.map((style) => [style, {
     key: pathsOf(style, 'key'),
     equals: pathsOf(style, 'equals'),
@@ -44,9 +41,7 @@ export function clipTable(paths: Readonly<Record<string, string>>): SoundFiles {
 }
 
 /** The clips of every style, as the build serves them. */
-export const soundFiles: SoundFiles = clipTable(
-  import.meta.glob<string>('@clips/*.wav', { query: '?url', import: 'default', eager: true }),
-);
+export const soundFiles: SoundFiles = clipTable(clipPaths);
 
 /** The most voices that sound at once, besides the one fading out to make room. */
 export const MAX_VOICES = 8;

@@ -55,11 +55,11 @@ describe('synthesizedSamples', () => {
 describe('clipTable', () => {
   it('orders each role by its clip names, leaves out what the build lacks and ignores other files', () => {
     const table = clipTable({
-      '/b/clips/pocket-key-3.wav': '/assets/pocket-key-3-C.wav',
-      '/b/clips/pocket-key-1.wav': '/assets/pocket-key-1-A.wav',
-      '/b/clips/pocket-equals.wav': '/assets/pocket-equals-E.wav',
-      '/b/clips/thock-clear.wav': '/assets/thock-clear-T.wav',
-      '/b/clips/lcd-key-1.wav': '/assets/lcd-key-1-L.wav',
+      'pocket-key-3': '/assets/pocket-key-3-C.wav',
+      'pocket-key-1': '/assets/pocket-key-1-A.wav',
+      'pocket-equals': '/assets/pocket-equals-E.wav',
+      'thock-clear': '/assets/thock-clear-T.wav',
+      'lcd-key-1': '/assets/lcd-key-1-L.wav',
     });
     expect(table.pocket).toEqual({
       key: ['/assets/pocket-key-1-A.wav', '/assets/pocket-key-3-C.wav'],
