@@ -1,6 +1,7 @@
 import { resolve } from 'node:path';
 import { readFileSync } from 'node:fs';
 import { defineConfig } from 'vite';
+import { allowedLinkHosts } from './vite/allowed-link-hosts';
 import { PAGES, type Page, pagesReaching, sharedChunkName } from './vite/chunk-names';
 import { keyClips } from './vite/clips';
 
@@ -16,8 +17,8 @@ const pageByEntry = new Map<string, Page>(
 
 export default defineConfig({
   publicDir,
+  plugins: [allowedLinkHosts(), keyClips()],
   define: { __TALLORA_BUILD_ID__: JSON.stringify(buildId) },
-  plugins: [keyClips()],
   build: {
     outDir,
     emptyOutDir: true,

@@ -1,9 +1,10 @@
 import { defineConfig } from 'vitest/config';
+import { allowedLinkHosts } from './vite/allowed-link-hosts';
 import { keyClips } from './vite/clips';
 
 export default defineConfig({
+  plugins: [allowedLinkHosts(), keyClips()],
   define: { __TALLORA_BUILD_ID__: JSON.stringify('test') },
-  plugins: [keyClips()],
   test: {
     environment: 'jsdom',
     include: ['tests/**/*.test.ts'],

@@ -1,5 +1,6 @@
 // The press ripple: a circle that grows from the press point of a control carrying data-press.
 // The script only places it and restarts it; the style sheet draws and animates it.
+import { motionIsReduced } from './theme';
 
 /** The ripple's centre inside the element and its diameter: twice the way to the farthest corner. */
 export function rippleGeometry(box: Pick<DOMRect, 'left' | 'top' | 'width' | 'height'>, clientX: number,
@@ -10,20 +11,9 @@ export function rippleGeometry(box: Pick<DOMRect, 'left' | 'top' | 'width' | 'he
   return { x, y, size: 2 * reach };
 }
 
-/**
- * Whether the page asks for reduced motion: data-motion "reduce" always, "full" never, and
- * otherwise (also "system") as the system says.
- */
-export function motionIsReduced(root: HTMLElement, view: Window = window): boolean {
-  const motion = root.dataset.motion;
-  if (motion === 'reduce') return true;
-  if (motion === 'full') return false;
-  return view.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false;
-}
-
 /** Starts a ripple at every primary press on a control with data-press; answers the remover. */
-export function installPressRipple(doc: Document = document, reduced: () => boolean =
-  () => motionIsReduced(doc.documentElement, doc.defaultView ?? window)): () => void {
+export function installPressRipple(doc: Document = document,
+  reduced: () => boolean = () => motionIsReduced(doc.documentElement)): () => void {
   const onPointerDown = (event: PointerEvent): void => {
     if (event.button !== 0 || !(event.target instanceof Element)) return;
     const control = event.target.closest<HTMLElement>('[data-press]');

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { installPressRipple, motionIsReduced, rippleGeometry } from '../src/ripple';
+import { installPressRipple, rippleGeometry } from '../src/ripple';
 import { placeBox, pointerEvent } from './support/pointer';
 
 describe('rippleGeometry', () => {
@@ -9,21 +9,6 @@ describe('rippleGeometry', () => {
     ['near its right edge', 55, 10, 55, 10, 2 * Math.hypot(55, 30)],
   ])('%s', (_, x, y, rx, ry, size) => {
     expect(rippleGeometry({ left: 100, top: 200, width: 60, height: 40 }, 100 + x, 200 + y)).toEqual({ x: rx, y: ry, size });
-  });
-});
-
-describe('motionIsReduced', () => {
-  const view = (reduce: boolean) => ({ matchMedia: () => ({ matches: reduce }) }) as unknown as Window;
-  it.each([
-    ['reduce', false, true],
-    ['full', true, false],
-    ['system', true, true],
-    ['system', false, false],
-    [undefined, true, true],
-  ])('data-motion %s with the system asking %s: %s', (motion, system, reduced) => {
-    const root = document.createElement('html');
-    if (motion) root.dataset.motion = motion;
-    expect(motionIsReduced(root, view(system))).toBe(reduced);
   });
 });
 
