@@ -1,4 +1,5 @@
-// The Line-mode panel's markup, written into the page by the shell.
+// The Line-mode panel's markup, written into the page by the shell, and its redrawn parts.
+import { isNoteOrBlankLine, valueCopyText, type CopyPolicy, type LineResult } from './line-document';
 
 const HINT =
   'Write one calculation per line. Name a value with an equals sign, for example total = 12 + 8, ' +
@@ -41,4 +42,63 @@ export function lineModeMarkup(): string {
   </div>
   <p id="line-hint" class="visually-hidden">${HINT}</p>
 </section>`;
+}
+
+const ALERT_ICON =
+  '<svg class="icon line-flag" viewBox="0 0 24 24" aria-hidden="true" focusable="false">' +
+  '<path d="M12 4 2.5 20h19z"/><path d="M12 10v4.5m0 2.5v.01"/></svg>';
+
+type Escape = (text: string) => string;
+
+/** One gutter cell: empty for notes and lines without a value, a flag for an error, else the value. */
+export function gutterCell(
+  line: string,
+  result: LineResult | undefined,
+  index: number,
+  copyPolicy: CopyPolicy,
+  escape: Escape,
+): string {
+  const number = index + 1;
+  if (isNoteOrBlankLine(line)) return '<li class="line-cell is-note"></li>';
+  if (result?.error != null) {
+    return `<li class="line-cell is-error">${ALERT_ICON}<span class="visually-hidden">Line ${number} could not be calculated</span></li>`;
+  }
+  const value = result?.value;
+  if (value == null) return '<li class="line-cell"></li>';
+  const displayed = escape(value.displayed_text);
+  const assigned = result?.assigned == null ? '' : `<span class="line-assigned">${escape(result.assigned)}</span> `;
+  return (
+    `<li class="line-cell"><button class="line-value" type="button" tabindex="-1" ` +
+    `data-value="${escape(valueCopyText(value, copyPolicy))}" aria-label="Line ${number} result ${displayed}. Activate to copy.">` +
+    `${assigned}<span class="line-displayed">${displayed}</span></button></li>`
+  );
+}
+
+/** The gutter: one cell per document line. */
+export function gutterMarkup(
+  lines: readonly string[],
+  results: readonly LineResult[],
+  copyPolicy: CopyPolicy,
+  escape: Escape,
+): string {
+  return lines.map((line, index) => gutterCell(line, results[index], index, copyPolicy, escape)).join('');
+}
+
+/** "No variables defined", "1 Variable defined", "3 Variables defined". */
+export function variablesCountText(count: number): string {
+  if (count === 0) return 'No variables defined';
+  return `${count} Variable${count === 1 ? '' : 's'} defined`;
+}
+
+/** One chip per defined variable, inserting its name when pressed. */
+export function variablesMarkup(variables: ReadonlyMap<string, string>, escape: Escape): string {
+  return [...variables]
+    .map(([name, value]) => {
+      const n = escape(name);
+      return (
+        `<button class="variable-chip" type="button" data-variable-name="${n}" title="Insert ${n}">` +
+        `<span class="variable-name">${n}</span><span class="variable-value">${escape(value)}</span></button>`
+      );
+    })
+    .join('');
 }

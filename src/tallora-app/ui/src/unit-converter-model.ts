@@ -1,28 +1,17 @@
 // The unit converter's rules, apart from its dialog: the expression it evaluates and how its two
 // unit fields follow each other.
+import { isWrappedInParentheses } from './editing';
 import { unitByName, unitCategories, unitCategoryOf, unitFieldText, unitFromText } from './unit-table';
 
 const PLAIN_NUMBER = /^[+\-−]?(?:[0-9]+(?:\.[0-9]*)?|\.[0-9]+)(?:[eE][+-]?[0-9]+)?$/;
 const PLAIN_NAME = /^[A-Za-z_][A-Za-z0-9_]*$/;
-
-/** Whether `text` is one parenthesised group, as (1+2) but not (1)+(2). */
-function isOneGroup(text: string): boolean {
-  if (!text.startsWith('(') || !text.endsWith(')')) return false;
-  let depth = 0;
-  for (let at = 0; at < text.length; at += 1) {
-    if (text[at] === '(') depth += 1;
-    else if (text[at] === ')') depth -= 1;
-    if (depth < 0 || (depth === 0 && at < text.length - 1)) return false;
-  }
-  return depth === 0;
-}
 
 /**
  * The amount as one operand: a sum or any other compound amount goes in parentheses, so that
  * "2+3" km converts 5 km rather than 2 plus 3 km.
  */
 function amountOperand(amount: string): string {
-  if (PLAIN_NUMBER.test(amount) || PLAIN_NAME.test(amount) || isOneGroup(amount)) return amount;
+  if (PLAIN_NUMBER.test(amount) || PLAIN_NAME.test(amount) || isWrappedInParentheses(amount)) return amount;
   return `(${amount})`;
 }
 
