@@ -101,3 +101,48 @@ export function moveSelection(selected: number, step: number, count: number): nu
   if (count === 0) return 0;
   return Math.max(0, Math.min(count - 1, selected + step));
 }
+
+/** The fields of a constant that its search text is made of. */
+export interface SearchableConstant extends CompletionConstant {
+  category: string;
+  tags: readonly string[];
+  dimension: string;
+  relevance: string;
+  status: string;
+  uncertainty: string | null;
+  source: string;
+  source_vintage: string;
+  history: readonly { year: string; event: string; fact: string; people_or_organization: string; source: string }[];
+}
+
+/** Every text of a constant, history included, in one normalised lower-case line to search in. */
+export function constantSearchText(constant: SearchableConstant): string {
+  const history = constant.history.flatMap((entry) => [
+    entry.year,
+    entry.event,
+    entry.fact,
+    entry.people_or_organization,
+    entry.source,
+  ]);
+  return [
+    constant.identifier,
+    constant.symbol,
+    constant.name,
+    constant.category,
+    ...constant.tags,
+    ...constant.aliases,
+    constant.value,
+    constant.unit,
+    constant.dimension,
+    constant.explanation,
+    constant.relevance,
+    constant.status,
+    constant.uncertainty ?? '',
+    constant.source,
+    constant.source_vintage,
+    ...history,
+  ]
+    .join(' ')
+    .normalize('NFKC')
+    .toLocaleLowerCase();
+}

@@ -8,6 +8,7 @@ import {
   type CompletionConstant,
   type CompletionQuery,
 } from './completion';
+import { escapeHtml } from './ipc';
 import { lineIndexAt } from './line-document';
 import { replaceFieldText } from './line-mode-insert';
 
@@ -26,7 +27,6 @@ export interface CompletionOptions<C extends CompletionConstant> {
   searchText(constant: C): string;
   /** Whether an input-method composition is running. */
   composing(): boolean;
-  escapeHtml(text: string): string;
 }
 
 export interface Completion {
@@ -84,15 +84,14 @@ export function createCompletion<C extends CompletionConstant>(options: Completi
   }
 
   function optionMarkup(constant: C, index: number): string {
-    const e = options.escapeHtml;
     const value = constant.unit === '' ? constant.value : `${constant.value} ${constant.unit}`;
     return (
       `<div id="constant-option-${index}" class="constant-option" role="option" data-option-index="${index}" ` +
-      `aria-selected="${index === selected}"><strong class="constant-option-identifier">${e(constant.identifier)}</strong>` +
-      `<span class="constant-option-symbol">${e(constant.symbol)}</span>` +
-      `<span class="constant-option-name">${e(constant.name)}</span>` +
-      `<span class="constant-option-value">${e(value)}</span>` +
-      `<span class="constant-option-explanation">${e(constant.explanation)}</span></div>`
+      `aria-selected="${index === selected}"><strong class="constant-option-identifier">${escapeHtml(constant.identifier)}</strong>` +
+      `<span class="constant-option-symbol">${escapeHtml(constant.symbol)}</span>` +
+      `<span class="constant-option-name">${escapeHtml(constant.name)}</span>` +
+      `<span class="constant-option-value">${escapeHtml(value)}</span>` +
+      `<span class="constant-option-explanation">${escapeHtml(constant.explanation)}</span></div>`
     );
   }
 

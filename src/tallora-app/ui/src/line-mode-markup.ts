@@ -1,16 +1,11 @@
 // The Line-mode panel's markup, written into the page by the shell, and its redrawn parts.
+import { iconMarkup } from './icons';
+import { escapeHtml } from './ipc';
 import { isNoteOrBlankLine, valueCopyText, type CopyPolicy, type LineResult } from './line-document';
 
 const HINT =
   'Write one calculation per line. Name a value with an equals sign, for example total = 12 + 8, ' +
   'then reuse the name or ans on later lines. Lines starting with a number sign are notes.';
-
-const COPY_ICON =
-  '<svg class="icon" viewBox="0 0 24 24" aria-hidden="true" focusable="false">' +
-  '<rect x="9" y="9" width="11" height="11" rx="2"/><path d="M5 15V6a2 2 0 0 1 2-2h9"/></svg>';
-const CHEVRON_ICON =
-  '<svg class="icon variables-chevron" viewBox="0 0 24 24" aria-hidden="true" focusable="false">' +
-  '<path d="m6 9 6 6 6-6"/></svg>';
 
 /** The panel shown in the "line" mode: document and gutter, error, result bar, variables, hint. */
 export function lineModeMarkup(): string {
@@ -33,22 +28,16 @@ export function lineModeMarkup(): string {
   <div id="line-result-bar" class="line-result-bar">
     <p id="line-result-text" class="line-result-text"></p>
     <button id="line-status-copy" class="icon-button line-status-copy" type="button" aria-label="Copy line result"
-      title="Copy line result" hidden>${COPY_ICON}</button>
+      title="Copy line result" hidden>${iconMarkup('copy')}</button>
   </div>
   <div class="variables-strip">
     <button id="variables-handle" class="variables-handle" type="button" aria-expanded="false"
-      aria-controls="variables-list"><span id="variables-count" class="variables-count" data-empty="">No variables defined</span>${CHEVRON_ICON}</button>
+      aria-controls="variables-list"><span id="variables-count" class="variables-count" data-empty="">No variables defined</span>${iconMarkup('chevron', 'variables-chevron')}</button>
     <div id="variables-list" class="variables-list"></div>
   </div>
   <p id="line-hint" class="visually-hidden">${HINT}</p>
 </section>`;
 }
-
-const ALERT_ICON =
-  '<svg class="icon line-flag" viewBox="0 0 24 24" aria-hidden="true" focusable="false">' +
-  '<path d="M12 4 2.5 20h19z"/><path d="M12 10v4.5m0 2.5v.01"/></svg>';
-
-type Escape = (text: string) => string;
 
 /** One gutter cell: empty for notes and lines without a value, a flag for an error, else the value. */
 export function gutterCell(
@@ -56,20 +45,19 @@ export function gutterCell(
   result: LineResult | undefined,
   index: number,
   copyPolicy: CopyPolicy,
-  escape: Escape,
 ): string {
   const number = index + 1;
   if (isNoteOrBlankLine(line)) return '<li class="line-cell is-note"></li>';
   if (result?.error != null) {
-    return `<li class="line-cell is-error">${ALERT_ICON}<span class="visually-hidden">Line ${number} could not be calculated</span></li>`;
+    return `<li class="line-cell is-error">${iconMarkup('alert', 'line-flag')}<span class="visually-hidden">Line ${number} could not be calculated</span></li>`;
   }
   const value = result?.value;
   if (value == null) return '<li class="line-cell"></li>';
-  const displayed = escape(value.displayed_text);
-  const assigned = result?.assigned == null ? '' : `<span class="line-assigned">${escape(result.assigned)}</span> `;
+  const displayed = escapeHtml(value.displayed_text);
+  const assigned = result?.assigned == null ? '' : `<span class="line-assigned">${escapeHtml(result.assigned)}</span> `;
   return (
     `<li class="line-cell"><button class="line-value" type="button" tabindex="-1" ` +
-    `data-value="${escape(valueCopyText(value, copyPolicy))}" aria-label="Line ${number} result ${displayed}. Activate to copy.">` +
+    `data-value="${escapeHtml(valueCopyText(value, copyPolicy))}" aria-label="Line ${number} result ${displayed}. Activate to copy.">` +
     `${assigned}<span class="line-displayed">${displayed}</span></button></li>`
   );
 }
@@ -79,9 +67,8 @@ export function gutterMarkup(
   lines: readonly string[],
   results: readonly LineResult[],
   copyPolicy: CopyPolicy,
-  escape: Escape,
 ): string {
-  return lines.map((line, index) => gutterCell(line, results[index], index, copyPolicy, escape)).join('');
+  return lines.map((line, index) => gutterCell(line, results[index], index, copyPolicy)).join('');
 }
 
 /** "No variables defined", "1 Variable defined", "3 Variables defined". */
@@ -91,13 +78,13 @@ export function variablesCountText(count: number): string {
 }
 
 /** One chip per defined variable, inserting its name when pressed. */
-export function variablesMarkup(variables: ReadonlyMap<string, string>, escape: Escape): string {
+export function variablesMarkup(variables: ReadonlyMap<string, string>): string {
   return [...variables]
     .map(([name, value]) => {
-      const n = escape(name);
+      const n = escapeHtml(name);
       return (
         `<button class="variable-chip" type="button" data-variable-name="${n}" title="Insert ${n}">` +
-        `<span class="variable-name">${n}</span><span class="variable-value">${escape(value)}</span></button>`
+        `<span class="variable-name">${n}</span><span class="variable-value">${escapeHtml(value)}</span></button>`
       );
     })
     .join('');

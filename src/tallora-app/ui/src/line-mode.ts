@@ -1,8 +1,10 @@
 // Line mode: a document of calculations, one per line, with each line's result in a gutter beside
 // it, the error of the line being worked on, the defined variables and a result bar.
+import { constantSearchText } from './completion';
+import { constantsCatalog, onConstantsCatalog } from './constants-catalog';
 import { canonicalizeInput, localizeExpression, parenthesizeText, recoverySuggestion } from './editing';
 import { highlightDocumentLines, learnConstantIdentifiers } from './highlight';
-import { copyText, describeError, escapeHtml, evaluateDocumentLines, requireElement } from './ipc';
+import { copyText, describeError, evaluateDocumentLines, requireElement } from './ipc';
 import {
   definedVariables,
   lineErrorText,
@@ -16,7 +18,7 @@ import { createCompletion, type Completion } from './line-mode-completion';
 import { createDocumentEvaluation, type DocumentEvaluation } from './line-mode-evaluation';
 import { replaceFieldText } from './line-mode-insert';
 import { gutterMarkup, variablesCountText, variablesMarkup } from './line-mode-markup';
-import { constantSearchText, constantsCatalog, notify, onConstantsCatalog } from './line-mode-services';
+import { notify } from './notice';
 import { setDocument, setPreferences, state, updateState, withBusy, type UiState } from './store';
 
 export { highlightDocument, highlightExpression, tokenClass } from './highlight';
@@ -266,7 +268,7 @@ function followScroll(): void {
 
 function drawGutter(current: UiState): void {
   if (!elements) return;
-  const markup = gutterMarkup(lines(), current.lineResults, current.preferences.copyPolicy, escapeHtml);
+  const markup = gutterMarkup(lines(), current.lineResults, current.preferences.copyPolicy);
   if (markup === drawnGutter) return;
   drawnGutter = markup;
   elements.gutter.innerHTML = markup;
@@ -292,7 +294,7 @@ function drawVariables(current: UiState): void {
   const count = variablesCountText(variables.size);
   if (elements.count.textContent !== count) elements.count.textContent = count;
   elements.count.toggleAttribute('data-empty', variables.size === 0);
-  const markup = variablesMarkup(variables, escapeHtml);
+  const markup = variablesMarkup(variables);
   if (elements.variables.innerHTML !== markup) elements.variables.innerHTML = markup;
   elements.handle.setAttribute('aria-expanded', String(current.variablesOpen));
   elements.strip.classList.toggle('is-open', current.variablesOpen);
@@ -438,7 +440,6 @@ export function initLineMode(page: Document = document): (current: UiState) => v
     loadCatalog: constantsCatalog,
     searchText: constantSearchText,
     composing: () => composing,
-    escapeHtml,
   });
   bindEvents(page, elements);
   onConstantsCatalog((catalog) => learnConstantIdentifiers(catalog.map((constant) => constant.identifier)));

@@ -1,8 +1,7 @@
 // The unit converter dialog's markup, written into the page by the shell.
+import { iconMarkup } from './icons';
 import { unitCategories, unitFieldText } from './unit-table';
 
-const CLOSE_ICON =
-  '<svg class="icon" viewBox="0 0 24 24" aria-hidden="true" focusable="false"><path d="M6 6l12 12M18 6 6 18"/></svg>';
 const SWAP_ICON =
   '<svg class="icon" viewBox="0 0 24 24" aria-hidden="true" focusable="false">' +
   '<path d="M7 4v16m0 0-3-3m3 3 3-3M17 20V4m0 0-3 3m3-3 3 3"/></svg>';
@@ -32,7 +31,7 @@ export function unitConverterMarkup(): string {
       <p class="section-label">Tools</p>
       <h2 id="units-title" class="units-title">Unit Converter</h2>
     </div>
-    <button id="close-units" class="icon-button" type="button" aria-label="Close units" title="Close">${CLOSE_ICON}</button>
+    <button id="close-units" class="icon-button" type="button" aria-label="Close units" title="Close">${iconMarkup('close')}</button>
   </header>
   <div class="units-body">
     <label class="units-category">

@@ -1,6 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import type { CompletionConstant } from '../src/completion';
-import { escapeHtml } from '../src/ipc';
 import { createCompletion, NO_MATCH_TEXT, type Completion } from '../src/line-mode-completion';
 
 const catalog: CompletionConstant[] = [
@@ -36,7 +35,6 @@ describe('completion list', () => {
       loadCatalog: async () => catalog,
       searchText: (c) => `${c.identifier} ${c.name}`.toLowerCase(),
       composing: () => false,
-      escapeHtml,
     });
   });
   afterEach(() => completion.close());

@@ -1,5 +1,4 @@
 import { describe, expect, it } from 'vitest';
-import { escapeHtml } from '../src/ipc';
 import type { LineResult } from '../src/line-document';
 import { gutterCell, lineModeMarkup, variablesCountText, variablesMarkup } from '../src/line-mode-markup';
 
@@ -14,7 +13,7 @@ function value(displayed: string, copy: string, assigned: string | null = null):
 
 function cell(line: string, result: LineResult | undefined, policy: 'decimal' | 'displayed' = 'decimal'): HTMLElement {
   const list = document.createElement('ol');
-  list.innerHTML = gutterCell(line, result, 2, policy, escapeHtml);
+  list.innerHTML = gutterCell(line, result, 2, policy);
   return list.firstElementChild as HTMLElement;
 }
 
@@ -63,7 +62,7 @@ describe('variables', () => {
 
   it('gives each a chip inserting its name', () => {
     const strip = document.createElement('div');
-    strip.innerHTML = variablesMarkup(new Map([['tax', '202.13'], ['a"b', '<1>']]), escapeHtml);
+    strip.innerHTML = variablesMarkup(new Map([['tax', '202.13'], ['a"b', '<1>']]));
     const chips = [...strip.querySelectorAll<HTMLElement>('.variable-chip')];
     expect(chips.map((chip) => [chip.dataset.variableName, chip.title, chip.textContent])).toEqual([
       ['tax', 'Insert tax', 'tax202.13'],
