@@ -95,10 +95,11 @@ function createEvaluation(): DocumentEvaluation {
 
 /** Stores the field's text as the canonical document and writes it back localised, caret kept. */
 function takeFieldText(input: HTMLTextAreaElement): void {
+  const canonical = canonicalizeInput(input.value, state.preferences);
   if (composing) {
-    setDocument(input.value);
+    // The field is left alone while the input method works; what is stored is canonical still.
+    setDocument(canonical.text);
   } else {
-    const canonical = canonicalizeInput(input.value, state.preferences);
     const start = canonical.map[input.selectionStart] ?? canonical.text.length;
     const end = canonical.map[input.selectionEnd] ?? start;
     setDocument(canonical.text);
