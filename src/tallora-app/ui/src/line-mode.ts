@@ -443,6 +443,9 @@ export function initLineMode(page: Document = document): (current: UiState) => v
     composing: () => composing,
   });
   bindEvents(page, elements);
-  onConstantsCatalog((catalog) => learnConstantIdentifiers(catalog.map((constant) => constant.identifier)));
+  onConstantsCatalog((catalog) => {
+    learnConstantIdentifiers(catalog.map((constant) => constant.identifier));
+    drawEcho();
+  });
   return render;
 }
