@@ -1,8 +1,8 @@
-#include "cli/program_path.hpp"
+#include "service/program_path.hpp"
 
 #include <system_error>
 
-namespace tallora::cli {
+namespace tallora::service {
 
 std::optional<std::filesystem::path> own_program_path() {
   std::error_code error;
@@ -12,4 +12,4 @@ std::optional<std::filesystem::path> own_program_path() {
   return path;
 }
 
-}  // namespace tallora::cli
+}  // namespace tallora::service

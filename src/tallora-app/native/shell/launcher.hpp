@@ -7,7 +7,9 @@
 #include <string>
 #include <variant>
 
-namespace tallora::cli {
+#include <nlohmann/json.hpp>
+
+namespace tallora::shell {
 
 /// Where the launcher may go and what it runs. `of_process` reads HOME, PATH and the running executable
 /// afresh; tests give their own folders.
@@ -54,6 +56,11 @@ inline constexpr const char* LAUNCHER_MARKER = "Installed by Tallora.";
 /// Largest file examined for the marker.
 inline constexpr std::uintmax_t LAUNCHER_MAX_BYTES = 4096;
 
+/// {"supported", "installed", "path", "onPath", "hint"} in this order; hint is null when absent.
+nlohmann::ordered_json launcher_status_json(const LauncherStatus& status);
+
+namespace launcher {
+
 /// The launcher script for `program`.
 std::string launcher_script(const std::string& program);
 
@@ -73,4 +80,6 @@ LauncherResult install(const LauncherPlaces& places = LauncherPlaces::of_process
 /// Removes the launcher when it is ours (anything else is left alone) and answers the status afterwards.
 LauncherResult uninstall(const LauncherPlaces& places = LauncherPlaces::of_process());
 
-}  // namespace tallora::cli
+}  // namespace launcher
+
+}  // namespace tallora::shell

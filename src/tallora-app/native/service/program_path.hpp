@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <optional>
 
-namespace tallora::cli {
+namespace tallora::service {
 
 /// The running executable's absolute path as the kernel reports it, or nothing when it cannot be read.
 std::optional<std::filesystem::path> own_program_path();
 
-}  // namespace tallora::cli
+}  // namespace tallora::service

@@ -1,4 +1,4 @@
-#include "cli/launcher.hpp"
+#include "shell/launcher.hpp"
 
 #include <cerrno>
 #include <cstdlib>
@@ -11,10 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cli/program_path.hpp"
+#include "service/program_path.hpp"
 #include "tallora-core/utf8.hpp"
 
-namespace tallora::cli {
+namespace tallora::shell {
 
 namespace fs = std::filesystem;
 
@@ -140,9 +140,21 @@ LauncherPlaces LauncherPlaces::of_process() {
   // An empty or relative HOME would put the launcher below the current folder.
   if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') places.home = fs::path(home);
   if (const char* path = std::getenv("PATH"); path != nullptr) places.search_path = std::string(path);
-  places.program = own_program_path();
+  places.program = service::own_program_path();
   return places;
 }
+
+nlohmann::ordered_json launcher_status_json(const LauncherStatus& status) {
+  nlohmann::ordered_json json;
+  json["supported"] = status.supported;
+  json["installed"] = status.installed;
+  json["path"] = status.path;
+  json["onPath"] = status.on_path;
+  json["hint"] = status.hint ? nlohmann::ordered_json(*status.hint) : nlohmann::ordered_json(nullptr);
+  return json;
+}
+
+namespace launcher {
 
 std::string launcher_script(const std::string& program) {
   return std::string("#!/bin/sh\n# ") + LAUNCHER_MARKER + " Remove with the same switch that made it.\nexec '" +
@@ -243,4 +255,6 @@ LauncherResult uninstall(const LauncherPlaces& places) {
   return status(places);
 }
 
-}  // namespace tallora::cli
+}  // namespace launcher
+
+}  // namespace tallora::shell

@@ -1,4 +1,4 @@
-#include "cli/launcher.hpp"
+#include "shell/launcher.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,12 @@
 
 #include <sys/stat.h>
 
-#include "cli/launcher_json.hpp"
 #include "cli/run_program.hpp"
 
-namespace tallora::cli {
+namespace tallora::shell {
 namespace {
+
+using namespace launcher;
 
 namespace fs = std::filesystem;
 using tallora::testing::TempFolder;
@@ -297,4 +298,4 @@ TEST(LauncherStatusJson, KeysInOrderWithNullHint) {
 }
 
 }  // namespace
-}  // namespace tallora::cli
+}  // namespace tallora::shell
