@@ -1,0 +1,343 @@
+// The page's state, one plain record changed through a merge-and-notify setter, and the rules
+// that carry preference and workspace changes into browser storage and the native files.
+import {
+  describeError,
+  savePreferences,
+  saveWorkspace,
+  type LineResult,
+  type PageWorkspace,
+  type TapeEntry,
+} from './ipc';
+import {
+  browserStorage,
+  loadLocalDocument,
+  loadLocalPreferences,
+  saveLocalDocument,
+  saveLocalPreferences,
+  type Mode,
+  type PreferenceStorage,
+  type UiPreferences,
+} from './preferences-model';
+
+/** Messages of failed saves and commands, shown by the settings view. */
+export interface SettingsErrors {
+  persistence?: string | undefined;
+  recovery?: string | undefined;
+  shortcut?: string | undefined;
+  cli?: string | undefined;
+}
+
+export interface UiState {
+  /** The calculator expression being edited, canonical. */
+  expression: string;
+  /** The expression of the last commit while it is shown with " =" after it; "" once editing resumes. */
+  committedEquation: string;
+  /** Displayed text of the latest answer, preview or commit. */
+  displayedResult: string;
+  /** Canonical text of the latest answer. */
+  canonicalResult: string;
+  /** Copy text of the latest answer. */
+  copyableResult: string;
+  /** Whether the latest answer is exact. */
+  resultExact: boolean;
+  /** Whether the latest answer's displayed text was rounded. */
+  resultRounded: boolean;
+  /** The calculator's current error; "" when there is none. */
+  errorMessage: string;
+  /** The memory value as canonical text; "" when the memory is empty. */
+  memory: string;
+  /** History entries, newest first. */
+  tape: TapeEntry[];
+  /** Mirror of the `complexMode` preference. */
+  complexMode: boolean;
+  /** The latest announcement of the screen-reader status line. */
+  status: string;
+  /** The preferences in force. */
+  preferences: UiPreferences;
+  /** The Line-mode document, canonical. */
+  document: string;
+  /** The document as persisted while autosave is off. */
+  savedDocument: string;
+  /** Results of the latest document evaluation, one per line. */
+  lineResults: LineResult[];
+  /** Index of the Line-mode line that holds the caret. */
+  focusedLine: number;
+  /** Whether the Line-mode variables strip is expanded. */
+  variablesOpen: boolean;
+  /** Evaluations have been running for at least 200 ms. */
+  busy: boolean;
+  /** Failure messages by slot; a slot is absent when all is well. */
+  settingsErrors: SettingsErrors;
+  /** Canonical text of the last committed result, sent as `lastResult`; absent or null when none. */
+  lastResultContext?: string | null | undefined;
+  /** The latest document text kept for recovery. */
+  recoveryDocument?: string | null | undefined;
+  /** When `recoveryDocument` was taken, ISO 8601 UTC. */
+  recoveryUpdatedAt?: string | null | undefined;
+}
+
+/** The state of a page that has just started, from its browser-storage copies. */
+export function initialState(storage: PreferenceStorage | undefined): UiState {
+  const preferences = loadLocalPreferences(storage);
+  // The stored document is canonical already; canonicalising it again would read its points
+  // as group separators under a comma locale.
+  const document = loadLocalDocument(storage);
+  return {
+    expression: '',
+    committedEquation: '',
+    displayedResult: '0',
+    canonicalResult: '0',
+    copyableResult: '0',
+    resultExact: true,
+    resultRounded: false,
+    errorMessage: '',
+    memory: '',
+    tape: [],
+    complexMode: preferences.complexMode,
+    status: '',
+    preferences,
+    document,
+    savedDocument: document,
+    lineResults: [],
+    focusedLine: 0,
+    variablesOpen: false,
+    busy: false,
+    settingsErrors: {},
+  };
+}
+
+/** The patch that opens a stored workspace, and whether its recovery copy was the text opened. */
+export function workspaceRestorePatch(
+  workspace: PageWorkspace,
+  state: Pick<UiState, 'preferences' | 'document' | 'savedDocument'>,
+): { patch: Partial<UiState>; recovered: boolean } {
+  const preferences = state.preferences;
+  const recovery = workspace.recoveryDocument;
+  const recovered = preferences.documentRecovery && typeof recovery === 'string' && recovery !== '';
+  const opened = recovered ? recovery : (workspace.document ?? '');
+  const stored = workspace.document ?? '';
+  // Stored texts are canonical: they are taken as they are.
+  const patch: Partial<UiState> = {
+    tape: workspace.tape.slice(0, preferences.historyLimit),
+    memory: workspace.memory,
+    document: opened === '' ? state.document : opened,
+    savedDocument: stored === '' ? state.savedDocument : stored,
+    recoveryDocument: workspace.recoveryDocument,
+    recoveryUpdatedAt: workspace.recoveryUpdatedAt,
+  };
+  if (preferences.persistedResultContext) patch.lastResultContext = workspace.lastResultContext;
+  return { patch, recovered };
+}
+
+/** How the boot's workspace step ended: a record was opened, nothing was saved, or the load failed. */
+export type WorkspaceStep =
+  | { outcome: 'loaded'; restored: Partial<UiState> }
+  | { outcome: 'absent' }
+  | { outcome: 'failed' };
+
+/** The native saves the store makes. */
+export interface StoreBridge {
+  savePreferences(preferences: UiPreferences): Promise<unknown>;
+  saveWorkspace(workspace: PageWorkspace): Promise<unknown>;
+}
+
+export interface StoreOptions {
+  bridge: StoreBridge;
+  storage: PreferenceStorage | undefined;
+  /** The clock of recovery times. */
+  now?: () => Date;
+}
+
+export type Subscriber = (state: UiState) => void;
+
+export interface Store {
+  readonly state: UiState;
+  /** Adds a subscriber, called after every change in order of subscription; answers its remover. */
+  subscribeState(subscriber: Subscriber): () => void;
+  /** Calls every subscriber without a change. */
+  notifyState(): void;
+  /** Merges the patch and notifies; a patch holding tape or memory saves the workspace under autosave. */
+  updateState(patch: Partial<UiState>): void;
+  /** A preferences change made in this page: stored locally, saved natively, applied. */
+  setPreferences(preferences: UiPreferences): void;
+  /** Preferences that came from the native side: stored locally and applied, not saved back. */
+  applyPreferences(preferences: UiPreferences): void;
+  setMode(mode: Mode): void;
+  /** Stores the canonical document and saves it as the preferences ask; does not notify. */
+  setDocument(text: string): void;
+  /** Sends the workspace to the native side; answers the command's promise. */
+  persistWorkspace(): Promise<unknown>;
+  /** Runs an evaluation, showing the busy state when evaluations take 200 ms or more. */
+  withBusy<T>(task: () => Promise<T>): Promise<T>;
+  /**
+   * Ends the boot's workspace step. Until then the workspace is never saved on the store's own
+   * initiative (a page that never loads the workspace never overwrites it); a save held back
+   * meanwhile is made now. A loaded record's patch is applied first.
+   */
+  endWorkspaceStep(step: WorkspaceStep): void;
+}
+
+const BUSY_DELAY_MS = 200;
+
+export function createStore(options: StoreOptions): Store {
+  const { bridge, storage } = options;
+  const now = options.now ?? (() => new Date());
+  const state = initialState(storage);
+  const subscribers: Subscriber[] = [];
+  let workspaceStepEnded = false;
+  let workspaceSaveHeld = false;
+  let runningTasks = 0;
+  let busyTimer: ReturnType<typeof setTimeout> | undefined;
+
+  function notifyState(): void {
+    for (const subscriber of [...subscribers]) subscriber(state);
+  }
+
+  function setErrors(errors: SettingsErrors): void {
+    updateState({ settingsErrors: { ...state.settingsErrors, ...errors } });
+  }
+
+  function clearError(slot: keyof SettingsErrors): void {
+    if (state.settingsErrors[slot] === undefined) return;
+    const errors = { ...state.settingsErrors };
+    delete errors[slot];
+    updateState({ settingsErrors: errors });
+  }
+
+  function persistWorkspace(): Promise<unknown> {
+    const preferences = state.preferences;
+    const workspace: PageWorkspace = {
+      tape: state.tape,
+      memory: state.memory,
+      document: preferences.autosave ? state.document : state.savedDocument,
+      parsingMode: preferences.parsingMode,
+    };
+    if (preferences.persistedResultContext) workspace.lastResultContext = state.lastResultContext;
+    if (preferences.documentRecovery) {
+      workspace.recoveryDocument = state.recoveryDocument;
+      workspace.recoveryUpdatedAt = state.recoveryUpdatedAt;
+    }
+    return bridge.saveWorkspace(workspace).then(
+      (answer) => {
+        clearError('recovery');
+        return answer;
+      },
+      (failure: unknown) => {
+        const text = describeError(failure);
+        setErrors({ recovery: text, persistence: text });
+        throw failure;
+      },
+    );
+  }
+
+  /** A save the store starts by itself: held back until the workspace step has ended. */
+  function saveWorkspaceSoon(): void {
+    if (!workspaceStepEnded) {
+      workspaceSaveHeld = true;
+      return;
+    }
+    persistWorkspace().catch(() => undefined);
+  }
+
+  /** Merges a patch; answers whether it asked for a workspace save. */
+  function merge(patch: Partial<UiState>): boolean {
+    Object.assign(state, patch);
+    const saves = ('tape' in patch || 'memory' in patch) && state.preferences.autosave;
+    if (saves) saveWorkspaceSoon();
+    return saves;
+  }
+
+  function updateState(patch: Partial<UiState>): void {
+    merge(patch);
+    notifyState();
+  }
+
+  function applyPreferencesWith(preferences: UiPreferences, saveNatively: boolean): void {
+    const tape = preferences.historyLimit === 0 ? [] : state.tape.slice(0, preferences.historyLimit);
+    if (saveNatively && preferences.autosave && !state.preferences.autosave) state.savedDocument = state.document;
+    saveLocalPreferences(storage, preferences);
+    if (saveNatively) {
+      bridge.savePreferences(preferences).then(
+        () => clearError('persistence'),
+        (failure: unknown) => setErrors({ persistence: describeError(failure) }),
+      );
+    }
+    updateState({ preferences, complexMode: preferences.complexMode, tape });
+  }
+
+  return {
+    state,
+    subscribeState(subscriber) {
+      subscribers.push(subscriber);
+      return () => {
+        const index = subscribers.indexOf(subscriber);
+        if (index >= 0) subscribers.splice(index, 1);
+      };
+    },
+    notifyState,
+    updateState,
+    setPreferences: (preferences) => applyPreferencesWith(preferences, true),
+    applyPreferences: (preferences) => applyPreferencesWith(preferences, false),
+    setMode(mode) {
+      applyPreferencesWith({ ...state.preferences, mode }, true);
+    },
+    setDocument(text) {
+      const { autosave, documentRecovery } = state.preferences;
+      if (autosave) saveLocalDocument(storage, text);
+      state.document = text;
+      if (autosave) state.savedDocument = text;
+      if (documentRecovery) {
+        state.recoveryDocument = text;
+        state.recoveryUpdatedAt = now().toISOString();
+      }
+      if (autosave || documentRecovery) saveWorkspaceSoon();
+    },
+    persistWorkspace,
+    async withBusy(task) {
+      runningTasks += 1;
+      busyTimer ??= setTimeout(() => {
+        busyTimer = undefined;
+        if (runningTasks > 0) updateState({ busy: true });
+      }, BUSY_DELAY_MS);
+      try {
+        return await task();
+      } finally {
+        runningTasks -= 1;
+        if (runningTasks === 0) {
+          if (busyTimer !== undefined) clearTimeout(busyTimer);
+          busyTimer = undefined;
+          if (state.busy) updateState({ busy: false });
+        }
+      }
+    },
+    endWorkspaceStep(step) {
+      if (workspaceStepEnded) return;
+      workspaceStepEnded = true;
+      const held = workspaceSaveHeld;
+      workspaceSaveHeld = false;
+      let saved = false;
+      if (step.outcome === 'loaded') {
+        saved = merge(step.restored);
+        notifyState();
+      }
+      if (held && !saved) saveWorkspaceSoon();
+    },
+  };
+}
+
+// The page's own store, over its browser storage and the native side.
+const page = createStore({ bridge: { savePreferences, saveWorkspace }, storage: browserStorage() });
+
+export const state: UiState = page.state;
+export const {
+  subscribeState,
+  notifyState,
+  updateState,
+  setPreferences,
+  applyPreferences,
+  setMode,
+  setDocument,
+  persistWorkspace,
+  withBusy,
+  endWorkspaceStep,
+} = page;
