@@ -1,6 +1,7 @@
 import { resolve } from 'node:path';
 import { readFileSync } from 'node:fs';
 import { defineConfig } from 'vite';
+import { allowedLinkHosts } from './vite/allowed-link-hosts';
 import { PAGES, type Page, pagesReaching, sharedChunkName } from './vite/chunk-names';
 
 // The native build passes its folders and the build record; a plain `vite build` uses local ones.
@@ -15,6 +16,7 @@ const pageByEntry = new Map<string, Page>(
 
 export default defineConfig({
   publicDir,
+  plugins: [allowedLinkHosts()],
   define: { __TALLORA_BUILD_ID__: JSON.stringify(buildId) },
   build: {
     outDir,

@@ -1,0 +1,134 @@
+// The main window's one visible notice, for messages with no place of their own. Every
+// notice is also announced through the status line.
+import { updateState } from './store';
+
+/** A button offered with a notice. */
+export interface NoticeAction {
+  label: string;
+  run: () => void;
+}
+
+const PLAIN_MS = 4000;
+const WITH_ACTION_MS = 6000;
+const MINIMUM_REMAINING_MS = 1500;
+
+interface BoundNotice {
+  notice: HTMLElement;
+  text: HTMLElement;
+  button: HTMLButtonElement;
+}
+
+let bound: BoundNotice | undefined;
+let currentAction: NoticeAction | undefined;
+let timer: ReturnType<typeof setTimeout> | undefined;
+// The time the running (or paused) countdown lasts, and when it started.
+let duration = 0;
+let startedAt = 0;
+let paused = false;
+
+const isVisible = (): boolean => bound?.notice.dataset.visible === 'true';
+
+function cancelTimer(): void {
+  if (timer !== undefined) clearTimeout(timer);
+  timer = undefined;
+}
+
+function restartTimer(ms: number): void {
+  cancelTimer();
+  duration = ms;
+  startedAt = Date.now();
+  if (!paused) timer = setTimeout(hideNotice, ms);
+}
+
+function pause(): void {
+  if (!isVisible() || paused) return;
+  paused = true;
+  cancelTimer();
+  duration = Math.max(duration - (Date.now() - startedAt), MINIMUM_REMAINING_MS);
+}
+
+function resume(): void {
+  if (!paused) return;
+  paused = false;
+  if (isVisible()) restartTimer(duration);
+}
+
+/** The markup of the notice, at rest. It is no live region: the status line announces it. */
+export function noticeMarkup(): string {
+  return (
+    '<div id="notice" class="notice" data-visible="false">' +
+    '<p id="notice-text"></p>' +
+    '<button type="button" id="notice-action" hidden tabindex="-1"></button>' +
+    '</div>'
+  );
+}
+
+/** Hides the notice and forgets its action. */
+export function hideNotice(): void {
+  cancelTimer();
+  currentAction = undefined;
+  if (!bound) return;
+  bound.notice.dataset.visible = 'false';
+  bound.button.tabIndex = -1;
+}
+
+/** Shows a message, replacing any notice before it; before `bindNotice` it only sets the status. */
+export function notify(text: string, action?: NoticeAction): void {
+  updateState({ status: text });
+  if (!bound) return;
+  currentAction = action;
+  bound.text.textContent = text;
+  bound.button.textContent = action?.label ?? '';
+  bound.button.hidden = !action;
+  bound.button.tabIndex = 0;
+  bound.notice.dataset.visible = 'true';
+  restartTimer(action ? WITH_ACTION_MS : PLAIN_MS);
+}
+
+/**
+ * Binds the notice element (holding `notice-text` and `notice-action`): hovering or focusing
+ * it holds it open, Escape hides it when no dialog is open. Answers the unbinder.
+ */
+export function bindNotice(notice: HTMLElement): () => void {
+  const text = notice.querySelector<HTMLElement>('#notice-text');
+  const button = notice.querySelector<HTMLButtonElement>('#notice-action');
+  if (!text || !button) throw new Error(`Missing Tallora element: ${text ? 'notice-action' : 'notice-text'}`);
+  hideNotice();
+  bound = { notice, text, button };
+  paused = false;
+  button.hidden = true;
+  button.tabIndex = -1;
+  const page = notice.ownerDocument;
+
+  const onFocusIn = (event: FocusEvent): void => {
+    if (!(event.relatedTarget instanceof Node && notice.contains(event.relatedTarget))) pause();
+  };
+  const onFocusOut = (event: FocusEvent): void => {
+    if (!(event.relatedTarget instanceof Node && notice.contains(event.relatedTarget))) resume();
+  };
+  const onKeyDown = (event: KeyboardEvent): void => {
+    if (event.key === 'Escape' && isVisible() && !page.querySelector('dialog[open]')) hideNotice();
+  };
+  const onAction = (): void => {
+    const action = currentAction;
+    hideNotice();
+    action?.run();
+  };
+  notice.addEventListener('pointerenter', pause);
+  notice.addEventListener('pointerleave', resume);
+  notice.addEventListener('focusin', onFocusIn);
+  notice.addEventListener('focusout', onFocusOut);
+  page.addEventListener('keydown', onKeyDown);
+  button.addEventListener('click', onAction);
+  return () => {
+    hideNotice();
+    notice.removeEventListener('pointerenter', pause);
+    notice.removeEventListener('pointerleave', resume);
+    notice.removeEventListener('focusin', onFocusIn);
+    notice.removeEventListener('focusout', onFocusOut);
+    page.removeEventListener('keydown', onKeyDown);
+    button.removeEventListener('click', onAction);
+    bound = undefined;
+    paused = false;
+  };
+}
