@@ -1,16 +1,11 @@
 // The calculator's two evaluations: the preview while typing and the commit on "=".
 // Previews are numbered; only the newest one's answer is shown. A commit's answer is
 // never dropped, and it never takes away text typed while it was being evaluated.
-import { withTapeEntry, type TapeEntry } from './history-tape';
+import { withTapeEntry } from './history-tape';
+import type { CalculationResponse, TapeEntry } from './ipc';
 
 /** An evaluation's answer, as the native side sends it. */
-export interface CalculationAnswer {
-  canonical_text: string;
-  displayed_text: string;
-  copy_text: string;
-  exact: boolean;
-  rounded: boolean;
-}
+export type CalculationAnswer = CalculationResponse;
 
 /** The five result fields of the page state. */
 export interface ResultFields {

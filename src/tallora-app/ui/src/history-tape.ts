@@ -1,17 +1,5 @@
 // The History tape's rules: newest entry first, never longer than the user's limit.
 
-/** One calculation on the tape, with the keys it is saved under. */
-export interface TapeEntry {
-  /** The expression as committed (canonical). */
-  expression: string;
-  /** The result's canonical text. */
-  canonical: string;
-  /** The result as it was shown. */
-  displayed: string;
-  exact: boolean;
-  rounded: boolean;
-}
-
 /** The most entries a saved workspace may hold. */
 export const TAPE_CAPACITY = 1000;
 

@@ -5,7 +5,7 @@ import {
   type EvaluationPatch,
   type EvaluationState,
 } from '../src/calculator-evaluation';
-import type { TapeEntry } from '../src/history-tape';
+import type { TapeEntry } from '../src/ipc';
 
 /** One evaluation sent to the fake native side, answered when the test says so. */
 interface Pending {
