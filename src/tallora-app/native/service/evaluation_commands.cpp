@@ -62,8 +62,12 @@ CommandResult evaluate_expression(AppState& state, const nlohmann::json& args) {
       return reject_internal("Tallora could not read the result context.");
     }
     if (!previous && last_result) {
+      // The remembered text is canonical: "." is its decimal point and it has no grouping,
+      // whatever the request's locale and decimal input.
+      CalculationSettings canonical = calculation;
+      canonical.decimal_input = false;
       try {
-        previous = evaluate(*last_result, Context{}, calculation);
+        previous = evaluate(*last_result, Context{}, canonical);
       } catch (const CalcError&) {
         // An unreadable remembered text simply means there is no previous result.
       }
@@ -106,16 +110,17 @@ CommandResult evaluate_document_lines(AppState& state, const nlohmann::json& arg
 
   if (auto problem = check_settings(calculation, display)) return CommandResult::failure_message(*problem);
 
-  std::vector<LineResult> results;
+  std::string answer;
   bool reached = false;
   try {
+    // The results are the cache's own, so they are written out while the cache is held.
     reached = state.document_cache.with([&](DocumentCache& cache) {
-      results = cache.evaluate(lines, calculation, display, automatic_ans);
+      answer = to_json(cache.evaluate(lines, calculation, display, automatic_ans));
     });
   } catch (const std::exception&) {
   }
   if (!reached) return CommandResult::failure_message("Tallora could not access its document cache.");
-  return CommandResult::success(to_json(results));
+  return CommandResult::success(std::move(answer));
 }
 
 CommandResult clear_result_context(AppState& state) {
