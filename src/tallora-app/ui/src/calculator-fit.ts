@@ -33,11 +33,15 @@ export function fitExpression(box: HTMLElement, echo: HTMLElement, committed: bo
   if (height > 0) box.style.maxHeight = `${limit * height}px`;
 }
 
-/** The first scale at which the result takes at most one and a half lines. */
+/**
+ * The first scale at which the result takes at most one and a half lines and is not cut off
+ * by a card shorter than that.
+ */
 export function fitResult(result: HTMLElement): void {
   for (const scale of RESULT_SCALES) {
     result.style.setProperty('--result-scale', scale.toFixed(3));
     const height = lineHeightOf(result);
-    if (height === 0 || result.scrollHeight <= 1.5 * height) return;
+    if (height === 0) return;
+    if (result.scrollHeight <= 1.5 * height && result.scrollHeight <= result.clientHeight + 1) return;
   }
 }

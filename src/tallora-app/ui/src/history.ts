@@ -41,7 +41,9 @@ export function confirmClearHistory(dialog: HTMLDialogElement): void {
 export function bindClearHistory(button: HTMLButtonElement, dialog: HTMLDialogElement): void {
   button.addEventListener('click', () => confirmClearHistory(dialog));
   dialog.addEventListener('click', (event) => {
-    if (isBackdropClick(dialog, event)) dialog.close('cancel');
+    const answer = (event.target as Element).closest<HTMLButtonElement>('button[value]');
+    if (answer) dialog.close(answer.value);
+    else if (isBackdropClick(dialog, event)) dialog.close('cancel');
   });
   dialog.addEventListener('close', () => {
     if (dialog.returnValue !== 'confirm') return;

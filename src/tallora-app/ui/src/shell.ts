@@ -95,19 +95,17 @@ function header(): string {
 
 function moreSheet(): string {
   const action = (more: string, icon: IconName, label: string, value = ''): string =>
-    `<button type="button" class="more-action" data-more="${more}" data-press>${iconMarkup(icon)}` +
-    `<span class="more-label">${label}</span>${value}</button>`;
-  return `<dialog id="more-dialog" class="more-dialog" aria-labelledby="more-title">
-  <div class="sheet-handle" aria-hidden="true"></div>
-  <header class="sheet-header">
-    <h2 id="more-title">More</h2>
+    `<button type="button" data-more="${more}" data-press>${iconMarkup(icon)}<span>${label}</span>${value}</button>`;
+  return `<dialog id="more-dialog" class="more-sheet" aria-labelledby="more-title">
+  <header class="dialog-header">
+    <h2 id="more-title" class="dialog-title">More</h2>
     <button type="button" id="close-more" class="icon-button" aria-label="Close More" title="Close">${iconMarkup('close')}</button>
   </header>
   <div class="more-actions">
     ${action('units', 'ruler', 'Units')}
     ${action('settings', 'gear', 'Settings')}
     ${action('information', 'info', 'Calculation information')}
-    ${action('theme', 'half-circle', 'Theme', '<span id="more-theme-value" class="more-value">System</span>')}
+    ${action('theme', 'half-circle', 'Theme', '<span id="more-theme-value">System</span>')}
   </div>
 </dialog>`;
 }
@@ -119,20 +117,18 @@ function infoPanel(): string {
     <button type="button" id="close-info" class="icon-button" aria-label="Close calculation information" title="Close">${iconMarkup('close')}</button>
   </header>
   <dl id="info-list" class="info-list"></dl>
-  <button type="button" id="info-open-settings" class="text-button">Change in Settings</button>
+  <button type="button" id="info-open-settings" class="button">Change in Settings</button>
 </div>`;
 }
 
 function clearHistoryDialog(): string {
   return `<dialog id="clear-history-dialog" class="confirm-dialog" aria-labelledby="clear-history-title" aria-describedby="clear-history-text">
-  <form method="dialog" class="confirm-form">
-    <h2 id="clear-history-title">Clear history?</h2>
-    <p id="clear-history-text">This permanently removes the calculations shown in History. Memory and <code>ans</code> stay unchanged.</p>
-    <div class="confirm-actions">
-      <button type="submit" value="cancel" class="text-button" id="clear-history-cancel">Cancel</button>
-      <button type="submit" value="confirm" class="text-button danger-button" id="clear-history-confirm">${iconMarkup('trash')}<span>Clear history</span></button>
-    </div>
-  </form>
+  <h2 id="clear-history-title">Clear history?</h2>
+  <p id="clear-history-text">This permanently removes the calculations shown in History. Memory and <code>ans</code> stay unchanged.</p>
+  <div class="dialog-actions">
+    <button type="button" value="cancel" class="button">Cancel</button>
+    <button type="button" value="confirm" class="button button--danger">${iconMarkup('trash')}<span>Clear history</span></button>
+  </div>
 </dialog>`;
 }
 
