@@ -18,18 +18,20 @@ core_packages=(
   googletest libgtest-dev libbenchmark-dev
 )
 
-# The front end's build: fonts, icons, Brotli table (Node 20 and npm come with the machine).
+# The front end's build: fonts, icons, key-click clips, Brotli table (Node 20 and npm come with the machine).
 asset_packages=(
   libbrotli-dev libglib2.0-dev python3-fonttools python3-brotli librsvg2-bin
-  fonts-inter-variable fonts-dseg
+  fonts-inter-variable fonts-dseg sox
 )
 
-# The windowed application (GTK 3, WebKitGTK, tray indicator, X11 hot keys) and its window tests
-# (virtual display, session bus, WebDriver, key presses, a window manager, a tray watcher, and
-# snapshots of a web view as PNG for the style preview).
+# The windowed application (GTK 3, WebKitGTK, tray indicator, X11 hot keys) and its window and
+# page tests (virtual display, session bus, WebDriver, key presses, a window manager, a tray
+# watcher, snapshots of a web view as PNG for the style preview, screenshots, a sound server
+# whose null sink the tests record).
 desktop_packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev libx11-dev
   xvfb xauth dbus webkit2gtk-driver xdotool x11-utils openbox python3-gi python3-gi-cairo gir1.2-glib-2.0
+  imagemagick pulseaudio pulseaudio-utils gstreamer1.0-pulseaudio
 )
 
 packages=("${core_packages[@]}")

@@ -94,8 +94,12 @@ CommandResult evaluate_expression(AppState& state, const ExpressionRequest& requ
     }
     // A remembered text over the bound is as unreadable as a malformed one.
     if (!previous && last_result && !expression_bound_failure(*last_result)) {
+      // The remembered text is canonical: "." is its decimal point and it has no grouping,
+      // whatever the request's locale and decimal input.
+      CalculationSettings canonical = calculation;
+      canonical.decimal_input = false;
       try {
-        previous = evaluate(*last_result, Context{}, calculation);
+        previous = evaluate(*last_result, Context{}, canonical);
       } catch (const CalcError&) {
         // An unreadable remembered text simply means there is no previous result.
       }
@@ -129,11 +133,12 @@ CommandResult evaluate_document_lines(AppState& state, const DocumentRequest& re
   if (auto problem = check_settings(calculation, display)) return CommandResult::failure_message(*problem);
   if (auto too_long = document_bound_failure(lines)) return CommandResult::failure_message(*too_long);
 
-  std::vector<LineResult> results;
+  std::string answer;
   std::exception_ptr failure;
   const bool reached = state.document_cache.with([&](DocumentCache& cache) {
     try {
-      results = cache.evaluate(lines, calculation, display, automatic_ans);
+      // The results are the cache's own, so they are written out while the cache is held.
+      answer = to_json(cache.evaluate(lines, calculation, display, automatic_ans));
     } catch (...) {
       // The cache may be half updated: the next document starts afresh instead of finding a
       // poisoned lock. The failure itself is this request's answer.
@@ -143,7 +148,7 @@ CommandResult evaluate_document_lines(AppState& state, const DocumentRequest& re
   });
   if (!reached) return CommandResult::failure_message("Tallora could not access its document cache.");
   if (failure) std::rethrow_exception(failure);
-  return CommandResult::success(to_json(results));
+  return CommandResult::success(std::move(answer));
 }
 
 CommandResult clear_result_context(AppState& state) {
