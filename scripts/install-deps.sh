@@ -16,10 +16,11 @@ asset_packages=(
 )
 
 # The windowed application (GTK 3, WebKitGTK, tray indicator, X11 hot keys) and its window tests
-# (virtual display, session bus, WebDriver, key presses, a window manager, a tray watcher).
+# (virtual display, session bus, WebDriver, key presses, a window manager, a tray watcher, and
+# snapshots of a web view as PNG for the style preview).
 desktop_packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev libx11-dev
-  xvfb xauth dbus webkit2gtk-driver xdotool x11-utils openbox python3-gi gir1.2-glib-2.0
+  xvfb xauth dbus webkit2gtk-driver xdotool x11-utils openbox python3-gi python3-gi-cairo gir1.2-glib-2.0
 )
 
 packages=("${core_packages[@]}" "${asset_packages[@]}" "${desktop_packages[@]}")
