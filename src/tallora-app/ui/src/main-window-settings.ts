@@ -1,5 +1,15 @@
 // The in-page settings dialog, used only where the platform has no settings window of its own.
 import { shellElements } from './main-window-elements';
+import { currentCapabilities } from './platform';
+import {
+  initSettingsView,
+  isSettingsDetailView,
+  renderSettingsView,
+  requestSettingsCategory,
+  settingsBack,
+  showSettingsCategory,
+  syncSettingsControls,
+} from './settings-view';
 
 /** What the main window hands the settings view it hosts. */
 export interface SettingsHost {
@@ -18,13 +28,14 @@ export interface InPageSettingsView {
 }
 
 /**
- * The hook the settings view fills: it draws itself into `dialog`, starts with `host`, and
- * answers its operations. Until it exists the page has no in-page settings.
+ * The settings view drawn into `dialog` and started with `host`. A platform with a settings
+ * window of its own never opens the dialog, so its page starts no second view.
  */
 export function mountSettingsView(dialog: HTMLDialogElement, host: SettingsHost): InPageSettingsView | undefined {
-  void dialog;
-  void host;
-  return undefined;
+  if (currentCapabilities().settingsWindow) return undefined;
+  dialog.innerHTML = renderSettingsView();
+  initSettingsView(dialog, host);
+  return { syncSettingsControls, requestSettingsCategory, showSettingsCategory, isSettingsDetailView, settingsBack };
 }
 
 let view: InPageSettingsView | undefined;

@@ -16,7 +16,7 @@ import {
   withRegistration,
 } from './settings-controls';
 import { startLauncherRow } from './settings-controls-launcher';
-import { previewKeySound } from './settings-controls-sound';
+import { previewKeySound } from './sound';
 import { panelItems, type PanelItem } from './settings-controls-table';
 import { bindAboutCard } from './settings-view-about';
 import { categoryResetChange, categorySpec, isSettingsCategory, type SettingsCategory } from './settings-view-categories';

@@ -1,8 +1,9 @@
 // The settings window's page: boots the settings view in its own window.
 import { closeWindow, listenEvent, loadPreferences, takeSettingsCategory } from './ipc';
 import { installLinkPolicy } from './link-policy';
+import { installPressRipple } from './ripple';
 import { applyCapabilityRequirements, loadPlatformCapabilities } from './platform';
-import { installSoundHooks, updateSoundPreferences } from './settings-controls-sound';
+import { installSoundHooks, updateSoundPreferences } from './sound';
 import {
   initSettingsView,
   renderSettingsView,
@@ -33,6 +34,7 @@ async function boot(): Promise<void> {
 
   installLinkPolicy(document);
   installSoundHooks(document);
+  installPressRipple(document);
 
   await loadPlatformCapabilities(page);
   applyCapabilityRequirements(document);
