@@ -1,6 +1,6 @@
 // "Reset everything": every setting back to its default, and History, memory and the saved
 // document erased, in the files and in every open window.
-import type { PageWorkspace } from './ipc';
+import { loadWorkspace, type PageWorkspace } from './ipc';
 import type { PlatformCapabilities } from './platform';
 import {
   PREFERENCE_FIELDS,
@@ -9,7 +9,7 @@ import {
   type UiPreferences,
 } from './preferences-model';
 import type { Registration } from './settings-controls';
-import type { UiState } from './store';
+import { setDocument, state as pageState, type UiState } from './store';
 
 export const RESET_EVERYTHING_QUESTION =
   'Reset every setting and erase History, memory, and the saved document? This cannot be undone.';
@@ -95,4 +95,32 @@ export function isBlankSlateFromElsewhere(
     typeof workspace.recoveryUpdatedAt === 'string' &&
     workspace.recoveryUpdatedAt !== state.recoveryUpdatedAt
   );
+}
+
+/**
+ * In the main window: when the stored workspace is the blank slate another window's "Reset
+ * everything" wrote, the page takes it in place of its own tape, memory, document and result,
+ * and saves it, so that nothing of the old work is written back. Answers whether it did.
+ */
+export async function takeWorkspaceErasedElsewhere(): Promise<boolean> {
+  const workspace = await loadWorkspace().catch(() => null);
+  if (!workspace || !isBlankSlateFromElsewhere(workspace, pageState)) return false;
+  const document = workspace.document ?? SAMPLE_DOCUMENT;
+  Object.assign(pageState, {
+    tape: [],
+    memory: '',
+    lastResultContext: undefined,
+    expression: '',
+    committedEquation: '',
+    displayedResult: '0',
+    canonicalResult: '0',
+    copyableResult: '0',
+    resultExact: true,
+    resultRounded: false,
+    errorMessage: '',
+    lineResults: [],
+    savedDocument: document,
+  } satisfies Partial<UiState>);
+  setDocument(document);
+  return true;
 }
