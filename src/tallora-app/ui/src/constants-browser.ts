@@ -44,6 +44,9 @@ const browser: BrowserState = {
   settingsSearch: '',
 };
 
+/** The window width from which the style sheet puts the detail pane beside the cards. */
+const PANE_BESIDE_CARDS = '(min-width: 1050px)';
+
 const EMPTY = 'No constant matches every search term. Try a symbol, unit, use, or historical year.';
 
 function element<T extends HTMLElement>(id: string): T | null {
@@ -131,7 +134,12 @@ function onLibraryClick(event: Event): void {
   if (learnConstant !== undefined) {
     browser.open = learnConstant;
     renderConstants();
-    element('settings-constant-detail')?.focus();
+    const detail = element('settings-constant-detail');
+    detail?.focus({ preventScroll: true });
+    // Beside the cards the pane stays in view by itself; below them it is brought up.
+    if (!browser.root?.ownerDocument.defaultView?.matchMedia?.(PANE_BESIDE_CARDS).matches) {
+      detail?.scrollIntoView({ block: 'start' });
+    }
   } else if (target.dataset.closeConstantDetail !== undefined) {
     const wasOpen = browser.open;
     browser.open = undefined;

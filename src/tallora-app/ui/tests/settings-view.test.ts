@@ -2,6 +2,14 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { DEFAULT_PREFERENCES, type UiPreferences } from '../src/preferences-model';
 
+// The sound manager needs a real audio output; here only what the view asks of it is seen.
+const previews = vi.hoisted(() => [] as { keySoundStyle: string; keySoundVolume: string }[]);
+vi.mock('../src/sound', () => ({
+  previewKeySound: (preferences: { keySoundStyle: string; keySoundVolume: string }) => previews.push(preferences),
+  updateSoundPreferences: () => undefined,
+  installSoundHooks: () => () => undefined,
+}));
+
 const DESKTOP = {
   family: 'desktop', os: 'linux', multiWindow: true, tray: true, globalShortcuts: true, autostart: true,
   dockIcon: true, commandLine: true, widget: true, settingsWindow: true, windowSizeMemory: true,
@@ -83,6 +91,7 @@ const shownRows = (root: HTMLElement) =>
     .map((row) => row.dataset.title);
 
 beforeEach(() => {
+  previews.length = 0;
   Element.prototype.scrollIntoView = () => undefined;
   // jsdom's files cannot be read as text by themselves; the web view's can.
   Blob.prototype.text ??= function text(this: Blob) {
@@ -237,6 +246,52 @@ describe('changes and their effects', () => {
     toggle.checked = true;
     toggle.dispatchEvent(new Event('change'));
     expect(page.$<HTMLSelectElement>('#settings-key-sound-style').disabled).toBe(false);
+  });
+});
+
+describe('the sound preview', () => {
+  test('a change of only the style or only the volume plays it with the new sound', async () => {
+    const page = await settingsPage();
+    const style = page.$<HTMLSelectElement>('#settings-key-sound-style');
+    style.value = 'typewriter';
+    style.dispatchEvent(new Event('change'));
+    page.$<HTMLButtonElement>('[data-setting-segment="keySoundVolume"] [data-value="high"]').click();
+    await settle();
+    expect(previews.map(({ keySoundStyle, keySoundVolume }) => [keySoundStyle, keySoundVolume])).toEqual([
+      ['typewriter', 'medium'],
+      ['typewriter', 'high'],
+    ]);
+  });
+
+  test('nothing plays with key sound off, unless asked with "Preview sound"', async () => {
+    const page = await settingsPage({}, { keySound: false });
+    const style = page.$<HTMLSelectElement>('#settings-key-sound-style');
+    style.disabled = false;
+    style.value = 'lcd';
+    style.dispatchEvent(new Event('change'));
+    await settle();
+    expect(previews).toEqual([]);
+    page.$('#settings-key-sound-preview').click();
+    expect(previews).toHaveLength(1);
+  });
+
+  test('a reset that changes the style with other fields plays nothing', async () => {
+    const page = await settingsPage({}, { keySoundStyle: 'lcd', keySoundVolume: 'low' });
+    page.$('[data-reset-category="input"]').click();
+    await settle();
+    expect(previews).toEqual([]);
+  });
+});
+
+describe('the number panel', () => {
+  test('an accepted change clears the unsupported-setting line', async () => {
+    const page = await settingsPage();
+    page.store.updateState({ settingsErrors: { unsupported: 'This engine cannot show that format.' } });
+    expect(page.$('#settings-number-error').textContent).toBe('This engine cannot show that format.');
+    page.$<HTMLButtonElement>('[data-setting-segment="copyPolicy"] [data-value="displayed"]').click();
+    await settle();
+    expect(page.store.state.settingsErrors.unsupported).toBeUndefined();
+    expect(page.$('#settings-number-error').textContent).toBe('');
   });
 });
 
