@@ -1,6 +1,5 @@
 // The in-page settings dialog, used only where the platform has no settings window of its own.
 import { shellElements } from './main-window-elements';
-import { currentCapabilities } from './platform';
 import {
   initSettingsView,
   isSettingsDetailView,
@@ -28,14 +27,37 @@ export interface InPageSettingsView {
 }
 
 /**
- * The settings view drawn into `dialog` and started with `host`. A platform with a settings
- * window of its own never opens the dialog, so its page starts no second view.
+ * The settings view for `dialog`, started with `host` the first time the dialog shows it: a
+ * platform with a settings window of its own never opens the dialog, and its page then builds
+ * no second view. A category asked for before that waits for it.
  */
 export function mountSettingsView(dialog: HTMLDialogElement, host: SettingsHost): InPageSettingsView | undefined {
-  if (currentCapabilities().settingsWindow) return undefined;
-  dialog.innerHTML = renderSettingsView();
-  initSettingsView(dialog, host);
-  return { syncSettingsControls, requestSettingsCategory, showSettingsCategory, isSettingsDetailView, settingsBack };
+  let mounted = false;
+  let requested: string | undefined;
+  const mount = (): void => {
+    if (mounted) return;
+    mounted = true;
+    dialog.innerHTML = renderSettingsView();
+    initSettingsView(dialog, host);
+    if (requested !== undefined) requestSettingsCategory(requested);
+    if (dialog.open) dialog.querySelector<HTMLElement>('#close-settings')?.focus();
+    syncSettingsControls();
+  };
+  return {
+    syncSettingsControls: () => {
+      if (mounted) syncSettingsControls();
+    },
+    requestSettingsCategory: (category) => {
+      if (mounted) requestSettingsCategory(category);
+      else requested = category;
+    },
+    showSettingsCategory: () => {
+      mount();
+      showSettingsCategory();
+    },
+    isSettingsDetailView,
+    settingsBack,
+  };
 }
 
 let view: InPageSettingsView | undefined;
