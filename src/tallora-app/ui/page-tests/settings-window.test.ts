@@ -115,3 +115,33 @@ pageTest('"Insert in Line" sends the constant to the main window and closes the 
   await settings.click('[data-constant-card="_c"] [data-insert-constant]');
   await expect.poll(() => app.hasPage('settings'), { timeout: 5000 }).toBe(false);
 });
+
+pageTest('"Reset everything" asks first: dismissed it keeps everything, accepted it erases', async ({ launch }) => {
+  const app = await launch({
+    seed: { preferences: { theme: 'dark', precision: 32 }, workspace: { tape: [], memory: '42', document: 'x = 12\n' } },
+  });
+  await app.main.invoke('show_settings_window', { category: 'account' });
+  const settings = await app.page('settings');
+  await booted(settings);
+
+  await settings.click('#reset-everything');
+  expect(await app.session.command('GET', '/alert/text')).toBe(
+    'Reset every setting and erase History, memory, and the saved document? This cannot be undone.',
+  );
+  await app.session.command('POST', '/alert/dismiss', {});
+  expect(app.home.readWorkspace()).toMatchObject({ memory: '42', document: 'x = 12\n' });
+  expect(app.home.readPreferences()).toMatchObject({ theme: 'dark', precision: 32 });
+
+  await settings.click('#reset-everything');
+  await app.session.command('POST', '/alert/accept', {});
+  await settings.waitFor(() => document.getElementById('settings-message')!.textContent === 'Tallora reset to a blank slate.');
+  const workspace = await waitFor(() => {
+    const stored = app.home.readWorkspace();
+    return stored?.memory === '' ? stored : undefined;
+  });
+  expect(workspace).toMatchObject({ tape: [], last_result_context: null });
+  expect(workspace.document).toBe(workspace.recovery_document);
+  expect(workspace.document).toMatch(/^# Notes and sums live together here\n/);
+  expect(app.home.readPreferences()).toMatchObject({ theme: 'system', precision: 0, accepted_terms_version: '' });
+  expect(await settings.rootData()).toMatchObject({ theme: 'light' });
+});
