@@ -74,7 +74,7 @@ void BM_DocumentFull(benchmark::State& state) {
   const auto lines = document(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     DocumentCache cache;
-    auto results = cache.evaluate(lines, calculation(), display(), true);
+    const auto& results = cache.evaluate(lines, calculation(), display(), true);
     if (!every_line_answers(state, results)) return;
     benchmark::DoNotOptimize(results);
   }
@@ -93,7 +93,7 @@ void BM_DocumentEditLastLine(benchmark::State& state) {
   bool flip = false;
   for (auto _ : state) {
     flip = !flip;
-    auto results = cache.evaluate(flip ? other : lines, calculation(), display(), true);
+    const auto& results = cache.evaluate(flip ? other : lines, calculation(), display(), true);
     benchmark::DoNotOptimize(results);
   }
 }
@@ -104,7 +104,7 @@ void BM_DocumentUnchanged(benchmark::State& state) {
   DocumentCache cache;
   if (!every_line_answers(state, cache.evaluate(lines, calculation(), display(), true))) return;
   for (auto _ : state) {
-    auto results = cache.evaluate(lines, calculation(), display(), true);
+    const auto& results = cache.evaluate(lines, calculation(), display(), true);
     benchmark::DoNotOptimize(results);
   }
 }

@@ -68,6 +68,31 @@ Value product(const Value& lhs, const Value& rhs) {
   return Value{std::move(re), std::move(im), dimension, {}}.drop_zero_imaginary();
 }
 
+// (a + bi)/(c + di) for a non-zero divisor whose c·c + d·d leaves the range: a real divisor
+// divides each part directly; a complex one is first scaled by the larger of |c| and |d|, so the
+// scaled denominator lies between 1 and 2.
+Value scaled_quotient(const Value& lhs, const Value& rhs) {
+  const Number& a = lhs.re;
+  const Number& c = rhs.re;
+  if (!rhs.im || rhs.im->is_zero()) {
+    Number re = Number::div(a, c);
+    std::optional<Number> im;
+    if (lhs.im) im = Number::div(*lhs.im, c);
+    const Dimension dimension = lhs.dimension.combined(rhs.dimension, -1);
+    return Value{std::move(re), std::move(im), dimension, {}}.drop_zero_imaginary();
+  }
+  const Number& b = part_or_zero(lhs.im);
+  const Number& d = *rhs.im;
+  const Number scale = c.compare_magnitude(d) >= 0 ? c.abs() : d.abs();
+  const Number cs = Number::div(c, scale);
+  const Number ds = Number::div(d, scale);
+  const Number den = Number::add(Number::mul(cs, cs), Number::mul(ds, ds));
+  Number re = Number::div(Number::div(Number::add(Number::mul(a, cs), Number::mul(b, ds)), den), scale);
+  Number im = Number::div(Number::div(Number::sub(Number::mul(b, cs), Number::mul(a, ds)), den), scale);
+  const Dimension dimension = lhs.dimension.combined(rhs.dimension, -1);
+  return Value{std::move(re), std::move(im), dimension, {}}.drop_zero_imaginary();
+}
+
 Value quotient(const Value& lhs, const Value& rhs) {
   check_exact_size(lhs.magnitude_bits() + rhs.magnitude_bits());
   // Exact real operands: (a·c)/(c·c) reduces to a/c. (Approximate ones take every step below:
@@ -80,10 +105,17 @@ Value quotient(const Value& lhs, const Value& rhs) {
   const Number& b = part_or_zero(lhs.im);
   const Number& c = rhs.re;
   const Number& d = part_or_zero(rhs.im);
-  const Number den = Number::add(Number::mul(c, c), Number::mul(d, d));
-  if (den.is_zero()) throw CalcError::division_by_zero();
-  Number re = Number::div(Number::add(Number::mul(a, c), Number::mul(b, d)), den);
-  Number im = Number::div(Number::sub(Number::mul(b, c), Number::mul(a, d)), den);
+  const bool zero_divisor = c.is_zero() && d.is_zero();
+  // Each step rounds on its own, as ((ac + bd) + (bc - ad)i) / (cc + dd) is written; only when a
+  // step leaves the range for a non-zero divisor is the quotient taken another way.
+  const Number den = Number::add_unbounded(Number::mul_unbounded(c, c), Number::mul_unbounded(d, d));
+  if (zero_divisor) throw CalcError::division_by_zero();
+  if (den.is_zero() || !den.is_finite()) return scaled_quotient(lhs, rhs);
+  Number re_num = Number::add_unbounded(Number::mul_unbounded(a, c), Number::mul_unbounded(b, d));
+  Number im_num = Number::sub_unbounded(Number::mul_unbounded(b, c), Number::mul_unbounded(a, d));
+  if (!re_num.is_finite() || !im_num.is_finite()) return scaled_quotient(lhs, rhs);
+  Number re = Number::div(re_num, den);
+  Number im = Number::div(im_num, den);
   const Dimension dimension = lhs.dimension.combined(rhs.dimension, -1);
   return Value{std::move(re), std::move(im), dimension, {}}.drop_zero_imaginary();
 }

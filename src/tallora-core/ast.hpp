@@ -65,7 +65,8 @@ struct Expr {
   Expr& operator=(Expr&&) noexcept = default;
   Expr(const Expr&) = delete;
   Expr& operator=(const Expr&) = delete;
-  /// Tears the tree down without recursion: a left-associative chain may be very long.
+  /// Tears the tree down without recursion and without allocating: a left-associative chain may
+  /// be very long, and a tree is often dropped because memory ran out.
   ~Expr();
 
   /// A new node of kind T built from `args` (the fields of T in order).
@@ -73,8 +74,6 @@ struct Expr {
   static ExprPtr make(Args&&... args) {
     return std::make_unique<Expr>(std::in_place_type<T>, T{std::forward<Args>(args)...});
   }
-  /// Moves this node's children into `out`, leaving the node childless.
-  void release_children(std::vector<ExprPtr>& out) noexcept;
 };
 
 }  // namespace tallora

@@ -401,6 +401,7 @@ constexpr std::array<ScientificConstant, 19> SCIENTIFIC_CONSTANTS = {{
 // clang-format on
 
 const ScientificConstant* scientific_constant(std::string_view identifier) {
+  if (identifier.empty() || identifier.front() != '_') return nullptr;  // every identifier starts so
   for (const auto& constant : SCIENTIFIC_CONSTANTS)
     if (constant.identifier == identifier) return &constant;
   return nullptr;

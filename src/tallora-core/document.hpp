@@ -7,10 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tallora-core/ast.hpp"
 #include "tallora-core/result.hpp"
 #include "tallora-core/settings.hpp"
-#include "tallora-core/tokenizer.hpp"
 #include "tallora-core/value.hpp"
 
 namespace tallora {
@@ -28,48 +26,34 @@ struct LineResult {
   friend bool operator==(const LineResult&, const LineResult&) = default;
 };
 
-/// A parsed line: an expression, or an assignment of its value to `assigned`.
-struct Statement {
-  std::optional<std::string> assigned;
-  ExprPtr expr;
-};
-
 /// Stores `value` under `name`, replacing and dropping any value it held.
 void bind(Context& context, std::string name, Value value);
-
-/// Whether an assignment may not use `name`: built-in values, functions, units, `to`, `ans`, "line<digits>".
-bool is_reserved_name(std::string_view name);
-
-/// Parses the tokens of one trimmed line by the parsing mode; the environment serves the auto rule.
-/// Throws CalcError.
-Statement parse_line(const std::vector<Token>& tokens, const Context& environment, ParsingMode mode);
 
 /// The engine's memory of a Line-mode document, so that an edit re-evaluates only from the first
 /// changed line. Callers serialise calls on one cache.
 class DocumentCache {
 public:
-  /// One result per line, in order.
-  std::vector<LineResult> evaluate(const std::vector<std::string>& lines, const CalculationSettings& calculation,
-                                   const DisplaySettings& display, bool automatic_ans);
+  /// One result per line, in order: the cache's own list, valid until the next call (copy it to keep it).
+  const std::vector<LineResult>& evaluate(const std::vector<std::string>& lines,
+                                          const CalculationSettings& calculation, const DisplaySettings& display,
+                                          bool automatic_ans);
 
-  std::size_t size() const noexcept { return lines_.size(); }
+  std::size_t size() const noexcept { return texts_.size(); }
 
 private:
   // Instead of a full environment per line, the cache keeps the one environment after its last
   // line. A line's value lives there under its "line<number>" name, which no other line binds;
   // dropping lines erases the names they bound and restores each from the nearest line above that
   // bound it. That holds one value per line, and an edit costs the lines from the edit on.
-  struct Line {
-    std::string text;
-    LineResult result;
-  };
 
   /// The names line `index` bound its value to, its "line<number>" last; none when it has no value.
   std::vector<std::string> bound_names(std::size_t index) const;
   void drop_lines_from(std::size_t count);
   void clear() noexcept;
 
-  std::vector<Line> lines_;
+  // The line texts as received and their results, index by index.
+  std::vector<std::string> texts_;
+  std::vector<LineResult> results_;
   Context environment_;
   std::optional<CalculationSettings> last_calculation_;
   std::optional<DisplaySettings> last_display_;

@@ -8,7 +8,6 @@
 #include "tallora-core/big.hpp"
 #include "tallora-core/constants.hpp"
 #include "tallora-core/errors.hpp"
-#include "tallora-core/parser.hpp"
 #include "tallora-core/tokenizer.hpp"
 #include "tallora-core/units.hpp"
 
@@ -17,38 +16,6 @@ namespace tallora {
 namespace {
 
 static_assert(sizeof(unsigned long) == sizeof(std::uint64_t), "unit factors are set through unsigned long");
-
-using MpfrFunction = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
-
-enum class Angle : std::uint8_t { None, Argument, Result };
-enum class Domain : std::uint8_t { Any, Positive, NotNegative, UnitInterval };
-
-struct FunctionDefinition {
-  std::string_view name;
-  MpfrFunction compute;
-  Angle angle;  // whether the argument or the result is an angle in the angle unit
-  Domain domain;
-};
-
-// The functions computed with MPFR; `abs` and `approx` are handled on their own.
-constexpr std::array<FunctionDefinition, 10> MPFR_FUNCTIONS = {{
-    {"ln",   mpfr_log,   Angle::None,     Domain::Positive},
-    {"sin",  mpfr_sin,   Angle::Argument, Domain::Any},
-    {"cos",  mpfr_cos,   Angle::Argument, Domain::Any},
-    {"tan",  mpfr_tan,   Angle::Argument, Domain::Any},
-    {"exp",  mpfr_exp,   Angle::None,     Domain::Any},
-    {"log",  mpfr_log10, Angle::None,     Domain::Positive},
-    {"sqrt", mpfr_sqrt,  Angle::None,     Domain::NotNegative},
-    {"asin", mpfr_asin,  Angle::Result,   Domain::UnitInterval},
-    {"acos", mpfr_acos,  Angle::Result,   Domain::UnitInterval},
-    {"atan", mpfr_atan,  Angle::Result,   Domain::Any},
-}};
-
-const FunctionDefinition* mpfr_function(std::string_view name) {
-  for (const auto& f : MPFR_FUNCTIONS)
-    if (f.name == name) return &f;
-  return nullptr;
-}
 
 mpfr_prec_t working_bits(const CalculationSettings& settings) {
   return static_cast<mpfr_prec_t>(working_precision_bits(settings.precision));
@@ -186,7 +153,8 @@ private:
   }
 
   [[gnu::noinline]] Value eval_call(const node::Call& call) {
-    if (!is_function_name(call.name)) throw CalcError::unknown_function(call.name);
+    const FunctionDefinition* function = function_by_name(call.name);
+    if (function == nullptr) throw CalcError::unknown_function(call.name);
     if (call.args.size() != 1) {
       const auto received = call.args.size() > UINT_MAX ? UINT_MAX : static_cast<unsigned>(call.args.size());
       throw CalcError::arity(call.name, 1, received);
@@ -194,10 +162,10 @@ private:
     const Value v = eval(*call.args.front());
     if (!v.dimension.is_dimensionless()) throw CalcError::dimensional_function(call.name);
     if (v.im) throw CalcError::complex_function(call.name);
-    if (call.name == "abs") return Value::real(v.re.abs());
+    if (function->name == "abs") return Value::real(v.re.abs());
     const mpfr_prec_t bits = working_bits(settings_);
-    if (call.name == "approx") return Value::real(v.re.to_float(bits));
-    return Value::real(apply_function(*mpfr_function(call.name), v.re, bits));
+    if (function->name == "approx") return Value::real(v.re.to_float(bits));
+    return Value::real(apply_function(*function, v.re, bits));
   }
 
   [[gnu::noinline]] Number apply_function(const FunctionDefinition& f, const Number& argument, mpfr_prec_t bits) const {
@@ -205,27 +173,28 @@ private:
     argument.set_float(x);
     if (!mpfr_number_p(x.get())) throw CalcError::non_finite_result();
     switch (f.domain) {
-      case Domain::Any: break;
-      case Domain::Positive:
+      case FunctionDomain::Any: break;
+      case FunctionDomain::Positive:
         if (mpfr_sgn(x.get()) <= 0) throw CalcError::domain(std::string(f.name), "zero or a negative real value");
         break;
-      case Domain::NotNegative:
+      case FunctionDomain::NotNegative:
         if (mpfr_signbit(x.get())) throw CalcError::domain(std::string(f.name), "a negative real value");
         break;
-      case Domain::UnitInterval:
+      case FunctionDomain::UnitInterval:
         if (!within_unit_interval(x)) throw CalcError::domain(std::string(f.name), "a value outside -1 to 1");
         break;
     }
     // Radians need no factor: multiplying or dividing by exactly 1 changes nothing.
-    const bool scaled = f.angle != Angle::None && settings_.angle_unit != AngleUnit::Radians;
+    const bool scaled = f.angle != FunctionAngle::None && settings_.angle_unit != AngleUnit::Radians;
     Mpfr factor(scaled ? bits : MPFR_PREC_MIN);
     if (scaled) set_angle_factor(factor, settings_.angle_unit);
-    if (scaled && f.angle == Angle::Argument) mpfr_mul(x, x, factor, MPFR_RNDN);
-    if (f.angle == Angle::Argument && mpfr_regular_p(x.get()) && mpfr_get_exp(x.get()) > MAX_TRIG_ARGUMENT_EXPONENT)
+    if (scaled && f.angle == FunctionAngle::Argument) mpfr_mul(x, x, factor, MPFR_RNDN);
+    if (f.angle == FunctionAngle::Argument && mpfr_regular_p(x.get()) &&
+        mpfr_get_exp(x.get()) > MAX_TRIG_ARGUMENT_EXPONENT)
       throw CalcError::non_finite_result();
     Mpfr result(bits);
     f.compute(result, x, MPFR_RNDN);
-    if (scaled && f.angle == Angle::Result) mpfr_div(result, result, factor, MPFR_RNDN);
+    if (scaled && f.angle == FunctionAngle::Result) mpfr_div(result, result, factor, MPFR_RNDN);
     if (!mpfr_number_p(result.get())) throw CalcError::non_finite_result();
     return Number::approx_from(result);
   }
@@ -271,21 +240,24 @@ std::optional<Value> eval_name(std::string_view name, const CalculationSettings&
     if (!value) return std::nullopt;  // the catalog holds only valid literals
     return Value::real(std::move(*value), settings.constants_carry_units ? constant->si_dimension : Dimension{});
   }
-  if (name == "e") {
-    Mpfr one(2);
-    mpfr_set_ui(one, 1, MPFR_RNDN);
-    Mpfr result(working_bits(settings));
-    mpfr_exp(result, one, MPFR_RNDN);
-    return Value::real(Number::approx_from(result));
-  }
-  if (name == "i") {
-    if (!settings.complex_mode) return std::nullopt;
-    return Value{Number(), Number::integer(1), Dimension{}, std::nullopt};
-  }
-  if (name == "pi") {
-    Mpfr result(working_bits(settings));
-    mpfr_const_pi(result, MPFR_RNDN);
-    return Value::real(Number::approx_from(result));
+  if (const BuiltinValueDefinition* builtin = builtin_value(name)) {
+    switch (builtin->value) {
+      case BuiltinValue::E: {
+        Mpfr one(2);
+        mpfr_set_ui(one, 1, MPFR_RNDN);
+        Mpfr result(working_bits(settings));
+        mpfr_exp(result, one, MPFR_RNDN);
+        return Value::real(Number::approx_from(result));
+      }
+      case BuiltinValue::Pi: {
+        Mpfr result(working_bits(settings));
+        mpfr_const_pi(result, MPFR_RNDN);
+        return Value::real(Number::approx_from(result));
+      }
+      case BuiltinValue::I:
+        if (!settings.complex_mode) return std::nullopt;
+        return Value{Number(), Number::integer(1), Dimension{}, std::nullopt};
+    }
   }
   if (const UnitDefinition* unit = unit_by_name(name); unit != nullptr && !unit->is_affine())
     return Value::real(unit_factor(*unit), unit->dimension);
@@ -296,11 +268,18 @@ Value eval_expr(const Expr& expr, const Context& context, const CalculationSetti
   return Evaluator(context, settings).eval(expr);
 }
 
+StatementValue evaluate_statement(std::string_view text, const Context& context, const CalculationSettings& settings,
+                                  Assignments assignments) {
+  const std::vector<Token> tokens = tokenize(text, settings);
+  Statement statement = parse_statement(tokens, settings.parsing_mode, context, assignments);
+  // The tree is dropped after this one walk, so its literals are moved out, not copied.
+  Value value = Evaluator(context, settings, true).eval(*statement.expr);
+  require_finite(value);
+  return {std::move(statement.assigned), std::move(value)};
+}
+
 Value evaluate(std::string_view text, const Context& context, CalculationSettings settings) {
-  const ExprPtr tree = parse_input(text, settings, context);  // the Expr itself is not const
-  Value result = Evaluator(context, settings, true).eval(*tree);
-  require_finite(result);
-  return result;
+  return evaluate_statement(text, context, settings, Assignments::Refused).value;
 }
 
 }  // namespace tallora

@@ -5,14 +5,26 @@
 #include <string_view>
 
 #include "tallora-core/ast.hpp"
-#include "tallora-core/functions.hpp"
+#include "tallora-core/builtins.hpp"
+#include "tallora-core/parser.hpp"
 #include "tallora-core/settings.hpp"
 #include "tallora-core/value.hpp"
 
 namespace tallora {
 
-/// Parses `text` by the settings' parsing mode and evaluates it in `context` (read only).
-/// Throws the first CalcError met. Every approximate part of the result is finite.
+/// What one statement computes: its value, and the name an assignment gives it.
+struct StatementValue {
+  std::optional<std::string> assigned;
+  Value value;
+};
+
+/// The one pipeline of a statement, for single expressions and document lines alike: tokenizes
+/// `text`, parses it by the settings' parsing mode and evaluates it in `context` (read only).
+/// Throws the first CalcError met. Every approximate part of the value is finite.
+StatementValue evaluate_statement(std::string_view text, const Context& context, const CalculationSettings& settings,
+                                  Assignments assignments);
+
+/// One expression (no assignment) through `evaluate_statement`.
 Value evaluate(std::string_view text, const Context& context, CalculationSettings settings);
 
 /// Evaluates a tree depth first, left before right.

@@ -18,26 +18,39 @@ bool within_unit_interval(mpfr_srcptr x) noexcept {
   return mpfr_cmp_si_2exp(x, -1, 0) >= 0 && mpfr_cmp_si_2exp(x, 1, 0) <= 0;
 }
 
-Number::Number() noexcept : exact_(true) { mpq_init(&u_.q); }
+namespace {
+
+// Read-only limbs of the exact zero 0/1. GMP never writes to an operand it only reads, and with
+// no limbs allocated (alloc 0) it frees none.
+mp_limb_t zero_limbs[2] = {0, 1};
+const __mpq_struct zero_value = {{0, 0, &zero_limbs[0]}, {0, 1, &zero_limbs[1]}};
+
+}  // namespace
+
+mpq_srcptr Number::zero_rational() noexcept { return &zero_value; }
+
+Number::Number() noexcept : exact_(true), stored_(false) {}
 
 Number Number::integer(long value) {
+  if (value == 0) return Number();
   Number n(true);
-  mpq_init(&n.u_.q);
   mpz_set_si(mpq_numref(&n.u_.q), value);
   return n;
 }
 
 Number Number::exact(mpq_srcptr q) {
   Number n(true);
-  mpq_init(&n.u_.q);
   mpq_set(&n.u_.q, q);
   return n;
 }
 
+// The rational is moved bitwise; `q` is left as the exact zero without storage, which the
+// caller may only clear.
 Number Number::exact_from(mpq_ptr q) noexcept {
-  Number n(true);
-  mpq_init(&n.u_.q);
-  mpq_swap(&n.u_.q, q);
+  Number n;
+  std::memcpy(static_cast<void*>(&n.u_.q), q, sizeof n.u_.q);
+  n.stored_ = true;
+  std::memcpy(static_cast<void*>(q), &zero_value, sizeof zero_value);
   return n;
 }
 
@@ -55,7 +68,8 @@ Number Number::approx_from(mpfr_ptr x) noexcept {
   return n;
 }
 
-Number::Number(const Number& other) : exact_(other.exact_) {
+Number::Number(const Number& other) : exact_(other.exact_), stored_(other.stored_) {
+  if (!stored_) return;
   if (exact_) {
     mpq_init(&u_.q);
     mpq_set(&u_.q, &other.u_.q);
@@ -73,21 +87,22 @@ Number& Number::operator=(const Number& other) {
   return *this;
 }
 
-// GMP and MPFR structures hold only a pointer to their limbs, so a bitwise move is sound
-// as long as the source is re-initialised and never cleared twice.
-Number::Number(Number&& other) noexcept : exact_(other.exact_) {
+// GMP and MPFR structures hold only a pointer to their limbs, so a bitwise move is sound as long
+// as the source is left without storage and never cleared twice.
+Number::Number(Number&& other) noexcept : exact_(other.exact_), stored_(other.stored_) {
   std::memcpy(static_cast<void*>(&u_), &other.u_, sizeof u_);
   other.exact_ = true;
-  mpq_init(&other.u_.q);
+  other.stored_ = false;
 }
 
 Number& Number::operator=(Number&& other) noexcept {
   if (this != &other) {
     release();
     exact_ = other.exact_;
+    stored_ = other.stored_;
     std::memcpy(static_cast<void*>(&u_), &other.u_, sizeof u_);
     other.exact_ = true;
-    mpq_init(&other.u_.q);
+    other.stored_ = false;
   }
   return *this;
 }
@@ -95,37 +110,36 @@ Number& Number::operator=(Number&& other) noexcept {
 Number::~Number() { release(); }
 
 void Number::release() noexcept {
+  if (!stored_) return;
   if (exact_)
     mpq_clear(&u_.q);
   else
     mpfr_clear(&u_.f);
 }
 
-namespace {
-
-using MpqOp = void (*)(mpq_ptr, mpq_srcptr, mpq_srcptr);
-using MpfrOp = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
-
-Number combine(const Number& a, const Number& b, MpqOp exact_op, MpfrOp approx_op) {
+Number Number::combine(const Number& a, const Number& b, Op op, Range range) {
   if (a.is_exact() && b.is_exact()) {
-    mpq_t r;
-    mpq_init(r);
-    exact_op(r, a.rational(), b.rational());
-    Number out = Number::exact_from(r);
-    mpq_clear(r);
+    Number out(true);
+    switch (op) {
+      case Op::Add: mpq_add(&out.u_.q, a.rational(), b.rational()); break;
+      case Op::Sub: mpq_sub(&out.u_.q, a.rational(), b.rational()); break;
+      case Op::Mul: mpq_mul(&out.u_.q, a.rational(), b.rational()); break;
+      case Op::Div: mpq_div(&out.u_.q, a.rational(), b.rational()); break;
+    }
     return out;
   }
   mpfr_prec_t p = MIN_ARITHMETIC_BITS;
   if (a.precision() > p) p = a.precision();
   if (b.precision() > p) p = b.precision();
-  mpfr_t r;
+  Number out(false);
+  mpfr_ptr r = &out.u_.f;
   mpfr_init2(r, p);
   // An operand already at precision p is used in place: rounding it to p bits changes nothing.
   mpfr_t fa, fb;
   mpfr_srcptr pa = a.flt();
   mpfr_srcptr pb = b.flt();
-  bool own_a = a.is_exact() || a.precision() != p;
-  bool own_b = b.is_exact() || b.precision() != p;
+  const bool own_a = a.is_exact() || a.precision() != p;
+  const bool own_b = b.is_exact() || b.precision() != p;
   if (own_a) {
     mpfr_init2(fa, p);
     a.set_float(fa);
@@ -136,32 +150,34 @@ Number combine(const Number& a, const Number& b, MpqOp exact_op, MpfrOp approx_o
     b.set_float(fb);
     pb = fb;
   }
-  approx_op(r, pa, pb, MPFR_RNDN);
+  switch (op) {
+    case Op::Add: mpfr_add(r, pa, pb, MPFR_RNDN); break;
+    case Op::Sub: mpfr_sub(r, pa, pb, MPFR_RNDN); break;
+    case Op::Mul: mpfr_mul(r, pa, pb, MPFR_RNDN); break;
+    case Op::Div: mpfr_div(r, pa, pb, MPFR_RNDN); break;
+  }
   if (own_a) mpfr_clear(fa);
   if (own_b) mpfr_clear(fb);
   // Finite operands only overflow here; refusing keeps every value finite.
-  if (!mpfr_number_p(r)) {
-    mpfr_clear(r);
-    throw CalcError::non_finite_result();
-  }
-  Number out = Number::approx_from(r);
-  mpfr_clear(r);
+  if (range == Range::Checked && !mpfr_number_p(r)) throw CalcError::non_finite_result();
   return out;
 }
 
-}  // namespace
-
-Number Number::add(const Number& a, const Number& b) { return combine(a, b, mpq_add, mpfr_add); }
-Number Number::sub(const Number& a, const Number& b) { return combine(a, b, mpq_sub, mpfr_sub); }
-Number Number::mul(const Number& a, const Number& b) { return combine(a, b, mpq_mul, mpfr_mul); }
+Number Number::add(const Number& a, const Number& b) { return combine(a, b, Op::Add, Range::Checked); }
+Number Number::sub(const Number& a, const Number& b) { return combine(a, b, Op::Sub, Range::Checked); }
+Number Number::mul(const Number& a, const Number& b) { return combine(a, b, Op::Mul, Range::Checked); }
+Number Number::add_unbounded(const Number& a, const Number& b) { return combine(a, b, Op::Add, Range::Unbounded); }
+Number Number::sub_unbounded(const Number& a, const Number& b) { return combine(a, b, Op::Sub, Range::Unbounded); }
+Number Number::mul_unbounded(const Number& a, const Number& b) { return combine(a, b, Op::Mul, Range::Unbounded); }
 
 Number Number::div(const Number& a, const Number& b) {
   if (b.is_zero()) throw CalcError::division_by_zero();
-  return combine(a, b, mpq_div, mpfr_div);
+  return combine(a, b, Op::Div, Range::Checked);
 }
 
 Number Number::neg() const {
   Number out(*this);
+  if (!out.stored_) return out;  // the exact zero
   if (exact_)
     mpq_neg(&out.u_.q, &out.u_.q);  // GMP keeps zero positive
   else
@@ -181,20 +197,29 @@ Number Number::to_float(mpfr_prec_t bits) const {
 
 void Number::set_float(mpfr_ptr out) const noexcept {
   if (exact_)
-    mpfr_set_q(out, &u_.q, MPFR_RNDN);
+    mpfr_set_q(out, rational(), MPFR_RNDN);
   else
     mpfr_set(out, &u_.f, MPFR_RNDN);
 }
 
 std::uint64_t Number::magnitude_bits() const noexcept {
   if (!exact_) return 0;
-  const mpz_srcptr num = mpq_numref(&u_.q);
+  const mpz_srcptr num = mpq_numref(rational());
   const std::uint64_t num_bits = mpz_sgn(num) == 0 ? 0 : mpz_sizeinbase(num, 2);
-  return num_bits + mpz_sizeinbase(mpq_denref(&u_.q), 2);
+  return num_bits + mpz_sizeinbase(mpq_denref(rational()), 2);
 }
 
-bool Number::is_zero() const noexcept { return exact_ ? mpq_sgn(&u_.q) == 0 : mpfr_zero_p(&u_.f) != 0; }
+int Number::compare_magnitude(const Number& other) const {
+  const Number a = abs();
+  const Number b = other.abs();
+  if (a.exact_ && b.exact_) return mpq_cmp(a.rational(), b.rational());
+  if (!a.exact_ && !b.exact_) return mpfr_cmp(a.flt(), b.flt());
+  if (a.exact_) return -mpfr_cmp_q(b.flt(), a.rational());
+  return mpfr_cmp_q(a.flt(), b.rational());
+}
 
-bool Number::sign_bit() const noexcept { return exact_ ? mpq_sgn(&u_.q) < 0 : mpfr_signbit(&u_.f) != 0; }
+bool Number::is_zero() const noexcept { return exact_ ? mpq_sgn(rational()) == 0 : mpfr_zero_p(&u_.f) != 0; }
+
+bool Number::sign_bit() const noexcept { return exact_ ? mpq_sgn(rational()) < 0 : mpfr_signbit(&u_.f) != 0; }
 
 }  // namespace tallora

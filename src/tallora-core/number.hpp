@@ -49,7 +49,7 @@ public:
   bool is_exact() const noexcept { return exact_; }
   bool is_approx() const noexcept { return !exact_; }
   /// The rational; only for an exact number.
-  mpq_srcptr rational() const noexcept { return &u_.q; }
+  mpq_srcptr rational() const noexcept { return stored_ ? &u_.q : zero_rational(); }
   /// The float; only for an approximate number.
   mpfr_srcptr flt() const noexcept { return &u_.f; }
   /// Precision in bits of an approximate number; 0 for an exact one.
@@ -63,6 +63,11 @@ public:
   static Number mul(const Number& a, const Number& b);
   /// As `add`; also throws CalcError::DivisionByZero for an exact zero or an approximate zero divisor.
   static Number div(const Number& a, const Number& b);
+  /// As `add`, `sub` and `mul`, but an approximate result beyond MPFR's exponent range is kept
+  /// (infinite or NaN) instead of refused: for callers that try another way when it is.
+  static Number add_unbounded(const Number& a, const Number& b);
+  static Number sub_unbounded(const Number& a, const Number& b);
+  static Number mul_unbounded(const Number& a, const Number& b);
 
   Number neg() const;
   Number abs() const;
@@ -72,12 +77,16 @@ public:
   void set_float(mpfr_ptr out) const noexcept;
   /// Size of an exact number: bit length of |numerator| plus bit length of the denominator; 0 when approximate.
   std::uint64_t magnitude_bits() const noexcept;
+  /// True for every exact number and for an approximate one that is neither infinite nor NaN.
+  bool is_finite() const noexcept { return exact_ || mpfr_number_p(&u_.f) != 0; }
+  /// Compares |this| with |other|: negative, zero or positive.
+  int compare_magnitude(const Number& other) const;
   /// True for the exact zero and for an approximate zero of either sign.
   bool is_zero() const noexcept;
   /// True when the sign is negative (an approximate -0 counts as negative).
   bool sign_bit() const noexcept;
   /// True for an exact integer.
-  bool is_integer() const noexcept { return exact_ && mpz_cmp_ui(mpq_denref(&u_.q), 1) == 0; }
+  bool is_integer() const noexcept { return exact_ && mpz_cmp_ui(mpq_denref(rational()), 1) == 0; }
 
   /// Text that reads back as this number: "5", "-7/3", or "approx(d.ddd…)" with every digit
   /// of the float's precision (result.cpp).
@@ -88,11 +97,23 @@ private:
     __mpq_struct q;
     __mpfr_struct f;
   };
-  Number(bool exact) noexcept : exact_(exact) {}
+  enum class Op : std::uint8_t { Add, Sub, Mul, Div };
+  enum class Range : bool { Checked, Unbounded };
+
+  /// An exact number with an initialised rational, or an approximate one whose float the caller
+  /// initialises.
+  explicit Number(bool exact) noexcept : exact_(exact), stored_(true) {
+    if (exact) mpq_init(&u_.q);
+  }
+  static mpq_srcptr zero_rational() noexcept;
+  static Number combine(const Number& a, const Number& b, Op op, Range range);
   void release() noexcept;
 
   Storage u_;
   bool exact_;
+  // An exact zero may hold no GMP storage at all, so that a new or moved-from number costs no
+  // allocation (GMP allocates a denominator for every initialised rational).
+  bool stored_;
 };
 
 }  // namespace tallora

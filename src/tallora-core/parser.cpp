@@ -1,6 +1,7 @@
 // Grammar, by precedence climbing over binding powers (left, right):
 //
-//   statement   = conversion End
+//   statement   = [ assignment ] conversion End              -- an assignment only in documents
+//   assignment  = name "="                                   -- a name that is not reserved
 //   conversion  = binary(0) [ "to" unit-name ]
 //   binary(p)   = primary { operator binary(right power)     -- operators whose left power >= p
 //                         | juxtaposed binary(4) }           -- implicit mode only, when p <= 3
@@ -16,18 +17,24 @@
 //   juxtaposed  = a number, "(" or a name other than "to"   (3, 4)
 //
 // Groups, calls, signs and powers each open one nesting level; at most MAX_NESTING_DEPTH.
+//
+// The automatic mode parses strictly first and, when that fails, again with juxtaposition. A failed
+// attempt is a value (ParseFailure), not an exception: the rules below answer nullptr once they have
+// recorded the failure, and every caller passes that straight up.
 
 #include "tallora-core/parser.hpp"
 
 #include <string>
 
+#include "tallora-core/builtins.hpp"
 #include "tallora-core/constants.hpp"
-#include "tallora-core/functions.hpp"
 #include "tallora-core/units.hpp"
 
 namespace tallora {
 
 namespace {
+
+using Problem = ParseFailure::Problem;
 
 constexpr int unary_power = 9;
 constexpr int juxtaposition_left_power = 3;
@@ -66,69 +73,102 @@ bool is_signed_number_node(const Expr& e) {
   return unary != nullptr && is_number_node(*unary->operand);
 }
 
-}  // namespace
+// One attempt at parsing the tokens from `start` on, in one mode.
+class Parser {
+public:
+  Parser(const std::vector<Token>& tokens, std::size_t start, const Context& context, bool implicit,
+         bool auto_attempt) noexcept
+      : tokens_(tokens), index_(start), context_(context), implicit_(implicit), auto_(auto_attempt) {}
 
-// Error paths stay out of line so the recursive frames stay small.
-[[noreturn, gnu::noinline, gnu::cold]] void Parser::fail(std::string_view message, std::size_t position) {
-  throw CalcError::parse(std::string(message), position);
-}
+  /// A conversion followed by End; nullptr when the parse failed (see failure()).
+  ExprPtr statement();
+  const ParseFailure& failure() const noexcept { return failure_; }
 
-[[noreturn, gnu::noinline, gnu::cold]] void Parser::fail_too_deep(std::size_t position) {
-  fail("Too many nested brackets, signs or powers (at most " + std::to_string(MAX_NESTING_DEPTH) + ")", position);
-}
+private:
+  const Token& current() const noexcept { return tokens_[index_]; }
+  // Steps over the current token (never past End).
+  void advance() noexcept {
+    if (current().kind != TokenKind::End) ++index_;
+  }
+  std::nullptr_t fail(Problem problem, std::size_t position, std::string_view name = {}) noexcept {
+    failure_ = ParseFailure{problem, position, name};
+    return nullptr;
+  }
+  // Steps over the current token when it has `kind`, else records `problem` at its position.
+  bool expect(TokenKind kind, Problem problem) noexcept;
+  bool enter_level(std::size_t position) noexcept;
+  void leave_level() noexcept { --depth_; }
 
-// A failed parse is dropped whole, so the level count needs no unwinding on errors.
-void Parser::enter_level(std::size_t position) {
-  if (depth_ == MAX_NESTING_DEPTH) fail_too_deep(position);
-  ++depth_;
-}
+  ExprPtr conversion();
+  ExprPtr binary(int min_power);
+  ExprPtr primary(int min_power);
+  ExprPtr number();
+  ExprPtr call();
+  ExprPtr signed_operand();
+  ExprPtr group();
+  ExprPtr temperature(ExprPtr quantity);
+  bool name_multiplies_group(std::string_view name) const;
 
-Parser::Parser(const std::vector<Token>& tokens, const Context& context, ParsingMode mode, bool auto_attempt) noexcept
-    : tokens_(tokens), context_(context), implicit_(mode == ParsingMode::Implicit), auto_(auto_attempt) {}
+  const std::vector<Token>& tokens_;
+  std::size_t index_;
+  const Context& context_;
+  bool implicit_;
+  bool auto_;
+  std::size_t depth_ = 0;
+  ParseFailure failure_{Problem::ExpectedOperand, 0, {}};
+};
 
-void Parser::advance() noexcept {
-  if (current().kind != TokenKind::End) ++index_;
-}
-
-void Parser::expect(TokenKind kind, std::string_view message) {
-  if (current().kind != kind) fail(message, current().position);
+bool Parser::expect(TokenKind kind, Problem problem) noexcept {
+  if (current().kind != kind) {
+    fail(problem, current().position);
+    return false;
+  }
   advance();
+  return true;
 }
 
-void Parser::expect_end() {
+// A failed parse is dropped whole, so the level count needs no unwinding on failures.
+bool Parser::enter_level(std::size_t position) noexcept {
+  if (depth_ == MAX_NESTING_DEPTH) {
+    fail(Problem::TooDeep, position);
+    return false;
+  }
+  ++depth_;
+  return true;
+}
+
+ExprPtr Parser::statement() {
+  ExprPtr expr = conversion();
+  if (!expr) return nullptr;
   switch (current().kind) {
-    case TokenKind::End: return;
-    case TokenKind::Equals: fail("Write an assignment as `name = expression`", current().position);
-    default: fail(detail::implicit_multiplication_message, current().position);
+    case TokenKind::End: return expr;
+    case TokenKind::Equals: return fail(Problem::AssignmentOutsideDocument, current().position);
+    default: return fail(Problem::ImplicitMultiplication, current().position);
   }
 }
 
-ExprPtr Parser::parse_statement() {
-  ExprPtr expr = parse_conversion();
-  expect_end();
-  return expr;
+ExprPtr Parser::conversion() {
+  ExprPtr expr = binary(0);
+  if (!expr || !is_ident(current(), "to")) return expr;
+  advance();
+  if (current().kind != TokenKind::Ident) return fail(Problem::ExpectedUnit, current().position);
+  const Token& unit = current();
+  advance();
+  if (unit_by_name(unit.text) == nullptr) return fail(Problem::UnknownUnit, unit.position, unit.text);
+  return Expr::make<node::Convert>(std::move(expr), unit.text);
 }
 
-ExprPtr Parser::parse_conversion() {
-  ExprPtr expr = parse_binary(0);
-  if (!is_ident(current(), "to")) return expr;
-  advance();
-  if (current().kind != TokenKind::Ident) fail("Expected a unit after `to`", current().position);
-  std::string unit = current().text;
-  advance();
-  if (unit_by_name(unit) == nullptr) throw CalcError::unknown_unit(std::move(unit));
-  return Expr::make<node::Convert>(std::move(expr), std::move(unit));
-}
-
-ExprPtr Parser::parse_binary(int min_power) {
-  ExprPtr lhs = parse_primary(min_power);
+ExprPtr Parser::binary(int min_power) {
+  ExprPtr lhs = primary(min_power);
+  if (!lhs) return nullptr;
   for (;;) {
     const Token& token = current();
     const bool juxtaposed =
         token.kind == TokenKind::Number || token.kind == TokenKind::LParen || token.kind == TokenKind::Ident;
     if (implicit_ && juxtaposed) {
       if (is_ident(token, "to") || min_power > juxtaposition_left_power) return lhs;
-      ExprPtr rhs = parse_binary(juxtaposition_right_power);
+      ExprPtr rhs = binary(juxtaposition_right_power);
+      if (!rhs) return nullptr;
       lhs = Expr::make<node::Binary>(BinaryOp::Multiply, std::move(lhs), std::move(rhs));
       continue;
     }
@@ -136,101 +176,175 @@ ExprPtr Parser::parse_binary(int min_power) {
     if (!op || op->left < min_power) return lhs;
     // Right operands of "^" chain to the right, so each one nests a level.
     const bool nests = op->op == BinaryOp::Power;
-    if (nests) enter_level(token.position);
+    if (nests && !enter_level(token.position)) return nullptr;
     advance();
-    ExprPtr rhs = parse_binary(op->right);
+    ExprPtr rhs = binary(op->right);
+    if (!rhs) return nullptr;
     if (nests) leave_level();
     lhs = Expr::make<node::Binary>(op->op, std::move(lhs), std::move(rhs));
   }
 }
 
-ExprPtr Parser::parse_primary(int min_power) {
+ExprPtr Parser::primary(int min_power) {
   ExprPtr expr;
   switch (current().kind) {
     case TokenKind::Number:
-      expr = parse_number();
+      expr = number();
+      if (!expr) return nullptr;
       break;
     case TokenKind::Ident:
-      if (tokens_[index_ + 1].kind == TokenKind::LParen && !name_multiplies_group(current().text))
-        return parse_call();
+      // An Ident is never the last token: End is.
+      if (tokens_[index_ + 1].kind == TokenKind::LParen && !name_multiplies_group(current().text)) return call();
       expr = Expr::make<node::Name>(current().text);
       advance();
       return expr;
     case TokenKind::Plus:
     case TokenKind::Minus:
-      expr = parse_signed();
+      expr = signed_operand();
+      if (!expr) return nullptr;
       if (!is_number_node(*std::get<node::Unary>(expr->node).operand)) return expr;
       break;
     case TokenKind::LParen:
-      expr = parse_group();
+      expr = group();
+      if (!expr) return nullptr;
       if (!is_number_node(*expr) && !is_signed_number_node(*expr)) return expr;
       break;
-    default: fail("Expected a number, name, or `(`", current().position);
+    default: return fail(Problem::ExpectedOperand, current().position);
   }
-  return min_power == 0 ? parse_temperature(std::move(expr)) : std::move(expr);
+  return min_power == 0 ? temperature(std::move(expr)) : std::move(expr);
 }
 
-ExprPtr Parser::parse_number() {
+ExprPtr Parser::number() {
   const Token& token = current();
-  std::optional<Number> value = parse_number_literal(token.text);
-  if (!value) fail("Invalid number", token.position);
+  Number value;
+  switch (read_number_literal(token.text, value)) {
+    case LiteralStatus::Valid: break;
+    case LiteralStatus::Invalid: return fail(Problem::InvalidNumber, token.position);
+    case LiteralStatus::TooLarge: return fail(Problem::ExactTooLarge, token.position);
+  }
   advance();
-  return Expr::make<node::Number>(std::move(*value));
+  return Expr::make<node::Number>(std::move(value));
 }
 
 // In an auto attempt, a built-in value or a variable before "(" is a factor, not a call.
 bool Parser::name_multiplies_group(std::string_view name) const {
   if (!auto_ || is_function_name(name)) return false;
-  return name == "e" || name == "i" || name == "pi" || unit_by_name(name) != nullptr || scientific_constant(name) ||
+  return builtin_value(name) != nullptr || unit_by_name(name) != nullptr || scientific_constant(name) != nullptr ||
          context_.find(name) != context_.end();
 }
 
-ExprPtr Parser::parse_call() {
+ExprPtr Parser::call() {
   std::string name = current().text;
   advance();
-  enter_level(current().position);
+  if (!enter_level(current().position)) return nullptr;
   advance();  // the "("
   std::vector<ExprPtr> args;
   if (current().kind != TokenKind::RParen) {
-    args.push_back(parse_binary(0));
-    while (current().kind == TokenKind::Comma) {
+    for (;;) {
+      ExprPtr arg = binary(0);
+      if (!arg) return nullptr;
+      args.push_back(std::move(arg));
+      if (current().kind != TokenKind::Comma) break;
       advance();
-      args.push_back(parse_binary(0));
     }
   }
-  expect(TokenKind::RParen, "Expected `)` after function arguments");
+  if (!expect(TokenKind::RParen, Problem::UnclosedCall)) return nullptr;
   leave_level();
   return Expr::make<node::Call>(std::move(name), std::move(args));
 }
 
-ExprPtr Parser::parse_signed() {
-  enter_level(current().position);
+ExprPtr Parser::signed_operand() {
+  if (!enter_level(current().position)) return nullptr;
   const UnarySign sign = current().kind == TokenKind::Plus ? UnarySign::Plus : UnarySign::Minus;
   advance();
-  ExprPtr operand = parse_binary(unary_power);
+  ExprPtr operand = binary(unary_power);
+  if (!operand) return nullptr;
   leave_level();
   return Expr::make<node::Unary>(sign, std::move(operand));
 }
 
-ExprPtr Parser::parse_group() {
-  enter_level(current().position);
+ExprPtr Parser::group() {
+  if (!enter_level(current().position)) return nullptr;
   advance();
-  ExprPtr content = parse_binary(0);
-  expect(TokenKind::RParen, "Expected `)` to close this group");
+  ExprPtr content = binary(0);
+  if (!content || !expect(TokenKind::RParen, Problem::UnclosedGroup)) return nullptr;
   leave_level();
   return content;
 }
 
-ExprPtr Parser::parse_temperature(ExprPtr quantity) {
+ExprPtr Parser::temperature(ExprPtr quantity) {
   if (current().kind != TokenKind::Ident || !is_affine_unit(current().text)) return quantity;
   std::string unit = current().text;
   advance();
   return Expr::make<node::AffineQuantity>(std::move(quantity), std::move(unit));
 }
 
+// The expression of a statement from `start` on, by the parsing mode. Auto: strict first, then
+// implicit; when both fail, the strict failure, unless it is the implicit-multiplication one.
+ExprPtr parse_by_mode(const std::vector<Token>& tokens, std::size_t start, ParsingMode mode, const Context& context) {
+  if (mode != ParsingMode::Auto) {
+    Parser parser(tokens, start, context, mode == ParsingMode::Implicit, false);
+    ExprPtr expr = parser.statement();
+    if (!expr) throw parser.failure().error();
+    return expr;
+  }
+  Parser strict(tokens, start, context, false, true);
+  if (ExprPtr expr = strict.statement()) return expr;
+  Parser implicit(tokens, start, context, true, true);
+  if (ExprPtr expr = implicit.statement()) return expr;
+  const bool strict_wanted_juxtaposition = strict.failure().problem == Problem::ImplicitMultiplication;
+  throw (strict_wanted_juxtaposition ? implicit.failure() : strict.failure()).error();
+}
+
+}  // namespace
+
+CalcError ParseFailure::error() const {
+  switch (problem) {
+    case Problem::InvalidNumber: return CalcError::parse("Invalid number", position);
+    case Problem::ExpectedOperand: return CalcError::parse("Expected a number, name, or `(`", position);
+    case Problem::UnclosedGroup: return CalcError::parse("Expected `)` to close this group", position);
+    case Problem::UnclosedCall: return CalcError::parse("Expected `)` after function arguments", position);
+    case Problem::ExpectedUnit: return CalcError::parse("Expected a unit after `to`", position);
+    case Problem::AssignmentOutsideDocument:
+      return CalcError::parse("Write an assignment as `name = expression`", position);
+    case Problem::ImplicitMultiplication:
+      return CalcError::parse("Expected an operator; implicit multiplication is not supported", position);
+    case Problem::TooDeep:
+      return CalcError::parse(
+          "Too many nested brackets, signs or powers (at most " + std::to_string(MAX_NESTING_DEPTH) + ")", position);
+    case Problem::MissingAssignedValue: {
+      std::string message = "`";
+      message.append(name).append("` needs a value after `=`");
+      return CalcError::parse(std::move(message), position);
+    }
+    case Problem::ReservedName: return CalcError::reserved_symbol(std::string(name));
+    case Problem::UnknownUnit: return CalcError::unknown_unit(std::string(name));
+    case Problem::ExactTooLarge: return CalcError::exact_too_large();
+  }
+  return CalcError::parse("Invalid number", position);
+}
+
+Statement parse_statement(const std::vector<Token>& tokens, ParsingMode mode, const Context& context,
+                          Assignments assignments) {
+  Statement statement;
+  std::size_t start = 0;
+  const bool assigns = assignments == Assignments::Allowed && tokens.size() >= 2 &&
+                       tokens[0].kind == TokenKind::Ident && tokens[1].kind == TokenKind::Equals;
+  if (assigns) {
+    const Token& name = tokens[0];
+    if (is_reserved_name(name.text)) throw ParseFailure{Problem::ReservedName, name.position, name.text}.error();
+    if (tokens[2].kind == TokenKind::End)
+      throw ParseFailure{Problem::MissingAssignedValue, name.position, name.text}.error();
+    statement.assigned = name.text;
+    start = 2;
+  }
+  statement.expr = parse_by_mode(tokens, start, mode, context);
+  return statement;
+}
+
 ExprPtr parse_input(std::string_view text, const CalculationSettings& settings, const Context& context) {
   const std::vector<Token> tokens = tokenize(text, settings);
-  return parse_by_mode(tokens, settings.parsing_mode, context, [](Parser& parser) { return parser.parse_statement(); });
+  return parse_statement(tokens, settings.parsing_mode, context, Assignments::Refused).expr;
 }
 
 }  // namespace tallora

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,82 +20,47 @@ namespace tallora {
 /// parsing and evaluating well inside a 512 KiB thread stack.
 inline constexpr std::size_t MAX_NESTING_DEPTH = 256;
 
-namespace detail {
-inline constexpr std::string_view implicit_multiplication_message =
-    "Expected an operator; implicit multiplication is not supported";
-}
+/// Whether a statement may assign its value to a name: only the lines of a document may.
+enum class Assignments : std::uint8_t { Refused, Allowed };
 
-/// One attempt at parsing a token list. Every failure throws CalcError.
-class Parser {
-public:
-  /// `tokens` must end with an End token; `tokens` and `context` must outlive the parser.
-  /// `mode` is ParsingMode::Strict or ParsingMode::Implicit (juxtaposition multiplies);
-  /// `auto_attempt` is true when this parse is one attempt of ParsingMode::Auto.
-  Parser(const std::vector<Token>& tokens, const Context& context, ParsingMode mode, bool auto_attempt) noexcept;
-
-  /// A conversion followed by the end of the tokens.
-  ExprPtr parse_statement();
-  /// One expression with an optional trailing `to` and unit name.
-  ExprPtr parse_conversion();
-  /// Operators whose left binding power is at least `min_power`, by precedence climbing.
-  ExprPtr parse_binary(int min_power);
-  /// Fails unless the current token is End.
-  void expect_end();
-  /// Steps over the current token when it has `kind`, else fails with `message` at its position.
-  void expect(TokenKind kind, std::string_view message);
-
-  const Token& current() const noexcept { return tokens_[index_]; }
-  /// Steps over the current token (never past End).
-  void advance() noexcept;
-
-private:
-  [[noreturn]] static void fail(std::string_view message, std::size_t position);
-  [[noreturn]] static void fail_too_deep(std::size_t position);
-  void enter_level(std::size_t position);
-  void leave_level() noexcept { --depth_; }
-
-  ExprPtr parse_primary(int min_power);
-  ExprPtr parse_number();
-  ExprPtr parse_call();
-  ExprPtr parse_signed();
-  ExprPtr parse_group();
-  ExprPtr parse_temperature(ExprPtr quantity);
-  bool name_multiplies_group(std::string_view name) const;
-
-  const std::vector<Token>& tokens_;
-  std::size_t index_ = 0;
-  const Context& context_;
-  bool implicit_;
-  bool auto_;
-  std::size_t depth_ = 0;
+/// A parsed statement: an expression, and for an assignment the name it assigns to.
+struct Statement {
+  std::optional<std::string> assigned;
+  ExprPtr expr;
 };
 
-/// Runs `attempt(parser)` as the parsing mode says: once for strict or implicit; for auto, strict
-/// first and then implicit, answering the strict failure when both fail, unless that failure is
-/// the implicit-multiplication error.
-template <typename Attempt>
-auto parse_by_mode(const std::vector<Token>& tokens, ParsingMode mode, const Context& context, Attempt&& attempt) {
-  if (mode != ParsingMode::Auto) {
-    Parser parser(tokens, context, mode, false);
-    return attempt(parser);
-  }
-  try {
-    Parser strict(tokens, context, ParsingMode::Strict, true);
-    return attempt(strict);
-  } catch (const CalcError& strict_error) {
-    try {
-      Parser implicit(tokens, context, ParsingMode::Implicit, true);
-      return attempt(implicit);
-    } catch (const CalcError&) {
-      if (strict_error.kind() == CalcError::Kind::Parse &&
-          strict_error.parse_message() == detail::implicit_multiplication_message)
-        throw;
-      throw strict_error;
-    }
-  }
-}
+/// Why a parse failed, as a value: the automatic mode looks at a failed strict attempt without
+/// throwing or formatting anything. `error()` makes the CalcError that reports it.
+struct ParseFailure {
+  enum class Problem : std::uint8_t {
+    InvalidNumber,
+    ExpectedOperand,
+    UnclosedGroup,
+    UnclosedCall,
+    ExpectedUnit,
+    AssignmentOutsideDocument,
+    ImplicitMultiplication,
+    TooDeep,
+    MissingAssignedValue,
+    ReservedName,
+    UnknownUnit,
+    ExactTooLarge,
+  };
+  Problem problem;
+  /// Character index of the token at fault.
+  std::size_t position;
+  /// The name at fault for MissingAssignedValue, ReservedName and UnknownUnit (views a token).
+  std::string_view name;
 
-/// Tokenizes `text` and parses one statement by the settings' parsing mode.
+  CalcError error() const;
+};
+
+/// Parses one statement of `tokens` (ending with End) by the parsing mode. `context` is read only
+/// by the automatic mode's rule for names before "(". Throws the CalcError of a failed parse.
+Statement parse_statement(const std::vector<Token>& tokens, ParsingMode mode, const Context& context,
+                          Assignments assignments);
+
+/// Tokenizes `text` and parses one expression by the settings' parsing mode; throws CalcError.
 ExprPtr parse_input(std::string_view text, const CalculationSettings& settings, const Context& context);
 
 }  // namespace tallora

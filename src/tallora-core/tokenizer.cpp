@@ -1,6 +1,7 @@
 #include "tallora-core/tokenizer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "tallora-core/big.hpp"
@@ -40,6 +41,11 @@ private:
   void load() {
     if (at_end()) {
       current_ = 0;
+      return;
+    }
+    if (const auto byte = static_cast<unsigned char>(text_[byte_]); byte < 0x80) {  // ASCII, the usual case
+      current_ = byte;
+      next_byte_ = byte_ + 1;
       return;
     }
     const DecodedCodePoint d = decode_utf8(text_, byte_);
@@ -123,7 +129,8 @@ std::vector<Token> tokenize(std::string_view text, const CalculationSettings& se
   Scanner in(text);
   while (!in.at_end()) {
     const char32_t c = in.peek();
-    if (is_unicode_white_space(c)) {
+    const bool white_space = c < 0x80 ? c == ' ' || (c >= '\t' && c <= '\r') : is_unicode_white_space(c);
+    if (white_space) {
       in.advance();
       continue;
     }
@@ -177,12 +184,14 @@ bool all_digits(std::string_view text) {
 
 }  // namespace
 
-std::optional<Number> parse_number_literal(std::string_view text) {
+LiteralStatus read_number_literal(std::string_view text, Number& out) {
   std::int64_t exponent = 0;
   std::string_view mantissa = text;
-  if (const auto e = text.find_first_of("eE"); e != std::string_view::npos) {
+  std::size_t e = 0;
+  while (e < text.size() && text[e] != 'e' && text[e] != 'E') ++e;
+  if (e < text.size()) {
     const auto parsed = parse_exponent(text.substr(e + 1));
-    if (!parsed) return std::nullopt;
+    if (!parsed) return LiteralStatus::Invalid;
     exponent = *parsed;
     mantissa = text.substr(0, e);
   }
@@ -192,11 +201,12 @@ std::optional<Number> parse_number_literal(std::string_view text) {
     integer = mantissa.substr(0, point);
     fraction = mantissa.substr(point + 1);
   }
-  if ((integer.empty() && fraction.empty()) || !all_digits(integer) || !all_digits(fraction)) return std::nullopt;
+  if ((integer.empty() && fraction.empty()) || !all_digits(integer) || !all_digits(fraction))
+    return LiteralStatus::Invalid;
 
   const std::uint64_t digits = integer.size() + fraction.size();
   const std::uint64_t scale = static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent);
-  if (digits + scale > MAX_LITERAL_SCALE) throw CalcError::exact_too_large();
+  if (digits + scale > MAX_LITERAL_SCALE) return LiteralStatus::TooLarge;
 
   const std::int64_t k = exponent - static_cast<std::int64_t>(fraction.size());
   Mpq q;
@@ -212,15 +222,40 @@ std::optional<Number> parse_number_literal(std::string_view text) {
     all.append(integer).append(fraction);
     mpz_set_str(num, all.c_str(), 10);
   }
+  // Powers of ten that fit a limb need no big-number power.
+  constexpr std::array<std::uint64_t, 20> small_powers = [] {
+    std::array<std::uint64_t, 20> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+  }();
   if (k > 0) {
-    Mpz power;
-    mpz_ui_pow_ui(power, 10, static_cast<unsigned long>(k));
-    mpz_mul(num, num, power);
+    if (k < static_cast<std::int64_t>(small_powers.size())) {
+      mpz_mul_ui(num, num, small_powers[static_cast<std::size_t>(k)]);
+    } else {
+      Mpz power;
+      mpz_ui_pow_ui(power, 10, static_cast<unsigned long>(k));
+      mpz_mul(num, num, power);
+    }
   } else if (k < 0) {
-    mpz_ui_pow_ui(mpq_denref(q.get()), 10, static_cast<unsigned long>(-k));
+    if (-k < static_cast<std::int64_t>(small_powers.size()))
+      mpz_set_ui(mpq_denref(q.get()), small_powers[static_cast<std::size_t>(-k)]);
+    else
+      mpz_ui_pow_ui(mpq_denref(q.get()), 10, static_cast<unsigned long>(-k));
     mpq_canonicalize(q);
   }
-  return Number::exact_from(q);
+  out = Number::exact_from(q);
+  return LiteralStatus::Valid;
+}
+
+std::optional<Number> parse_number_literal(std::string_view text) {
+  Number value;
+  switch (read_number_literal(text, value)) {
+    case LiteralStatus::Valid: return value;
+    case LiteralStatus::Invalid: return std::nullopt;
+    case LiteralStatus::TooLarge: break;
+  }
+  throw CalcError::exact_too_large();
 }
 
 }  // namespace tallora

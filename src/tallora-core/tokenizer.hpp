@@ -48,9 +48,15 @@ inline constexpr std::uint64_t MAX_LITERAL_SCALE = 78900;
 /// an exponent marker without digits, or text that is not valid UTF-8.
 std::vector<Token> tokenize(std::string_view text, const CalculationSettings& settings);
 
-/// Reads a normalised literal ("2.50e-1") or a constant's value text as an exact rational.
-/// Returns nothing for text that is no valid literal; throws CalcError::ExactTooLarge when its
-/// digits plus its absolute exponent exceed MAX_LITERAL_SCALE, before any big-number work.
+enum class LiteralStatus : std::uint8_t { Valid, Invalid, TooLarge };
+
+/// Reads a normalised literal ("2.50e-1") or a constant's value text as an exact rational into
+/// `out` (set only when Valid). TooLarge when its digits plus its absolute exponent exceed
+/// MAX_LITERAL_SCALE, decided before any big-number work.
+LiteralStatus read_number_literal(std::string_view text, Number& out);
+
+/// As read_number_literal: nothing for text that is no valid literal; throws
+/// CalcError::ExactTooLarge for a literal that is too large.
 std::optional<Number> parse_number_literal(std::string_view text);
 
 }  // namespace tallora

@@ -95,8 +95,10 @@ inline constexpr std::array<UnitDefinition, 54> UNITS = {{
 
 /// The row with exactly this name (case-sensitive), or nullptr.
 constexpr const UnitDefinition* unit_by_name(std::string_view name) {
+  if (name.empty()) return nullptr;
+  // Names are looked up for every name in an expression: the first letter rules most rows out.
   for (const auto& u : UNITS)
-    if (u.name == name) return &u;
+    if (u.name.front() == name.front() && u.name == name) return &u;
   return nullptr;
 }
 

@@ -188,6 +188,50 @@ TEST(Evaluate, SignsOfZeroFollowEveryStepOfProductsAndQuotients) {
   EXPECT_TRUE(mpfr_zero_p(quotient.re.flt()) && !mpfr_signbit(quotient.re.flt()));
 }
 
+// The quotient formula squares the divisor. When c·c + d·d (or a numerator) leaves the range for a
+// non-zero divisor, the quotient is still the true one: a real divisor divides directly.
+TEST(Evaluate, DivisionByTinyOrHugeValuesStaysInRange) {
+  struct Direct {
+    std::string_view text;
+    unsigned long dividend;
+    long exponent;  // the divisor is exp(exponent) at the working precision
+  };
+  for (const Direct& c : {Direct{"2/exp(-5e8)", 2, -500000000}, Direct{"1/exp(5e8)", 1, 500000000},
+                          Direct{"3/exp(-7e8)", 3, -700000000}}) {
+    Mpfr divisor(245);
+    mpfr_set_si(divisor, c.exponent, MPFR_RNDN);
+    mpfr_exp(divisor, divisor, MPFR_RNDN);
+    Mpfr quotient(245);
+    mpfr_ui_div(quotient, c.dividend, divisor, MPFR_RNDN);
+    const Value v = evaluate(c.text, {}, settings());
+    ASSERT_TRUE(v.re.is_approx()) << c.text;
+    EXPECT_EQ(v.re.precision(), 245) << c.text;
+    EXPECT_TRUE(mpfr_equal_p(v.re.flt(), quotient.get())) << c.text;
+    EXPECT_FALSE(v.im.has_value()) << c.text;
+  }
+
+  // Complex divisors, and numerators that leave the range, against the same values written otherwise.
+  DisplaySettings shown;
+  shown.precision = 12;
+  const std::pair<std::string_view, std::string_view> same[] = {
+      {"(3 + 4i)/(exp(5e8) * i)", "(4 - 3i) * exp(-5e8)"},
+      {"(3 + 4i)/(exp(-5e8) * (1 + i))", "(3.5 + 0.5i) * exp(5e8)"},
+      {"(1 + i)/(exp(-5e8) * (2 + 0 * i))", "(0.5 + 0.5i) * exp(5e8)"},
+      {"exp(7e8)/exp(1e8)", "exp(6e8)"},
+  };
+  for (const auto& [text, expected] : same) {
+    EXPECT_EQ(evaluate(text, {}, settings(complex)).displayed_text(shown),
+              evaluate(expected, {}, settings(complex)).displayed_text(shown))
+        << text;
+  }
+
+  // A zero divisor is still refused, and a quotient truly out of range too.
+  EXPECT_EQ(eval("1/approx(0)"), "division-by-zero: Cannot divide by zero. Change the denominator and try again.");
+  EXPECT_EQ(eval("(1 + i)/(approx(0) + 0 * i)", complex),
+            "division-by-zero: Cannot divide by zero. Change the denominator and try again.");
+  EXPECT_EQ(eval("exp(7e8)/exp(-7e8)").substr(0, 18), "non-finite-result:");
+}
+
 TEST(Evaluate, AngleFactor) {
   expect_float(angle_factor(AngleUnit::Degrees, 245), 245,
                "0x11df46a2529d3915c1d8becdd290b89b2016f5dea036bcd71ca0553699299p-246", "degrees");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "small_stack.hpp"
+#include "tallora-core/builtins.hpp"
 
 namespace tallora {
 namespace {
@@ -188,6 +189,48 @@ TEST(Parser, Errors) {
       {") \xFF", Auto, "parse: Invalid UTF-8 text at character 2"},
   };
   for (const auto& c : cases) EXPECT_EQ(parsed(c.text, c.mode), c.expected) << c.text;
+}
+
+// A statement as a document line reads it: "name := tree" for an assignment.
+std::string statement(std::string_view text, ParsingMode m, const Context& context = {}) {
+  try {
+    const auto tokens = tokenize(text, mode(m));
+    const Statement s = parse_statement(tokens, m, context, Assignments::Allowed);
+    return (s.assigned ? *s.assigned + " := " : "") + sexpr(*s.expr);
+  } catch (const CalcError& e) {
+    return std::string(e.code()) + ": " + e.message();
+  }
+}
+
+TEST(Parser, AssignmentsAreStatementsOfDocuments) {
+  const Context x = context_with_x();
+  const Case cases[] = {
+      {"y = 2 + 3", Strict, "y := (+ 2 3)"},
+      {"y = 5 m to km", Auto, "y := (to km (* 5 m))"},
+      {"y = 5 m to km", Strict, "parse: Expected an operator; implicit multiplication is not supported at character 6"},
+      {"y = x(3)", Auto, "y := (* x 3)"},
+      {"x = x + 1", Strict, "x := (+ x 1)"},
+      {"y =", Auto, "parse: `y` needs a value after `=` at character 0"},
+      {"y = 1 = 2", Auto, "parse: Write an assignment as `name = expression` at character 6"},
+      {"y = (", Implicit, "parse: Expected a number, name, or `(` at character 5"},
+      {"2 = 3", Auto, "parse: Write an assignment as `name = expression` at character 2"},
+      {"= 3", Auto, "parse: Expected a number, name, or `(` at character 0"},
+      {"y", Auto, "y"},
+      {"line = 1", Auto, "line := 1"},
+      {"line2 = 1", Auto, "reserved-symbol: `line2` is a built-in name. Choose a different variable name."},
+      {"pi =", Auto, "reserved-symbol: `pi` is a built-in name. Choose a different variable name."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(statement(c.text, c.mode, x), c.expected) << c.text;
+  // Single expressions never assign.
+  EXPECT_EQ(parsed("y = 2", Auto), "parse: Write an assignment as `name = expression` at character 2");
+}
+
+TEST(Parser, ReservedNames) {
+  for (std::string_view name : {"pi", "e", "i", "sin", "approx", "km", "C", "F", "_c", "_alpha", "to", "ans",
+                                "line1", "line007"})
+    EXPECT_TRUE(is_reserved_name(name)) << name;
+  for (std::string_view name : {"x", "line", "lines", "line1a", "Pi", "E", "I", "SIN", "alpha", "M", "answer", ""})
+    EXPECT_FALSE(is_reserved_name(name)) << name;
 }
 
 std::string repeat(std::string_view piece, std::size_t n) {

@@ -5,7 +5,7 @@
 #include "desktop/web_content.hpp"
 #include "shell/widget_shortcut.hpp"
 
-namespace tallora::desktop::gtk {
+namespace tallora::desktop {
 namespace {
 
 TEST(Accelerator, EveryKeyOfTheGrammarNamesItsGtkKey) {
@@ -27,7 +27,7 @@ TEST(Accelerator, EveryKeyOfTheGrammarNamesItsGtkKey) {
       {"Shift+Alt+Ctrl+Z", "<Control><Shift><Alt>z"},
   };
   for (const auto& c : cases) {
-    const auto combination = shortcuts::parse(c.shortcut);
+    const auto combination = shell::shortcuts::parse(c.shortcut);
     ASSERT_TRUE(combination) << c.shortcut;
     EXPECT_EQ(accelerator_of(*combination), c.accelerator) << c.shortcut;
   }
@@ -42,4 +42,4 @@ TEST(PageOrigin, SchemeHostAndPortOnly) {
 }
 
 }  // namespace
-}  // namespace tallora::desktop::gtk
+}  // namespace tallora::desktop

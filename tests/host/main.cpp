@@ -22,8 +22,9 @@
 #include "service/data_folder.hpp"
 #include "service/saved_state.hpp"
 #include "service/worker_pool.hpp"
+#include "host/recording_desktop.hpp"
 #include "shell/bridge.hpp"
-#include "shell/recording_desktop.hpp"
+#include "shell/command_table.hpp"
 
 namespace {
 
@@ -59,28 +60,28 @@ int main() {
   // Reading must not flush the output behind the writer's lock: workers write answers meanwhile.
   std::cin.tie(nullptr);
   LineWriter out;
-  const context::AppContext app = context::build_app_context(context::embedded_assets());
+  const context::AppContext app =
+      context::build_app_context(context::embedded_assets(), shell::permission_table());
   const service::SavedState saved(service::resolve_data_folder());
-  shell::RecordingDesktop desktop(
-      [&out](const std::string& line) { out.write(line); },
-      [&saved]() -> std::optional<shell::TrayChecks> {
-        const auto stored = service::load_stored_preferences(saved);
-        if (!stored) return std::nullopt;
-        return shell::TrayChecks{stored->autostart, stored->close_to_tray, stored->hide_dock_icon};
-      });
+  std::optional<shell::IconImage> icon;
+  if (app.default_window_icon) {
+    const auto& image = *app.default_window_icon;
+    icon = shell::IconImage{image.width, image.height, {image.rgba.begin(), image.rgba.end()}};
+  }
+  testing::RecordingDesktop desktop(saved, std::move(icon), [&out](const std::string& line) { out.write(line); });
+  desktop.start();
   service::AppState state;
   service::WorkerPool pool(4);
   shell::WorkerPoolRunner workers(pool);
-  shell::DispatcherServices services{app, desktop, workers, state, saved};
+  shell::Services services{app, desktop.app(), workers, state, saved};
   // Launchers never leave HOME: its "usr/local/bin" stands for the system folder.
   services.launcher_places = [] {
-    cli::LauncherPlaces places = cli::LauncherPlaces::of_process();
+    shell::LauncherPlaces places = shell::LauncherPlaces::of_process();
     places.system_folder = places.home ? *places.home / "usr/local/bin" : std::filesystem::path();
     return places;
   };
   shell::Dispatcher dispatcher(services);
-  shell::ShellCommands shell_commands(app, desktop);
-  shell::Bridge bridge(app.permissions, shell_commands, dispatcher);
+  shell::Bridge bridge(app.permissions, dispatcher);
 
   std::string line;
   while (std::getline(std::cin, line)) {

@@ -125,6 +125,39 @@ TEST(EvaluateExpression, LastResultStandsInWhenNothingIsStored) {
   EXPECT_FALSE(evaluate_expression(state, request("ans", false, false, "5")).ok());
 }
 
+// lastResult is a canonical text: "." is its decimal point and it is never grouped, whichever
+// separators the request reads in its own input.
+TEST(EvaluateExpression, LastResultIsReadAsCanonicalTextWhateverTheLocale) {
+  AppState state;
+  const std::string sqrt2 = json::parse(evaluate_expression(state, request("sqrt(2)")).json())["canonical_text"];
+  const std::string thousand_and_a_half = "3001/2";
+  struct Case {
+    const char* decimal;
+    const char* grouping;
+    std::string last;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {",", ".", sqrt2, "1,414213562"},
+      {".", ",", sqrt2, "1.414213562"},
+      {",", "\u00a0", sqrt2, "1,414213562"},
+      {",", ".", "approx(1.5e3)", "1500"},
+      {",", ".", thousand_and_a_half, "1500,5"},
+  };
+  for (const auto& c : cases) {
+    json args = request("ans", true, false, c.last);
+    args["calculationSettings"]["decimal_input"] = true;
+    args["calculationSettings"]["locale"] = locale(c.decimal, c.grouping);
+    args["displaySettings"]["locale"] = locale(c.decimal, c.grouping);
+    EXPECT_EQ(displayed(evaluate_expression(state, args)), c.shown) << c.last << " with " << c.decimal;
+  }
+  // The request's own input still reads the locale's separators.
+  json args = request("ans + 1,5", true, false, "1.5");
+  args["calculationSettings"]["decimal_input"] = true;
+  args["calculationSettings"]["locale"] = locale(",", ".");
+  EXPECT_EQ(displayed(evaluate_expression(state, args)), "3");
+}
+
 TEST(EvaluateExpression, ArgumentErrors) {
   AppState state;
   json missing = request("1");

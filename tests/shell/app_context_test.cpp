@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "context/app_context.hpp"
 #include "context/content_security_policy.hpp"
+#include "identity.hpp"
+#include "shell/command_table.hpp"
 
 namespace {
 
 using namespace tallora::context;
 
 TEST(AppContext, IdentityAndPackageRecord) {
-  const AppContext context = build_app_context({});
+  const AppContext context = build_app_context({}, tallora::shell::permission_table());
   EXPECT_EQ(context.product_name, "Tallora");
   EXPECT_EQ(context.version, "2.3.0");
   EXPECT_EQ(context.identifier, "com.tallora.app");
@@ -20,8 +26,16 @@ TEST(AppContext, IdentityAndPackageRecord) {
   EXPECT_EQ(context.build.frontend_dist, "../ui/dist");
 }
 
+// The pages' package record is written by hand; the build's version is the one truth.
+TEST(AppContext, ThePagesPackageCarriesTheBuildsVersion) {
+  std::ifstream file(TALLORA_UI_PACKAGE_JSON);
+  ASSERT_TRUE(file) << TALLORA_UI_PACKAGE_JSON;
+  const auto package = nlohmann::json::parse(file);
+  EXPECT_EQ(package.at("version").get<std::string>(), tallora::APP_VERSION);
+}
+
 TEST(AppContext, ContentSecurityPolicyIsFiveDirectivesInOrder) {
-  const AppContext context = build_app_context({});
+  const AppContext context = build_app_context({}, tallora::shell::permission_table());
   EXPECT_EQ(context.content_security_policy,
             "default-src 'self'; connect-src 'self' ipc: http://ipc.localhost; img-src 'self' asset:; "
             "style-src 'self' 'unsafe-inline'; script-src 'self'");
@@ -29,7 +43,7 @@ TEST(AppContext, ContentSecurityPolicyIsFiveDirectivesInOrder) {
 }
 
 TEST(AppContext, WindowRowsByLabel) {
-  const AppContext context = build_app_context({});
+  const AppContext context = build_app_context({}, tallora::shell::permission_table());
   ASSERT_EQ(context.windows.size(), 3u);
   const WindowSpec* main = context.window("main");
   const WindowSpec* settings = context.window("settings");
@@ -90,7 +104,7 @@ TEST(AppContext, SemanticVersions) {
 namespace {
 
 TEST(AppContext, DefaultWindowIconIsA32By32RgbaImageWithTransparentCorners) {
-  const AppContext context = build_app_context(embedded_assets());
+  const AppContext context = build_app_context(embedded_assets(), tallora::shell::permission_table());
   ASSERT_TRUE(context.default_window_icon);
   const WindowIcon& icon = *context.default_window_icon;
   EXPECT_EQ(icon.width, 32u);

@@ -15,7 +15,7 @@
 
 #include "shell/desktop_app.hpp"
 
-namespace tallora::desktop::testing {
+namespace tallora::shell::testing {
 
 using Log = std::vector<std::string>;
 
@@ -91,6 +91,19 @@ public:
   }
   bool center_window(std::string_view label) override {
     return act("center", label, [](FakeWindow&) {});
+  }
+  bool close_window(std::string_view label) override {
+    return act("close", label, [](FakeWindow&) {});
+  }
+  bool start_dragging(std::string_view label) override {
+    return act("start-dragging", label, [](FakeWindow&) {});
+  }
+  bool has_web_view(std::string_view label) const override { return windows.contains(label); }
+  bool set_window_background(std::string_view label, context::Rgba) override {
+    return act("window-background", label, [](FakeWindow&) {});
+  }
+  bool set_web_view_background(std::string_view label, context::Rgba) override {
+    return act("web-view-background", label, [](FakeWindow&) {});
   }
   std::optional<bool> is_visible(std::string_view label) const override {
     return query<bool>("visible", label, [](const FakeWindow& w) { return w.visible; });
@@ -233,6 +246,30 @@ public:
     log_.push_back(line);
     return failure;
   }
+  std::optional<std::string> enable() override {
+    log_.emplace_back("autostart on");
+    enabled = true;
+    return std::nullopt;
+  }
+  std::optional<std::string> disable() override {
+    log_.emplace_back("autostart off");
+    enabled = false;
+    return std::nullopt;
+  }
+  std::variant<bool, std::string> is_enabled() const override { return enabled; }
+  bool enabled = false;
+
+private:
+  Log& log_;
+};
+
+class FakeLinks final : public LinkOpener {
+public:
+  explicit FakeLinks(Log& log) : log_(log) {}
+  std::optional<std::string> open(std::string_view url) override {
+    log_.push_back("open " + std::string(url));
+    return std::nullopt;
+  }
 
 private:
   Log& log_;
@@ -306,9 +343,10 @@ struct Desktop {
   FakeTray tray{log};
   FakeHotkeys hotkeys{log};
   FakeAutostart autostart{log};
+  FakeLinks links{log};
   FakePreferences preferences;
   ManualScheduler scheduler{log};
-  DesktopApp app{windows, tray, hotkeys, hotkeys, autostart, preferences, scheduler, test_icon()};
+  DesktopApp app{DesktopHooks{windows, tray, hotkeys, hotkeys, autostart, links, preferences, scheduler}, test_icon()};
 
   Desktop() { app.reveal = std::make_unique<windows::RevealFlag>(); }
 
@@ -317,4 +355,4 @@ struct Desktop {
   bool logged(std::string_view entry) const { return std::ranges::find(log, entry) != log.end(); }
 };
 
-}  // namespace tallora::desktop::testing
+}  // namespace tallora::shell::testing

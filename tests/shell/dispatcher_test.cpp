@@ -12,6 +12,7 @@ using tallora::testing::ShellFixture;
 using namespace tallora;
 
 json effect(const char* name, const char* window) { return {{"effect", name}, {"window", window}}; }
+json dock_policy(const char* policy) { return {{"effect", "dock_policy"}, {"policy", policy}}; }
 
 TEST(Dispatcher, PlatformCapabilitiesAnswersSeventeenKeysInOrder) {
   ShellFixture shell;
@@ -25,11 +26,11 @@ TEST(Dispatcher, PlatformCapabilitiesAnswersSeventeenKeysInOrder) {
 
 TEST(Dispatcher, UnknownNamesAreNotHandled) {
   ShellFixture shell;
-  for (const char* name : {"Platform_Capabilities", "platform_capabilities ", "", "quit", "plugin:app|version"}) {
+  for (const char* name : {"Platform_Capabilities", "platform_capabilities ", "", "quit", "plugin:app|Version"}) {
     bool answered = false;
-    shell::Command command{name, json::object(), "main",
-                           shell::Responder([&](shell::CommandResult) { answered = true; })};
-    EXPECT_FALSE(shell.dispatcher.invoke_handler(command)) << name;
+    EXPECT_FALSE(shell.dispatcher.invoke_handler(name, json::object(), "main",
+                                                 shell::Responder([&](shell::CommandResult) { answered = true; })))
+        << name;
     EXPECT_FALSE(answered);
   }
   EXPECT_TRUE(shell.lines.empty());
@@ -37,9 +38,9 @@ TEST(Dispatcher, UnknownNamesAreNotHandled) {
 
 TEST(Dispatcher, GrantedNameThatNothingHandlesIsNotFound) {
   ShellFixture shell;
-  static constexpr context::CommandGrant grants[] = {{"made_up", context::MAIN}};
-  const context::PermissionTable permissions(grants);
-  shell::Bridge bridge(permissions, shell.shell_commands, shell.dispatcher);
+  const context::PermissionTable permissions(
+      [](std::string_view name) -> std::uint8_t { return name == "made_up" ? context::MAIN : context::NO_WINDOW; });
+  shell::Bridge bridge(permissions, shell.dispatcher);
   std::optional<shell::CommandResult> answer;
   bridge.handle("made_up", json::object(), {"main", "tallora://localhost"},
                 shell::Responder([&](shell::CommandResult a) { answer = a; }));
@@ -53,6 +54,7 @@ TEST(Dispatcher, TakeSettingsCategoryAnswersThePendingCategoryOnce) {
   EXPECT_EQ(shell.text("main", "show_settings_window", {{"category", "widget"}}), "ok null");
   EXPECT_EQ(shell.take_lines(), (std::vector<json>{
                                     {{"event", "settings-category"}, {"window", "settings"}, {"payload", "widget"}},
+                                    dock_policy("regular"),
                                     effect("show", "settings"),
                                 }));
   EXPECT_EQ(shell.text("settings", "take_settings_category"), "ok \"widget\"");
@@ -65,7 +67,7 @@ TEST(Dispatcher, ShowSettingsWithoutCategoryLeavesThePendingOneAndAnnouncesNothi
   shell.take_lines();
   for (json args : {json::object(), json{{"category", nullptr}}}) {
     EXPECT_EQ(shell.text("main", "show_settings_window", args), "ok null");
-    EXPECT_EQ(shell.take_lines(), std::vector<json>{effect("show", "settings")});
+    EXPECT_EQ(shell.take_lines(), (std::vector<json>{dock_policy("regular"), effect("show", "settings")}));
   }
   EXPECT_EQ(shell.text("settings", "take_settings_category"), "ok \"display\"");
 }
@@ -74,7 +76,7 @@ TEST(Dispatcher, ShowSettingsWindowStillShowsWhenTheEventFails) {
   ShellFixture shell;
   shell.desktop.fail("emit", "no page");
   EXPECT_EQ(shell.text("main", "show_settings_window", {{"category", "widget"}}), "ok null");
-  EXPECT_EQ(shell.take_lines(), std::vector<json>{effect("show", "settings")});
+  EXPECT_EQ(shell.take_lines(), (std::vector<json>{dock_policy("regular"), effect("show", "settings")}));
   EXPECT_EQ(shell.text("settings", "take_settings_category"), "ok \"widget\"");
 }
 
@@ -86,10 +88,11 @@ TEST(Dispatcher, CenterWidgetNeverMakesTheWidget) {
 
   EXPECT_EQ(shell.text("main", "warm_widget"), "ok null");
   EXPECT_EQ(shell.text("main", "center_widget"), "ok null");
-  EXPECT_EQ(shell.take_lines(), (std::vector<json>{effect("prepare_widget", "widget"), effect("center", "widget")}));
+  EXPECT_EQ(shell.take_lines(), (std::vector<json>{effect("center", "widget"), effect("center", "widget")}));
+  EXPECT_FALSE(shell.desktop.is_visible("widget")) << "warming the widget does not show it";
 
   shell.desktop.fail("center", "no monitor");
-  EXPECT_EQ(shell.text("settings", "center_widget"), "error \"no monitor\"");
+  EXPECT_EQ(shell.text("settings", "center_widget"), "error \"Tallora could not position the widget.\"");
 }
 
 TEST(Dispatcher, HideWidgetBeforeItExistsNamesTheWindow) {
@@ -103,7 +106,7 @@ TEST(Dispatcher, HideWidgetBeforeItExistsNamesTheWindow) {
 TEST(Dispatcher, FrontendReadyRevealsMainOnlyWhenItClaimsTheReveal) {
   ShellFixture shell;
   EXPECT_EQ(shell.text("main", "frontend_ready"), "ok null");
-  EXPECT_EQ(shell.take_lines(), std::vector<json>{effect("show", "main")});
+  EXPECT_EQ(shell.take_lines(), (std::vector<json>{dock_policy("regular"), effect("show", "main")}));
   EXPECT_EQ(shell.text("main", "frontend_ready"), "ok null");
   EXPECT_TRUE(shell.take_lines().empty());
 
@@ -161,14 +164,11 @@ TEST(Dispatcher, SetWindowBackgroundRepaintFailures) {
 
 TEST(Dispatcher, SetWindowBackgroundNeedsAWebViewWindow) {
   ShellFixture shell;
-  static constexpr context::CommandGrant grants[] = {{"set_window_background", 0xff}};
-  const context::PermissionTable everyone(grants);
-  shell::Command command{
-      "set_window_background", {{"color", "#000000"}}, "devtools", shell::Responder([](shell::CommandResult answer) {
-        EXPECT_EQ(answer_text(answer), "error \"current webview is not a WebviewWindow\"");
-      })};
-  EXPECT_TRUE(shell.dispatcher.invoke_handler(command));
-  EXPECT_TRUE(command.respond.answered());
+  shell::Responder respond([](shell::CommandResult answer) {
+    EXPECT_EQ(answer_text(answer), "error \"current webview is not a WebviewWindow\"");
+  });
+  EXPECT_TRUE(shell.dispatcher.invoke_handler("set_window_background", {{"color", "#000000"}}, "devtools", respond));
+  EXPECT_TRUE(respond.answered());
   EXPECT_TRUE(shell.lines.empty());
 }
 
@@ -190,13 +190,15 @@ TEST(Dispatcher, OpenExternalHandsTheTextAsWritten) {
 TEST(Dispatcher, DockTrayAndShortcutCommandsReachTheDesktop) {
   ShellFixture shell;
   EXPECT_EQ(shell.text("main", "apply_dock_policy"), "ok null");
-  EXPECT_EQ(shell.take_lines(), (std::vector<json>{{{"effect", "dock_policy"}}}));
+  EXPECT_EQ(shell.take_lines(), std::vector<json>{dock_policy("accessory")}) << "no window is visible";
 
   EXPECT_EQ(shell.text("main", "widget_shortcut_status"),
             "ok {\"shortcut\":\"CmdOrCtrl+Shift+Space\",\"enabled\":true,\"active\":true,\"error\":null}");
   EXPECT_EQ(shell.text("settings", "apply_widget_shortcut", {{"shortcut", "Alt+K"}, {"enabled", false}}),
             "ok {\"shortcut\":\"Alt+K\",\"enabled\":false,\"active\":false,\"error\":null}");
-  shell.take_lines();
+  EXPECT_EQ(shell.take_lines(),
+            (std::vector<json>{{{"effect", "release_shortcut"}, {"shortcut", "Control+Shift+Space"}}}));
+  EXPECT_EQ(service::load_stored_preferences(shell.saved)->widget_shortcut, "Alt+K");
 
   EXPECT_EQ(shell.text("main", "sync_tray_menu"), "ok null");
   EXPECT_EQ(shell.take_lines(),
@@ -208,10 +210,11 @@ TEST(Dispatcher, DockTrayAndShortcutCommandsReachTheDesktop) {
 
 TEST(Dispatcher, ShortcutRejectionIsTheRecordItself) {
   ShellFixture shell;
-  shell.desktop.fail("apply_widget_shortcut", "Tallora could not update the system shortcut.");
+  shell.desktop.fail("grab_shortcut", "the display refused");
   EXPECT_EQ(shell.text("main", "apply_widget_shortcut", {{"shortcut", "Alt+K"}, {"enabled", true}}),
-            "error {\"kind\":\"system\",\"message\":\"Tallora could not update the system shortcut.\","
-            "\"status\":{\"shortcut\":\"CmdOrCtrl+Shift+Space\",\"enabled\":true,\"active\":true,\"error\":null}}");
+            "error {\"kind\":\"system\",\"message\":\"Tallora could not update the system shortcut. Ctrl+Shift+Space "
+            "is still active.\",\"status\":{\"shortcut\":\"CmdOrCtrl+Shift+Space\",\"enabled\":true,\"active\":true,"
+            "\"error\":null}}");
 }
 
 TEST(Dispatcher, ShortcutStatusWithAStartUpFailure) {

@@ -5,7 +5,7 @@
 #include "desktop_fakes.hpp"
 #include "shell/window_layer.hpp"
 
-namespace tallora::desktop {
+namespace tallora::shell {
 namespace {
 
 using testing::Desktop;
@@ -68,4 +68,4 @@ TEST(DockPolicy, WithTheIconHiddenNoShowOrHideEverAsksForRegular) {
 }
 
 }  // namespace
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

@@ -381,6 +381,7 @@ TEST(Host, EffectsAndEventsComeBeforeTheAnswerThatCausedThem) {
   const Exchange shown = host.call("main", "show_settings_window", {{"category", "widget"}});
   EXPECT_EQ(shown.before,
             (std::vector<json>{{{"event", "settings-category"}, {"window", "settings"}, {"payload", "widget"}},
+                               {{"effect", "dock_policy"}, {"policy", "regular"}},
                                {{"effect", "show"}, {"window", "settings"}}}));
   EXPECT_EQ(host.call("settings", "take_settings_category").value(), "widget");
   EXPECT_EQ(host.call("settings", "take_settings_category").value(), nullptr);

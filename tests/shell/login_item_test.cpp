@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tallora::desktop {
+namespace tallora::shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -89,4 +89,4 @@ TEST_F(LoginEntry, AFolderThatCannotBeMadeIsAnError) {
 }
 
 }  // namespace
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tallora::desktop {
+namespace tallora::shell {
 namespace {
 
 TEST(PagePolicy, HashSourcesJoinTheScriptSrcDirectiveWhereverItStands) {
@@ -28,4 +28,4 @@ TEST(PagePolicy, HashSourcesJoinTheScriptSrcDirectiveWhereverItStands) {
 }
 
 }  // namespace
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

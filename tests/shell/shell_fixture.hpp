@@ -1,4 +1,5 @@
-// The shell wired in-process with the recording desktop; tasks run when the test says so.
+// The shell wired in-process with the desktop logic over the recording stand-in, started as the
+// product starts; worker tasks run when the test says so.
 #pragma once
 
 #include <deque>
@@ -13,8 +14,9 @@
 #include "context/content_security_policy.hpp"
 #include "service/app_state.hpp"
 #include "service/saved_state.hpp"
+#include "host/recording_desktop.hpp"
 #include "shell/bridge.hpp"
-#include "shell/recording_desktop.hpp"
+#include "shell/command_table.hpp"
 #include "temp_home.hpp"
 
 namespace tallora::testing {
@@ -38,22 +40,30 @@ inline std::string answer_text(const shell::CommandResult& answer) {
   return (answer.ok() ? "ok " : "error ") + answer.json();
 }
 
+inline std::optional<shell::IconImage> icon_of(const context::AppContext& context) {
+  if (!context.default_window_icon) return std::nullopt;
+  const auto& image = *context.default_window_icon;
+  return shell::IconImage{image.width, image.height, {image.rgba.begin(), image.rgba.end()}};
+}
+
 class ShellFixture {
 public:
   ShellFixture()
-      : context(context::build_app_context({})),
-        desktop([this](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); }),
+      : context(context::build_app_context({}, shell::permission_table())),
         saved(service::ResolvedPath{home.data_folder(), {}}),
-        dispatcher({context, desktop, workers, state, saved}),
-        shell_commands(context, desktop),
-        bridge(context.permissions, shell_commands, dispatcher) {}
+        desktop(saved, icon_of(context), [this](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); }),
+        services{context, desktop.app(), workers, state, saved},
+        dispatcher(services),
+        bridge(context.permissions, dispatcher) {
+    desktop.start();
+  }
 
   /// Calls through the permission check as a page of the application's own origin; runs any
   /// spawned task. None when no answer came.
   std::optional<shell::CommandResult> call(const std::string& window, const std::string& name,
                                            nlohmann::json args = nlohmann::json::object()) {
     std::optional<shell::CommandResult> answer;
-    bridge.handle(name, std::move(args), shell::Caller{window, std::string(context::APP_ORIGIN)},
+    bridge.handle(name, args, shell::Caller{window, std::string(context::APP_ORIGIN)},
                   shell::Responder([&answer](shell::CommandResult a) { answer = std::move(a); }));
     workers.run_all();
     return answer;
@@ -70,12 +80,12 @@ public:
   TempHome home;
   std::vector<nlohmann::json> lines;
   context::AppContext context;
-  shell::RecordingDesktop desktop;
+  service::SavedState saved;
+  RecordingDesktop desktop;
   HeldTasks workers;
   service::AppState state;
-  service::SavedState saved;
+  shell::Services services;
   shell::Dispatcher dispatcher;
-  shell::ShellCommands shell_commands;
   shell::Bridge bridge;
 };
 

@@ -5,7 +5,7 @@
 #include "desktop_fakes.hpp"
 #include "shell/window_layer.hpp"
 
-namespace tallora::desktop {
+namespace tallora::shell {
 namespace {
 
 using testing::Desktop;
@@ -125,4 +125,4 @@ TEST_F(SizeSaving, ASizeTheValidationRefusesIsNotWritten) {
 }
 
 }  // namespace
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

@@ -4,7 +4,7 @@
 
 #include "desktop_fakes.hpp"
 
-namespace tallora::desktop {
+namespace tallora::shell {
 namespace {
 
 using testing::Desktop;
@@ -115,4 +115,4 @@ TEST(StartupSecondInstance, ShowsTheMainWindowUnlessTheLaunchIsMinimized) {
 }
 
 }  // namespace
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

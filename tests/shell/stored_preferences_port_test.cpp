@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace tallora::desktop {
+namespace tallora::shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -61,4 +61,4 @@ TEST_F(PreferencesFile, TheRecordsValidationRefusesASizeOrShortcutItWouldNotStor
 }
 
 }  // namespace
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

@@ -4,7 +4,7 @@
 
 #include "desktop_fakes.hpp"
 
-namespace tallora::desktop {
+namespace tallora::shell {
 namespace {
 
 using testing::Desktop;
@@ -78,4 +78,4 @@ TEST(TrayMenu, SyncRebuildsFromTheSavedPreferencesOrUncheckedAndNeedsTheIcon) {
 }
 
 }  // namespace
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

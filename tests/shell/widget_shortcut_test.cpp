@@ -4,7 +4,7 @@
 
 #include "desktop_fakes.hpp"
 
-namespace tallora::desktop {
+namespace tallora::shell {
 namespace {
 
 using namespace shortcuts;
@@ -344,4 +344,4 @@ TEST(ShortcutPress, APressShowsTheWidgetOnTheMainThreadAndAReleaseDoesNothing) {
 }
 
 }  // namespace
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

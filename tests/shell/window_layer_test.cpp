@@ -5,7 +5,7 @@
 #include "desktop_fakes.hpp"
 #include "shell/dock_policy.hpp"
 
-namespace tallora::desktop {
+namespace tallora::shell {
 namespace {
 
 using testing::Desktop;
@@ -153,8 +153,6 @@ TEST_F(Reveal, ReadyPageRevealsOnceAndTheFallbackThenDoesNothing) {
 TEST_F(Reveal, FallbackRevealsAfterItsDelayWhenThePageNeverReports) {
   EXPECT_EQ(desktop.scheduler.pending.front().first, std::chrono::milliseconds(1500));
   desktop.scheduler.fire_next();
-  EXPECT_EQ(main_shows(), 0);  // the show runs on the main thread
-  desktop.windows.run_posted();
   EXPECT_EQ(main_shows(), 1);
   windows::frontend_ready(desktop.app);
   EXPECT_EQ(main_shows(), 1);
@@ -177,13 +175,12 @@ TEST_F(Reveal, AnEarlierShowOrHideOfAnyWindowCancelsTheAutomaticReveal) {
   }
 }
 
-TEST(WindowWarmup, PreparesTheWidgetOnTheMainThreadAfterItsDelay) {
+TEST(WindowWarmup, PreparesTheWidgetAfterItsDelay) {
   Desktop desktop;
   windows::schedule_widget_warmup(desktop.app);
   EXPECT_EQ(desktop.scheduler.pending.front().first, std::chrono::milliseconds(1500));
-  desktop.scheduler.fire_next();
   EXPECT_FALSE(desktop.windows.window_exists("widget"));
-  desktop.windows.run_posted();
+  desktop.scheduler.fire_next();
   EXPECT_TRUE(desktop.windows.window_exists("widget"));
   EXPECT_FALSE(desktop.windows.windows.at("widget").visible);
   EXPECT_FALSE(desktop.app.reveal->claimed());
@@ -237,4 +234,4 @@ TEST(WindowClosePolicy, OnlyTheMainWindowClosingForGoodEndsTheApplication) {
 }
 
 }  // namespace
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

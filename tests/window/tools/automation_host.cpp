@@ -2,4 +2,4 @@
 // WebKitWebDriver starts it and drives its pages. The product never allows automation.
 #include "desktop/run.hpp"
 
-int main(int argc, char** argv) { tallora::desktop::run(argc, argv, {true, "tallora"}); }
+int main(int argc, char** argv) { return tallora::desktop::run(argc, argv, {true, "tallora"}); }

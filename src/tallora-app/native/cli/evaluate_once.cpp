@@ -7,38 +7,30 @@
 
 namespace tallora::cli {
 
-namespace {
-
-LocaleSettings command_line_locale() { return {"en-US", U'.', U','}; }
-
-}  // namespace
-
+// clang-format off
 CalculationSettings command_line_calculation_settings() {
-  CalculationSettings settings;
-  settings.precision = 50;
-  settings.complex_mode = false;
-  settings.parsing_mode = ParsingMode::Auto;
-  settings.angle_unit = AngleUnit::Radians;
-  settings.decimal_input = true;
-  settings.locale = command_line_locale();
-  settings.constants_carry_units = false;
-  return settings;
+  return {.precision             = 50,
+          .complex_mode          = false,
+          .parsing_mode          = ParsingMode::Auto,
+          .angle_unit            = AngleUnit::Radians,
+          .decimal_input         = true,
+          .locale                = {"en-US", U'.', U','},
+          .constants_carry_units = false};
 }
 
 DisplaySettings command_line_display_settings() {
-  DisplaySettings settings;
-  settings.precision = 16;
-  settings.rounding_mode = RoundingMode::HalfEven;
-  settings.output_format = OutputFormat::Automatic;
-  settings.locale = command_line_locale();
-  settings.grouping = false;
-  settings.grouping_style = GroupingStyle::Standard;
-  settings.grouping_min_digits = 4;
-  settings.decimal_places = std::nullopt;
-  settings.copy_decimal_places = std::nullopt;
-  settings.trailing_zeros = false;
-  return settings;
+  return {.precision           = 16,
+          .rounding_mode       = RoundingMode::HalfEven,
+          .output_format       = OutputFormat::Automatic,
+          .locale              = command_line_calculation_settings().locale,
+          .grouping            = false,
+          .grouping_style      = GroupingStyle::Standard,
+          .grouping_min_digits = 4,
+          .decimal_places      = std::nullopt,
+          .copy_decimal_places = std::nullopt,
+          .trailing_zeros      = false};
 }
+// clang-format on
 
 Answer evaluate_once(std::string_view expression) {
   const std::string_view text = trim_white_space(expression);

@@ -4,11 +4,13 @@
 #include <span>
 #include <string_view>
 
+#include "identity.hpp"
+
 namespace tallora::cli {
 
 /// The usage text, without a final line feed.
 inline constexpr std::string_view USAGE_TEXT =
-    "Tallora 2.3.0 \u2014 a local-first calculator.\n"
+    "Tallora " TALLORA_VERSION " \u2014 a local-first calculator.\n"
     "\n"
     "USAGE:\n"
     "    tallora                     Open the calculator window\n"
@@ -27,7 +29,7 @@ inline constexpr std::string_view USAGE_TEXT =
     "Nothing you calculate leaves this device.";
 
 /// The version line, without a final line feed.
-inline constexpr std::string_view VERSION_TEXT = "tallora 2.3.0";
+inline constexpr std::string_view VERSION_TEXT = "tallora " TALLORA_VERSION;
 
 struct Mode {
   enum class Kind { Window, Usage, Version, Evaluate };

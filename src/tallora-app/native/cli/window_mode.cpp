@@ -6,7 +6,7 @@
 #include <dlfcn.h>
 
 #include "cli/output.hpp"
-#include "cli/program_path.hpp"
+#include "service/program_path.hpp"
 
 namespace tallora::cli {
 
@@ -17,7 +17,7 @@ int fail(std::string message) { return deliver({{}, "tallora: " + message + '\n'
 }  // namespace
 
 int start_window_mode(int argc, char** argv) {
-  const auto program = own_program_path();
+  const auto program = service::own_program_path();
   if (!program) return fail("this build has no window mode");
   const std::filesystem::path module = program->parent_path() / DESKTOP_MODULE;
   std::error_code error;

@@ -4,6 +4,7 @@
 
 #include "context/content_security_policy.hpp"
 #include "context/default_window_icon.hpp"
+#include "identity.hpp"
 #include "tallora-core/invariant.hpp"
 
 namespace tallora::context {
@@ -69,14 +70,13 @@ const WindowSpec* AppContext::window(std::string_view label) const {
   return nullptr;
 }
 
-AppContext build_app_context(EmbeddedFiles embedded_files) {
-  constexpr std::string_view version_text = "2.3.0";
-  const auto version = parse_semantic_version(version_text);
+AppContext build_app_context(EmbeddedFiles embedded_files, PermissionTable permissions) {
+  const auto version = parse_semantic_version(APP_VERSION);
   if (!version) invariant_failure("the application version is not a semantic version");
   return AppContext{
       .product_name = "Tallora",
-      .version = std::string(version_text),
-      .identifier = "com.tallora.app",
+      .version = std::string(APP_VERSION),
+      .identifier = std::string(APP_IDENTIFIER),
       .windows = WINDOW_TABLE,
       .content_security_policy = CONTENT_SECURITY_POLICY,
       .build = {.dev_url = "http://localhost:1420", .frontend_dist = "../ui/dist"},
@@ -84,7 +84,7 @@ AppContext build_app_context(EmbeddedFiles embedded_files) {
           {.name = "Tallora", .version = *version, .package_name = "tallora-app", .authors = {}, .description = {}},
       .embedded_files = embedded_files,
       .default_window_icon = WindowIcon{window_icon_side, window_icon_side, default_window_icon()},
-      .permissions = PermissionTable(COMMAND_GRANTS),
+      .permissions = permissions,
   };
 }
 

@@ -73,7 +73,7 @@ struct AppContext {
 };
 
 /// Builds the context around the caller's embedded file table (`embedded_assets()` in the
-/// program, none in tests). Called once per process.
-AppContext build_app_context(EmbeddedFiles embedded_files);
+/// program, none in tests) and the grants of the shell's command table. Called once per process.
+AppContext build_app_context(EmbeddedFiles embedded_files, PermissionTable permissions);
 
 }  // namespace tallora::context

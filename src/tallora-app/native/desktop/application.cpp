@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "desktop/glib_scheduler.hpp"
 #include "desktop/indicator_tray.hpp"
 #include "desktop/keybinder_hotkeys.hpp"
 #include "desktop/main_loop.hpp"
+#include "identity.hpp"
 #include "shell/startup.hpp"
 #include "shell/tray_menu.hpp"
 #include "shell/window_layer.hpp"
@@ -15,53 +17,66 @@ namespace tallora::desktop {
 
 namespace {
 
+/// Hands addresses to the desktop's default handler (GIO).
+class DefaultLinkOpener final : public shell::LinkOpener {
+public:
+  std::optional<std::string> open(std::string_view url) override { return open_with_default_handler(std::string(url)); }
+};
+
 /// Everything the running application holds, made once the toolkit is up.
 class Runtime {
 public:
-  Runtime(GtkApplication* application, DesktopConfig config, PreferencesPort& preferences, CommandWiring& wiring)
+  Runtime(GtkApplication* application, DesktopConfig config, shell::PreferencesPort& preferences,
+          CommandWiring& wiring)
       : config_(std::move(config)),
         web_(config_.files, config_.page_policy,
-             [this](gtk::PageCall call, gtk::PageReply reply) { commands_(std::move(call), std::move(reply)); },
+             [this](PageCall call, PageReply reply) { commands_->handle(std::move(call), std::move(reply)); },
              [](const std::string& uri) { (void)open_with_default_handler(uri); },
-             gtk::WebOptions{(config_.data_folder).string(), config_.automation, config_.automation_name}),
+             WebOptions{(config_.data_folder).string(), config_.automation, config_.automation_name}),
         windows_(application, web_, config_.windows, config_.window_icon,
                  [application, this](int code) {
                    exit_code_ = code;
                    g_application_quit(G_APPLICATION(application));
                  }),
-        tray_(config_.data_folder, [this](const std::string& id) { windows::handle_tray_menu(app_, id); }),
-        hotkeys_([this] { shortcuts::on_widget_shortcut(app_, shortcuts::HotkeyState::pressed); }),
+        tray_(config_.data_folder, [this](const std::string& id) { shell::windows::handle_tray_menu(app_, id); }),
+        hotkeys_([this] { shell::shortcuts::on_widget_shortcut(app_, shell::shortcuts::HotkeyState::pressed); }),
         registrar_(hotkeys_),
         login_item_(config_.home, config_.program),
-        app_(windows_, tray_, hotkeys_, registrar_, login_item_, preferences, scheduler_, config_.window_icon),
-        services_{app_, windows_, login_item_, open_with_default_handler} {
-    windows_.set_event_sink([this](std::string_view label, windows::WindowEvent event) {
-      return windows::handle_window_event(app_, label, event);
+        app_(shell::DesktopHooks{windows_, tray_, hotkeys_, registrar_, login_item_, links_, preferences, scheduler_},
+             config_.window_icon) {
+    windows_.set_event_sink([this](std::string_view label, shell::windows::WindowEvent event) {
+      return shell::windows::handle_window_event(app_, label, event);
     });
-    commands_ = wiring(services_);
+    commands_ = wiring(app_);
   }
 
-  DesktopApp& app() { return app_; }
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+  // The members go in reverse order: the command layer first (its workers finish their tasks),
+  // then the desktop logic and its timers, then the platform parts: tray, windows, web content.
+  ~Runtime() = default;
+
+  shell::DesktopApp& app() { return app_; }
   int exit_code() const { return exit_code_; }
 
 private:
   DesktopConfig config_;
-  gtk::CommandHandler commands_;
-  gtk::WebContent web_;
-  gtk::GtkWindows windows_;
-  gtk::IndicatorTray tray_;
-  gtk::KeybinderHotkeys hotkeys_;
-  shortcuts::ShellRegistrar registrar_;
-  LoginItem login_item_;
-  ThreadScheduler scheduler_;
-  DesktopApp app_;
-  DesktopServices services_;
+  WebContent web_;
+  GtkWindows windows_;
+  IndicatorTray tray_;
+  KeybinderHotkeys hotkeys_;
+  shell::shortcuts::ShellRegistrar registrar_;
+  shell::LoginItem login_item_;
+  DefaultLinkOpener links_;
+  GlibScheduler scheduler_;
+  shell::DesktopApp app_;
+  std::unique_ptr<CommandLayer> commands_;
   int exit_code_ = 0;
 };
 
 struct Launch {
   DesktopConfig config;
-  PreferencesPort* preferences;
+  shell::PreferencesPort* preferences;
   CommandWiring wiring;
   std::unique_ptr<Runtime> runtime;
 };
@@ -79,7 +94,7 @@ int on_command_line(GApplication* application, GApplicationCommandLine* command_
   const auto arguments = arguments_of(command_line);
   if (g_application_command_line_get_is_remote(command_line) != FALSE) {
     if (launch.runtime) {
-      startup::on_second_instance(launch.runtime->app(), arguments);
+      shell::startup::on_second_instance(launch.runtime->app(), arguments);
     }
     return 0;
   }
@@ -87,7 +102,7 @@ int on_command_line(GApplication* application, GApplicationCommandLine* command_
   g_application_hold(application);
   launch.runtime = std::make_unique<Runtime>(GTK_APPLICATION(application), std::move(launch.config),
                                              *launch.preferences, launch.wiring);
-  if (auto error = startup::setup(launch.runtime->app(), arguments)) {
+  if (auto error = shell::startup::setup(launch.runtime->app(), arguments)) {
     const std::string message = "failed to run Tallora: " + *error;
     invariant_failure(message.c_str());
   }
@@ -97,7 +112,7 @@ int on_command_line(GApplication* application, GApplicationCommandLine* command_
 void on_activate(GApplication*, gpointer data) {
   auto& launch = *static_cast<Launch*>(data);
   if (launch.runtime) {
-    startup::on_run_event(launch.runtime->app(), startup::RunEvent::reopen);
+    shell::startup::on_run_event(launch.runtime->app(), shell::startup::RunEvent::reopen);
   }
 }
 
@@ -113,18 +128,20 @@ std::optional<std::string> open_with_default_handler(const std::string& uri) {
   return message;
 }
 
-int run_application(int argc, char** argv, DesktopConfig config, PreferencesPort& preferences, CommandWiring wiring) {
-  gtk::adopt_main_thread();
+int run_application(int argc, char** argv, DesktopConfig config, shell::PreferencesPort& preferences,
+                    CommandWiring wiring) {
+  adopt_main_thread();
   // The tray and the global shortcut are X11 facilities.
   gdk_set_allowed_backends("x11,*");
   Launch launch{std::move(config), &preferences, std::move(wiring), nullptr};
-  GtkApplication* application = gtk_application_new(application_id, G_APPLICATION_HANDLES_COMMAND_LINE);
+  const std::string id(APP_IDENTIFIER);
+  GtkApplication* application = gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
   g_signal_connect(application, "command-line", G_CALLBACK(on_command_line), &launch);
   g_signal_connect(application, "activate", G_CALLBACK(on_activate), &launch);
   const int status = g_application_run(G_APPLICATION(application), argc, argv);
   const int code = launch.runtime ? launch.runtime->exit_code() : status;
-  // Detached timers may still reach the desktop while the process ends: it is never torn down.
-  (void)launch.runtime.release();
+  launch.runtime.reset();
+  g_object_unref(application);
   return code;
 }
 

@@ -15,16 +15,13 @@
 
 namespace tallora::desktop {
 
-/// The single-instance identifier on the session bus.
-inline constexpr const char* application_id = "com.tallora.app";
-
 /// What the product (or a test build) gives the desktop.
 struct DesktopConfig {
-  gtk::WindowTable windows;
-  gtk::FileSource files;
+  WindowTable windows;
+  FileSource files;
   /// The Content-Security-Policy header of every page.
   std::string page_policy;
-  std::optional<IconImage> window_icon;
+  std::optional<shell::IconImage> window_icon;
   /// The application data folder: the tray's icon file and the pages' storage live here.
   std::filesystem::path data_folder;
   /// The home folder (the login entry) and this program's path (its Exec line).
@@ -35,22 +32,21 @@ struct DesktopConfig {
   std::string automation_name;
 };
 
-/// The parts the pages' command handler works with, alive for the whole run.
-struct DesktopServices {
-  DesktopApp& app;
-  gtk::GtkWindows& windows;
-  LoginItem& login_item;
-  /// Hands an address to the desktop's default handler; the failure's text, or none.
-  std::function<std::optional<std::string>(const std::string& uri)> open_url;
+/// The pages' command handler, built once the desktop exists and destroyed before it.
+class CommandLayer {
+public:
+  virtual ~CommandLayer() = default;
+  /// Answers the call exactly once, now or later from another thread.
+  virtual void handle(PageCall call, PageReply reply) = 0;
 };
 
-/// Builds the pages' command handler once the desktop exists.
-using CommandWiring = std::function<gtk::CommandHandler(DesktopServices& services)>;
+/// Builds the pages' command handler over the desktop logic.
+using CommandWiring = std::function<std::unique_ptr<CommandLayer>(shell::DesktopApp& desktop)>;
 
 /// Runs the application until its loop ends and answers the exit code. A second launch
 /// hands its arguments to the running instance and answers at once. A setup failure ends
 /// the process with "failed to run Tallora: {}".
-int run_application(int argc, char** argv, DesktopConfig config, PreferencesPort& preferences,
+int run_application(int argc, char** argv, DesktopConfig config, shell::PreferencesPort& preferences,
                     CommandWiring wiring);
 
 /// Opens an address with the desktop's default handler; the failure's text, or none.

@@ -25,7 +25,7 @@
 #define TALLORA_HAVE_X11 0
 #endif
 
-namespace tallora::desktop::gtk {
+namespace tallora::desktop {
 
 /// Whether the default display is an X11 display (global shortcuts and the X tray need it).
 inline bool display_is_x11() {
@@ -37,4 +37,4 @@ inline bool display_is_x11() {
 #endif
 }
 
-}  // namespace tallora::desktop::gtk
+}  // namespace tallora::desktop

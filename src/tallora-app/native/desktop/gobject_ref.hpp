@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace tallora::desktop::gtk {
+namespace tallora::desktop {
 
 /// Owns one reference to a GObject; moves, never copies.
 template <typename T>
@@ -82,4 +82,4 @@ private:
   gulong id_ = 0;
 };
 
-}  // namespace tallora::desktop::gtk
+}  // namespace tallora::desktop

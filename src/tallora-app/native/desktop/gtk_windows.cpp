@@ -6,7 +6,7 @@
 
 #include "desktop/main_loop.hpp"
 
-namespace tallora::desktop::gtk {
+namespace tallora::desktop {
 
 struct GtkWindows::Window {
   GtkWindows* owner = nullptr;
@@ -34,7 +34,7 @@ std::string css_background(std::array<std::uint8_t, 4> rgba) {
   return css.data();
 }
 
-GdkPixbuf* pixbuf_of(const IconImage& icon) {
+GdkPixbuf* pixbuf_of(const shell::IconImage& icon) {
   GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
                                                 static_cast<int>(icon.height), static_cast<int>(icon.width * 4));
@@ -60,15 +60,15 @@ guint32 server_time(GtkWidget* widget) {
 
 }  // namespace
 
-GtkWindows::GtkWindows(GtkApplication* application, WebContent& web, WindowTable table, std::optional<IconImage> icon,
+GtkWindows::GtkWindows(GtkApplication* application, WebContent& web, WindowTable table, std::optional<shell::IconImage> icon,
                        std::function<void(int)> quit)
     : application_(application), web_(web), table_(std::move(table)), icon_(std::move(icon)), quit_(std::move(quit)) {
   web_.set_automation_view_source([this]() -> WebKitWebView* {
     // A WebDriver session drives the main window.
-    if (find(windows::main_label) == nullptr) {
-      (void)create_window(windows::main_label, std::nullopt);
+    if (find(shell::windows::main_label) == nullptr) {
+      (void)create_window(shell::windows::main_label, std::nullopt);
     }
-    return web_view(windows::main_label);
+    return web_view(shell::windows::main_label);
   });
   web_.set_close_handler([this](const std::string& label) {
     if (Window* window = find(label)) {
@@ -79,8 +79,10 @@ GtkWindows::GtkWindows(GtkApplication* application, WebContent& web, WindowTable
 
 GtkWindows::~GtkWindows() {
   for (auto& window : windows_) {
+    // Without its handlers, so that the window layer hears nothing of the teardown.
     window->signals.clear();
     window->page.reset();
+    gtk_widget_destroy(window->widget);
   }
 }
 
@@ -89,12 +91,12 @@ GtkWindows::Window* GtkWindows::find(std::string_view label) const {
   return found == windows_.end() ? nullptr : found->get();
 }
 
-std::optional<WindowRowLimits> GtkWindows::window_row(std::string_view label) const {
+std::optional<shell::WindowRowLimits> GtkWindows::window_row(std::string_view label) const {
   auto look = table_(label);
   if (!look) {
     return std::nullopt;
   }
-  return WindowRowLimits{look->min_width, look->min_height};
+  return shell::WindowRowLimits{look->min_width, look->min_height};
 }
 
 bool GtkWindows::window_exists(std::string_view label) const {
@@ -111,11 +113,11 @@ std::vector<std::string> GtkWindows::window_labels() const {
   });
 }
 
-std::optional<CreateFailure> GtkWindows::create_window(std::string_view label, std::optional<LogicalSize> inner_size) {
-  return run_on_main([&]() -> std::optional<CreateFailure> {
+std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view label, std::optional<shell::LogicalSize> inner_size) {
+  return run_on_main([&]() -> std::optional<shell::CreateFailure> {
     auto look = table_(label);
     if (!look || look->width <= 0 || look->height <= 0) {
-      return CreateFailure::prepare;
+      return shell::CreateFailure::prepare;
     }
     auto record = std::make_unique<Window>();
     Window& window = *record;
@@ -125,7 +127,7 @@ std::optional<CreateFailure> GtkWindows::create_window(std::string_view label, s
 
     GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (widget == nullptr) {
-      return CreateFailure::create;
+      return shell::CreateFailure::create;
     }
     window.widget = widget;
     auto* gtk_window = GTK_WINDOW(widget);
@@ -188,7 +190,7 @@ std::optional<CreateFailure> GtkWindows::create_window(std::string_view label, s
 }
 
 void GtkWindows::apply_policy(Window& window) const {
-  const gboolean skip = policy_ == ActivationPolicy::accessory || window.look.skip_taskbar ? TRUE : FALSE;
+  const gboolean skip = policy_ == shell::ActivationPolicy::accessory || window.look.skip_taskbar ? TRUE : FALSE;
   gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window.widget), skip);
   gtk_window_set_skip_pager_hint(GTK_WINDOW(window.widget), skip);
 }
@@ -315,8 +317,8 @@ std::optional<double> GtkWindows::scale_factor(std::string_view label) const {
   });
 }
 
-std::optional<PhysicalSize> GtkWindows::inner_size(std::string_view label) const {
-  return run_on_main([&]() -> std::optional<PhysicalSize> {
+std::optional<shell::PhysicalSize> GtkWindows::inner_size(std::string_view label) const {
+  return run_on_main([&]() -> std::optional<shell::PhysicalSize> {
     Window* window = find(label);
     if (window == nullptr) {
       return std::nullopt;
@@ -328,11 +330,11 @@ std::optional<PhysicalSize> GtkWindows::inner_size(std::string_view label) const
     if (width <= 0 || height <= 0) {
       return std::nullopt;
     }
-    return PhysicalSize{static_cast<std::uint32_t>(width * scale), static_cast<std::uint32_t>(height * scale)};
+    return shell::PhysicalSize{static_cast<std::uint32_t>(width * scale), static_cast<std::uint32_t>(height * scale)};
   });
 }
 
-bool GtkWindows::set_activation_policy(ActivationPolicy policy) {
+bool GtkWindows::set_activation_policy(shell::ActivationPolicy policy) {
   return run_on_main([&] {
     policy_ = policy;
     for (const auto& window : windows_) {
@@ -365,7 +367,10 @@ void GtkWindows::exit_loop(int code) {
   run_on_main([&] { quit_(code); });
 }
 
-bool GtkWindows::set_window_background(std::string_view label, std::array<std::uint8_t, 4> rgba) {
+bool GtkWindows::has_web_view(std::string_view label) const { return window_exists(label); }
+
+bool GtkWindows::set_window_background(std::string_view label, context::Rgba colour) {
+  const std::array<std::uint8_t, 4> rgba{colour.red, colour.green, colour.blue, colour.alpha};
   return run_on_main([&] {
     Window* window = find(label);
     if (window == nullptr) {
@@ -382,14 +387,15 @@ bool GtkWindows::set_window_background(std::string_view label, std::array<std::u
   });
 }
 
-bool GtkWindows::set_web_view_background(std::string_view label, std::array<std::uint8_t, 4> rgba) {
+bool GtkWindows::set_web_view_background(std::string_view label, context::Rgba colour) {
+  const std::array<std::uint8_t, 4> rgba{colour.red, colour.green, colour.blue, colour.alpha};
   return run_on_main([&] {
     Window* window = find(label);
     if (window == nullptr) {
       return false;
     }
-    const GdkRGBA colour = to_gdk(rgba);
-    webkit_web_view_set_background_color(window->page->view(), &colour);
+    const GdkRGBA background = to_gdk(rgba);
+    webkit_web_view_set_background_color(window->page->view(), &background);
     return true;
   });
 }
@@ -437,7 +443,7 @@ gboolean GtkWindows::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     return FALSE;
   }
   const std::string label = window.label;
-  return self.events_(label, windows::WindowEvent::close_requested) == windows::CloseAction::prevent ? TRUE : FALSE;
+  return self.events_(label, shell::windows::WindowEvent::close_requested) == shell::windows::CloseAction::prevent ? TRUE : FALSE;
 }
 
 void GtkWindows::on_destroy(GtkWidget*, gpointer data) {
@@ -445,7 +451,7 @@ void GtkWindows::on_destroy(GtkWidget*, gpointer data) {
   GtkWindows& self = *window->owner;
   const std::string label = window->label;
   if (self.events_) {
-    (void)self.events_(label, windows::WindowEvent::destroyed);
+    (void)self.events_(label, shell::windows::WindowEvent::destroyed);
   }
   self.forget(window);
 }
@@ -478,8 +484,8 @@ void GtkWindows::on_size_allocate(GtkWidget* widget, GdkRectangle*, gpointer dat
   GtkWindows& self = *window.owner;
   if (self.events_) {
     const std::string label = window.label;
-    (void)self.events_(label, windows::WindowEvent::resized);
+    (void)self.events_(label, shell::windows::WindowEvent::resized);
   }
 }
 
-}  // namespace tallora::desktop::gtk
+}  // namespace tallora::desktop

@@ -17,7 +17,7 @@
 #include "shell/window_layer.hpp"
 #include "shell/window_platform.hpp"
 
-namespace tallora::desktop::gtk {
+namespace tallora::desktop {
 
 /// What GTK needs of a window-table row.
 struct WindowLook {
@@ -39,12 +39,12 @@ struct WindowLook {
 /// The row of the window table with a label, or none.
 using WindowTable = std::function<std::optional<WindowLook>(std::string_view label)>;
 /// The window layer's handler of window events.
-using WindowEventSink = std::function<windows::CloseAction(std::string_view label, windows::WindowEvent event)>;
+using WindowEventSink = std::function<shell::windows::CloseAction(std::string_view label, shell::windows::WindowEvent event)>;
 
-class GtkWindows final : public WindowPlatform {
+class GtkWindows final : public shell::WindowPlatform {
 public:
   /// `quit` ends the main loop with an exit code.
-  GtkWindows(GtkApplication* application, WebContent& web, WindowTable table, std::optional<IconImage> icon,
+  GtkWindows(GtkApplication* application, WebContent& web, WindowTable table, std::optional<shell::IconImage> icon,
              std::function<void(int)> quit);
   GtkWindows(const GtkWindows&) = delete;
   GtkWindows& operator=(const GtkWindows&) = delete;
@@ -52,33 +52,33 @@ public:
 
   void set_event_sink(WindowEventSink sink) { events_ = std::move(sink); }
 
-  std::optional<WindowRowLimits> window_row(std::string_view label) const override;
+  std::optional<shell::WindowRowLimits> window_row(std::string_view label) const override;
   bool window_exists(std::string_view label) const override;
   std::vector<std::string> window_labels() const override;
-  std::optional<CreateFailure> create_window(std::string_view label, std::optional<LogicalSize> inner_size) override;
+  std::optional<shell::CreateFailure> create_window(std::string_view label, std::optional<shell::LogicalSize> inner_size) override;
   bool show_window(std::string_view label) override;
   bool hide_window(std::string_view label) override;
   bool unminimize_window(std::string_view label) override;
   bool focus_window(std::string_view label) override;
   bool focus_web_view(std::string_view label) override;
   bool center_window(std::string_view label) override;
+  bool close_window(std::string_view label) override;
+  bool start_dragging(std::string_view label) override;
+  bool has_web_view(std::string_view label) const override;
+  bool set_window_background(std::string_view label, context::Rgba colour) override;
+  bool set_web_view_background(std::string_view label, context::Rgba colour) override;
   std::optional<bool> is_visible(std::string_view label) const override;
   std::optional<bool> is_minimized(std::string_view label) const override;
   std::optional<bool> is_maximized(std::string_view label) const override;
   std::optional<double> scale_factor(std::string_view label) const override;
-  std::optional<PhysicalSize> inner_size(std::string_view label) const override;
-  bool set_activation_policy(ActivationPolicy policy) override;
+  std::optional<shell::PhysicalSize> inner_size(std::string_view label) const override;
+  bool set_activation_policy(shell::ActivationPolicy policy) override;
   bool unhide_application() override;
   std::optional<std::string> emit(std::optional<std::string_view> label, std::string_view event,
                                   std::string_view payload_json) override;
   bool post_to_main(std::function<void()> task) override;
   void exit_loop(int code) override;
 
-  // Operations of the shell's own commands.
-  bool set_window_background(std::string_view label, std::array<std::uint8_t, 4> rgba);
-  bool set_web_view_background(std::string_view label, std::array<std::uint8_t, 4> rgba);
-  bool close_window(std::string_view label);
-  bool start_dragging(std::string_view label);
   /// The web view of the window; null when there is none. Main thread only.
   WebKitWebView* web_view(std::string_view label) const;
 
@@ -94,11 +94,11 @@ private:
   GtkApplication* application_;
   WebContent& web_;
   WindowTable table_;
-  std::optional<IconImage> icon_;
+  std::optional<shell::IconImage> icon_;
   std::function<void(int)> quit_;
   WindowEventSink events_;
-  ActivationPolicy policy_ = ActivationPolicy::regular;
+  shell::ActivationPolicy policy_ = shell::ActivationPolicy::regular;
   std::vector<std::unique_ptr<Window>> windows_;  // main thread only
 };
 
-}  // namespace tallora::desktop::gtk
+}  // namespace tallora::desktop

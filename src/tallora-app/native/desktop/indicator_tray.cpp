@@ -6,7 +6,7 @@
 
 #include "desktop/main_loop.hpp"
 
-namespace tallora::desktop::gtk {
+namespace tallora::desktop {
 
 namespace {
 
@@ -37,7 +37,7 @@ IndicatorTray::~IndicatorTray() {
   }
 }
 
-std::string IndicatorTray::icon_file(const TrayIconSpec& tray) const {
+std::string IndicatorTray::icon_file(const shell::TrayIconSpec& tray) const {
   std::error_code error;
   std::filesystem::create_directories(icon_folder_, error);
   if (error || tray.icon.width == 0 || tray.icon.rgba.size() != std::size_t{tray.icon.width} * tray.icon.height * 4) {
@@ -53,7 +53,7 @@ std::string IndicatorTray::icon_file(const TrayIconSpec& tray) const {
   return saved ? path.string() : fallback_icon;
 }
 
-std::optional<std::string> IndicatorTray::create_tray(const TrayIconSpec& tray) {
+std::optional<std::string> IndicatorTray::create_tray(const shell::TrayIconSpec& tray) {
   return run_on_main([&]() -> std::optional<std::string> {
     const std::string icon = icon_file(tray);
     AppIndicator* indicator =
@@ -73,7 +73,7 @@ bool IndicatorTray::has_tray(std::string_view id) const {
   return run_on_main([&] { return indicator_ && id_ == id; });
 }
 
-std::optional<std::string> IndicatorTray::set_tray_menu(std::string_view id, const std::vector<TrayEntry>& menu) {
+std::optional<std::string> IndicatorTray::set_tray_menu(std::string_view id, const std::vector<shell::TrayEntry>& menu) {
   return run_on_main([&]() -> std::optional<std::string> {
     if (!indicator_ || id_ != id) {
       return "Tallora has no tray icon.";
@@ -89,24 +89,24 @@ std::optional<std::string> IndicatorTray::set_tray_menu(std::string_view id, con
   });
 }
 
-GtkWidget* IndicatorTray::build_menu(const std::vector<TrayEntry>& entries) {
+GtkWidget* IndicatorTray::build_menu(const std::vector<shell::TrayEntry>& entries) {
   GtkWidget* menu = gtk_menu_new();
   for (const auto& entry : entries) {
     GtkWidget* item = nullptr;
     switch (entry.kind) {
-      case TrayEntryKind::separator:
+      case shell::TrayEntryKind::separator:
         item = gtk_separator_menu_item_new();
         break;
-      case TrayEntryKind::check:
+      case shell::TrayEntryKind::check:
         item = gtk_check_menu_item_new_with_label(entry.label.c_str());
         // Set before the handler is connected: setting it activates the item.
         gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), entry.checked ? TRUE : FALSE);
         break;
-      case TrayEntryKind::item:
+      case shell::TrayEntryKind::item:
         item = gtk_menu_item_new_with_label(entry.label.c_str());
         break;
     }
-    if (entry.kind != TrayEntryKind::separator) {
+    if (entry.kind != shell::TrayEntryKind::separator) {
       g_signal_connect_data(item, "activate", G_CALLBACK(on_activate), new Choice{this, &on_choice_, entry.id},
                             free_choice, GConnectFlags{});
     }
@@ -116,4 +116,4 @@ GtkWidget* IndicatorTray::build_menu(const std::vector<TrayEntry>& entries) {
   return menu;
 }
 
-}  // namespace tallora::desktop::gtk
+}  // namespace tallora::desktop

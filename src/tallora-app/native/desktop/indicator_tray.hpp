@@ -15,9 +15,9 @@
 
 typedef struct _AppIndicator AppIndicator;
 
-namespace tallora::desktop::gtk {
+namespace tallora::desktop {
 
-class IndicatorTray final : public TrayHost {
+class IndicatorTray final : public shell::TrayHost {
 public:
   /// The icon's image is written as "<id>.png" into `icon_folder`; `on_choice` receives the
   /// id of a chosen menu entry, on the main thread.
@@ -26,13 +26,13 @@ public:
   IndicatorTray& operator=(const IndicatorTray&) = delete;
   ~IndicatorTray() override;
 
-  std::optional<std::string> create_tray(const TrayIconSpec& tray) override;
+  std::optional<std::string> create_tray(const shell::TrayIconSpec& tray) override;
   bool has_tray(std::string_view id) const override;
-  std::optional<std::string> set_tray_menu(std::string_view id, const std::vector<TrayEntry>& menu) override;
+  std::optional<std::string> set_tray_menu(std::string_view id, const std::vector<shell::TrayEntry>& menu) override;
 
 private:
-  GtkWidget* build_menu(const std::vector<TrayEntry>& entries);
-  std::string icon_file(const TrayIconSpec& tray) const;
+  GtkWidget* build_menu(const std::vector<shell::TrayEntry>& entries);
+  std::string icon_file(const shell::TrayIconSpec& tray) const;
 
   std::filesystem::path icon_folder_;
   std::function<void(const std::string&)> on_choice_;
@@ -41,4 +41,4 @@ private:
   GObjectRef<GtkWidget> menu_;
 };
 
-}  // namespace tallora::desktop::gtk
+}  // namespace tallora::desktop

@@ -8,7 +8,7 @@
 #include "desktop/compat.hpp"
 #include "desktop/main_loop.hpp"
 
-namespace tallora::desktop::gtk {
+namespace tallora::desktop {
 
 namespace {
 
@@ -55,8 +55,8 @@ bool key_exists(const std::string& accelerator) {
 
 }  // namespace
 
-std::string accelerator_of(const shortcuts::Combination& combination) {
-  namespace modifier = shortcuts::modifier;
+std::string accelerator_of(const shell::shortcuts::Combination& combination) {
+  namespace modifier = shell::shortcuts::modifier;
   std::string accelerator;
   if ((combination.modifiers & modifier::control) != 0) {
     accelerator += "<Control>";
@@ -84,7 +84,7 @@ std::optional<std::string> KeybinderHotkeys::enable() {
   });
 }
 
-std::optional<std::string> KeybinderHotkeys::register_combination(const shortcuts::Combination& combination) {
+std::optional<std::string> KeybinderHotkeys::register_combination(const shell::shortcuts::Combination& combination) {
   return run_on_main([&]() -> std::optional<std::string> {
     if (!ready_) {
       return "global shortcuts need an X11 display";
@@ -106,7 +106,7 @@ std::optional<std::string> KeybinderHotkeys::register_combination(const shortcut
   });
 }
 
-std::optional<std::string> KeybinderHotkeys::unregister_combination(const shortcuts::Combination& combination) {
+std::optional<std::string> KeybinderHotkeys::unregister_combination(const shell::shortcuts::Combination& combination) {
   return run_on_main([&]() -> std::optional<std::string> {
     const std::string accelerator = accelerator_of(combination);
     auto held = holders_.find(accelerator);
@@ -123,4 +123,4 @@ std::optional<std::string> KeybinderHotkeys::unregister_combination(const shortc
 
 void KeybinderHotkeys::on_key(const char*, void* self) { static_cast<KeybinderHotkeys*>(self)->on_press_(); }
 
-}  // namespace tallora::desktop::gtk
+}  // namespace tallora::desktop

@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-namespace tallora::desktop::gtk {
+namespace tallora::desktop {
 
 namespace {
 
@@ -28,4 +28,4 @@ void dispatch(std::function<void()> task) {
   g_idle_add_full(G_PRIORITY_DEFAULT, run_task, new std::function<void()>(std::move(task)), nullptr);
 }
 
-}  // namespace tallora::desktop::gtk
+}  // namespace tallora::desktop

@@ -5,7 +5,7 @@
 #include <future>
 #include <type_traits>
 
-namespace tallora::desktop::gtk {
+namespace tallora::desktop {
 
 /// Marks the calling thread as the one that runs the GTK main loop.
 void adopt_main_thread();
@@ -28,4 +28,4 @@ auto run_on_main(Work&& work) -> std::invoke_result_t<Work&> {
   return result.get();
 }
 
-}  // namespace tallora::desktop::gtk
+}  // namespace tallora::desktop

@@ -2,5 +2,5 @@
 #include "desktop/run.hpp"
 
 extern "C" __attribute__((visibility("default"))) int tallora_desktop_main(int argc, char** argv) {
-  tallora::desktop::run(argc, argv, {});
+  return tallora::desktop::run(argc, argv, {});
 }

@@ -1,56 +1,32 @@
 #include "desktop/run.hpp"
 
-#include <pthread.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 
-#include "cli/program_path.hpp"
 #include "context/app_context.hpp"
 #include "context/embedded_assets.hpp"
 #include "desktop/application.hpp"
-#include "desktop/gtk_desktop.hpp"
+#include "service/app_state.hpp"
 #include "service/data_folder.hpp"
+#include "service/program_path.hpp"
 #include "service/saved_state.hpp"
+#include "service/worker_pool.hpp"
 #include "shell/bridge.hpp"
+#include "shell/command_table.hpp"
 #include "shell/page_policy.hpp"
 #include "shell/stored_preferences_port.hpp"
-#include "service/worker_pool.hpp"
-#include "service/app_state.hpp"
 #include "shell/task_runner.hpp"
-#include "tallora-core/invariant.hpp"
 
 namespace tallora::desktop {
 
 namespace {
 
-constexpr std::size_t context_stack_bytes = 8U * 1024U * 1024U;
 constexpr unsigned evaluation_threads = 4;
 
-/// Builds the application context on a thread of its own with an 8 MiB stack.
-context::AppContext build_context() {
-  std::optional<context::AppContext> built;
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, context_stack_bytes);
-  pthread_t thread;
-  auto body = [](void* slot) -> void* {
-    static_cast<std::optional<context::AppContext>*>(slot)->emplace(
-        context::build_app_context(context::embedded_assets()));
-    return nullptr;
-  };
-  if (pthread_create(&thread, &attributes, body, &built) != 0) {
-    invariant_failure("unable to create thread with 8MiB stack");
-  }
-  pthread_attr_destroy(&attributes);
-  pthread_join(thread, nullptr);
-  return std::move(*built);
-}
-
-gtk::WindowLook look_of(const context::WindowSpec& row) {
-  gtk::WindowLook look;
+WindowLook look_of(const context::WindowSpec& row) {
+  WindowLook look;
   look.page = std::string(row.url);
   look.title = std::string(row.title);
   look.width = row.width;
@@ -70,7 +46,7 @@ gtk::WindowLook look_of(const context::WindowSpec& row) {
   return look;
 }
 
-gtk::ServedFile serve(std::string_view path) {
+ServedFile serve(std::string_view path) {
   // The origin's root is the main page itself, not a missing file.
   const auto& asset = context::embedded_asset_or_index(path == "/" ? "/index.html" : path, [](std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
@@ -78,61 +54,61 @@ gtk::ServedFile serve(std::string_view path) {
   return {context::decompress(asset), std::string(asset.content_type)};
 }
 
-/// The shell's command layer over the GTK desktop; lives until the process ends.
-struct CommandLayer {
-  CommandLayer(const context::AppContext& app, const service::SavedState& saved, DesktopServices& services)
-      : desktop(services),
-        dispatcher({app, desktop, workers, state, saved}),
-        shell_commands(app, desktop),
-        bridge(app.permissions, shell_commands, dispatcher) {}
+/// The pages' commands over the desktop logic: the dispatcher, its workers and the state the
+/// commands share.
+class ShellCommandLayer final : public CommandLayer {
+public:
+  ShellCommandLayer(const context::AppContext& app, const service::SavedState& saved, shell::DesktopApp& desktop)
+      : services_{app, desktop, workers_, state_, saved}, dispatcher_(services_), bridge_(app.permissions, dispatcher_) {}
 
-  gtk::GtkDesktop desktop;
-  service::WorkerPool pool{evaluation_threads};
-  shell::WorkerPoolRunner workers{pool};
-  service::AppState state;
-  shell::Dispatcher dispatcher;
-  shell::ShellCommands shell_commands;
-  shell::Bridge bridge;
+  void handle(PageCall call, PageReply reply) override {
+    bridge_.handle(call.name, std::string_view(call.args_json), shell::Caller{call.window, call.origin},
+                   shell::Responder([reply = std::move(reply)](service::CommandResult answer) {
+                     reply(answer.ok(), answer.json());
+                   }));
+  }
+
+private:
+  // The pool is destroyed before the services and the state: it finishes the tasks that use them.
+  service::AppState state_;
+  shell::Services services_;  // refers to workers_, made below before any command arrives
+  service::WorkerPool pool_{evaluation_threads};
+  shell::WorkerPoolRunner workers_{pool_};
+  shell::Dispatcher dispatcher_;
+  shell::Bridge bridge_;
 };
 
 }  // namespace
 
-void run(int argc, char** argv, const RunOptions& options) {
-  static const context::AppContext app_context = build_context();
+int run(int argc, char** argv, const RunOptions& options) {
+  // Everything lives in this frame and goes in reverse order once the loop has ended.
+  const context::AppContext app_context =
+      context::build_app_context(context::embedded_assets(), shell::permission_table());
   const auto data_folder = service::resolve_data_folder();
-  static const service::SavedState saved_state(data_folder);
-  static StoredPreferencesPort preferences(saved_state);
+  const service::SavedState saved_state(data_folder);
+  shell::StoredPreferencesPort preferences(saved_state);
 
   DesktopConfig config;
-  config.windows = [](std::string_view label) -> std::optional<gtk::WindowLook> {
+  config.windows = [&app_context](std::string_view label) -> std::optional<WindowLook> {
     const auto* row = app_context.window(label);
     return row != nullptr ? std::optional(look_of(*row)) : std::nullopt;
   };
   config.files = serve;
-  config.page_policy = page_policy(app_context.content_security_policy, context::script_hash_sources());
+  config.page_policy = shell::page_policy(app_context.content_security_policy, context::script_hash_sources());
   if (app_context.default_window_icon) {
     const auto& icon = *app_context.default_window_icon;
-    config.window_icon = IconImage{icon.width, icon.height, {icon.rgba.begin(), icon.rgba.end()}};
+    config.window_icon = shell::IconImage{icon.width, icon.height, {icon.rgba.begin(), icon.rgba.end()}};
   }
   config.data_folder = data_folder.ok() ? data_folder.path : std::filesystem::temp_directory_path();
   const char* home = std::getenv("HOME");
   config.home = home != nullptr ? home : "";
-  config.program = cli::own_program_path().value_or(std::filesystem::path(argc > 0 ? argv[0] : "tallora"));
+  config.program = service::own_program_path().value_or(std::filesystem::path(argc > 0 ? argv[0] : "tallora"));
   config.automation = options.automation;
   config.automation_name = options.automation_name;
 
-  const int code = run_application(argc, argv, std::move(config), preferences, [](DesktopServices& services) {
-    auto* layer = new CommandLayer(app_context, saved_state, services);  // lives until the process ends
-    return gtk::CommandHandler([layer](gtk::PageCall call, gtk::PageReply reply) {
-      layer->bridge.handle(std::move(call.name), std::string_view(call.args_json), shell::Caller{call.window, call.origin},
-                           shell::Responder([reply = std::move(reply)](service::CommandResult answer) {
-                             reply(answer.ok(), answer.json());
-                           }));
-    });
+  return run_application(argc, argv, std::move(config), preferences, [&](shell::DesktopApp& desktop) {
+    return std::make_unique<ShellCommandLayer>(app_context, saved_state, desktop);
   });
-  // Detached timers may still be asleep: leave without running destructors under them.
-  std::fflush(nullptr);
-  std::_Exit(code);
 }
 
 }  // namespace tallora::desktop

@@ -13,8 +13,8 @@ struct RunOptions {
   std::string automation_name;
 };
 
-/// Runs the windowed calculator until it quits, then ends the process with the loop's
+/// Runs the windowed calculator until it quits, tears it down in order and answers the loop's
 /// exit code. A second launch hands its arguments to the running instance and ends.
-[[noreturn]] void run(int argc, char** argv, const RunOptions& options);
+int run(int argc, char** argv, const RunOptions& options);
 
 }  // namespace tallora::desktop

@@ -9,7 +9,7 @@
 #include "desktop/main_loop.hpp"
 #include "desktop/page_bridge_script.hpp"
 
-namespace tallora::desktop::gtk {
+namespace tallora::desktop {
 
 namespace {
 
@@ -329,4 +329,4 @@ WebKitWebView* WebContent::on_automation_view(WebKitAutomationSession*, gpointer
   return content.automation_view_ ? content.automation_view_() : nullptr;
 }
 
-}  // namespace tallora::desktop::gtk
+}  // namespace tallora::desktop

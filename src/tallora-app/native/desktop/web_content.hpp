@@ -12,7 +12,7 @@
 #include "desktop/compat.hpp"
 #include "desktop/gobject_ref.hpp"
 
-namespace tallora::desktop::gtk {
+namespace tallora::desktop {
 
 /// The application's own origin, and the scheme and host that make it.
 inline constexpr std::string_view app_scheme = "tallora";
@@ -124,4 +124,4 @@ private:
   std::vector<SignalConnection> session_signals_;
 };
 
-}  // namespace tallora::desktop::gtk
+}  // namespace tallora::desktop

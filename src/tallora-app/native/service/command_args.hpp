@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -57,5 +58,49 @@ auto optional_argument(const nlohmann::json& args, std::string_view command, std
     throw ArgumentError(invalid_args_message(key, command, error.what()));
   }
 }
+
+/// The arguments of one command, read in the order the command declares. Each read throws
+/// `ArgumentError` with the shell's argument-error text for a missing or undecodable value; an
+/// optional value may be missing or null. Keys that are not read are ignored; arguments that are
+/// no object hold no keys.
+class Arguments {
+public:
+  Arguments(std::string_view command, const nlohmann::json& args) : command_(command), args_(&args) {}
+
+  /// Arguments that decode nothing: every read appends its key to `keys` and answers an empty
+  /// value, so that running a command's decoder on them lists the keys it reads, in order.
+  static Arguments probe(std::vector<std::string>& keys) { return Arguments(keys); }
+
+  template <class T>
+  T get(std::string_view key) const {
+    return get(key, JsonRead<T>::read);
+  }
+
+  template <class Decode>
+  auto get(std::string_view key, Decode&& decode) const -> std::invoke_result_t<Decode, const nlohmann::json&> {
+    if (probed_keys_ != nullptr) {
+      probed_keys_->emplace_back(key);
+      return {};
+    }
+    return required_argument(*args_, command_, key, std::forward<Decode>(decode));
+  }
+
+  template <class T>
+  std::optional<T> optional(std::string_view key) const {
+    if (probed_keys_ != nullptr) {
+      probed_keys_->emplace_back(key);
+      return std::nullopt;
+    }
+    return optional_argument(*args_, command_, key, JsonRead<T>::read);
+  }
+
+private:
+  explicit Arguments(std::vector<std::string>& keys) : args_(&empty_), probed_keys_(&keys) {}
+
+  static inline const nlohmann::json empty_ = nlohmann::json::object();
+  std::string_view command_;
+  const nlohmann::json* args_;
+  std::vector<std::string>* probed_keys_ = nullptr;
+};
 
 }  // namespace tallora::service

@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace tallora::service {
+#include "identity.hpp"
 
-/// The application identifier, the data folder's own name.
-inline constexpr std::string_view kAppIdentifier = "com.tallora.app";
+namespace tallora::service {
 
 /// A path, or why it could not be found.
 struct ResolvedPath {

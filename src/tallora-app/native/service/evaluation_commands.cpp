@@ -31,25 +31,48 @@ std::optional<std::string_view> check_settings(const CalculationSettings& calcul
   return std::nullopt;
 }
 
+ExpressionRequest read_expression_request(const Arguments& args) {
+  ExpressionRequest request;
+  request.input = args.get<std::string>("input");
+  request.calculation = args.get<CalculationSettings>("calculationSettings");
+  request.display = args.get<DisplaySettings>("displaySettings");
+  request.automatic_ans = args.get<bool>("automaticAns");
+  request.commit_result = args.get<bool>("commitResult");
+  request.last_result = args.optional<std::string>("lastResult");
+  return request;
+}
+
+DocumentRequest read_document_request(const Arguments& args) {
+  DocumentRequest request;
+  request.lines = args.get<std::vector<std::string>>("lines");
+  request.calculation = args.get<CalculationSettings>("calculationSettings");
+  request.display = args.get<DisplaySettings>("displaySettings");
+  request.automatic_ans = args.get<bool>("automaticAns");
+  return request;
+}
+
 CommandResult evaluate_expression(AppState& state, const nlohmann::json& args) {
-  std::string input;
-  CalculationSettings calculation;
-  DisplaySettings display;
-  bool automatic_ans = false;
-  bool commit_result = false;
-  std::optional<std::string> last_result;
+  ExpressionRequest request;
   try {
-    const auto command = EVALUATE_EXPRESSION;
-    input = required_argument(args, command, "input", read_string);
-    calculation = required_argument(args, command, "calculationSettings", decode_calculation_settings);
-    display = required_argument(args, command, "displaySettings", decode_display_settings);
-    automatic_ans = required_argument(args, command, "automaticAns", read_bool);
-    commit_result = required_argument(args, command, "commitResult", read_bool);
-    last_result = optional_argument(args, command, "lastResult", read_string);
+    request = read_expression_request(Arguments(EVALUATE_EXPRESSION, args));
   } catch (const ArgumentError& error) {
     return CommandResult::failure_message(error.what());
   }
+  return evaluate_expression(state, request);
+}
 
+CommandResult evaluate_document_lines(AppState& state, const nlohmann::json& args) {
+  DocumentRequest request;
+  try {
+    request = read_document_request(Arguments(EVALUATE_DOCUMENT_LINES, args));
+  } catch (const ArgumentError& error) {
+    return CommandResult::failure_message(error.what());
+  }
+  return evaluate_document_lines(state, request);
+}
+
+CommandResult evaluate_expression(AppState& state, const ExpressionRequest& request) {
+  const auto& [input, calculation, display, automatic_ans, commit_result, last_result] = request;
   if (auto problem = check_settings(calculation, display)) return reject({"settings", std::string(*problem), {}});
 
   Context variables;
@@ -62,8 +85,12 @@ CommandResult evaluate_expression(AppState& state, const nlohmann::json& args) {
       return reject_internal("Tallora could not read the result context.");
     }
     if (!previous && last_result) {
+      // The remembered text is canonical: "." is its decimal point and it has no grouping,
+      // whatever the request's locale and decimal input.
+      CalculationSettings canonical = calculation;
+      canonical.decimal_input = false;
       try {
-        previous = evaluate(*last_result, Context{}, calculation);
+        previous = evaluate(*last_result, Context{}, canonical);
       } catch (const CalcError&) {
         // An unreadable remembered text simply means there is no previous result.
       }
@@ -89,33 +116,21 @@ CommandResult evaluate_expression(AppState& state, const nlohmann::json& args) {
   return CommandResult::success(to_json(value.result(display)));
 }
 
-CommandResult evaluate_document_lines(AppState& state, const nlohmann::json& args) {
-  std::vector<std::string> lines;
-  CalculationSettings calculation;
-  DisplaySettings display;
-  bool automatic_ans = false;
-  try {
-    const auto command = EVALUATE_DOCUMENT_LINES;
-    lines = required_argument(args, command, "lines", JsonRead<std::vector<std::string>>::read);
-    calculation = required_argument(args, command, "calculationSettings", decode_calculation_settings);
-    display = required_argument(args, command, "displaySettings", decode_display_settings);
-    automatic_ans = required_argument(args, command, "automaticAns", read_bool);
-  } catch (const ArgumentError& error) {
-    return CommandResult::failure_message(error.what());
-  }
-
+CommandResult evaluate_document_lines(AppState& state, const DocumentRequest& request) {
+  const auto& [lines, calculation, display, automatic_ans] = request;
   if (auto problem = check_settings(calculation, display)) return CommandResult::failure_message(*problem);
 
-  std::vector<LineResult> results;
+  std::string answer;
   bool reached = false;
   try {
+    // The results are the cache's own, so they are written out while the cache is held.
     reached = state.document_cache.with([&](DocumentCache& cache) {
-      results = cache.evaluate(lines, calculation, display, automatic_ans);
+      answer = to_json(cache.evaluate(lines, calculation, display, automatic_ans));
     });
   } catch (const std::exception&) {
   }
   if (!reached) return CommandResult::failure_message("Tallora could not access its document cache.");
-  return CommandResult::success(to_json(results));
+  return CommandResult::success(std::move(answer));
 }
 
 CommandResult clear_result_context(AppState& state) {

@@ -77,6 +77,10 @@ CommandResult save_preferences(const SavedState& state, const nlohmann::json& ar
   } catch (const ArgumentError& error) {
     return CommandResult::failure_message(error.what());
   }
+  return save_preferences(state, std::move(preferences), events);
+}
+
+CommandResult save_preferences(const SavedState& state, StoredPreferences preferences, EventSink& events) {
 
   // Hold off the window layer's size saver from reading the stored size until this save is done,
   // so that a size it stores in between is not lost.
@@ -108,6 +112,10 @@ CommandResult save_workspace(const SavedState& state, const nlohmann::json& args
   } catch (const ArgumentError& error) {
     return CommandResult::failure_message(error.what());
   }
+  return save_workspace(state, workspace);
+}
+
+CommandResult save_workspace(const SavedState& state, const StoredWorkspace& workspace) {
   if (auto invalid = workspace.validate()) return CommandResult::failure_message(*invalid);
   std::string bytes;
   try {

@@ -6,6 +6,7 @@
 #include "service/command_result.hpp"
 #include "service/event_sink.hpp"
 #include "service/saved_state.hpp"
+#include "service/stored_workspace.hpp"
 
 namespace tallora::service {
 
@@ -13,14 +14,18 @@ namespace tallora::service {
 /// usable is saved, or a message; falls back to the backup when the file is not valid JSON.
 CommandResult load_preferences(const SavedState& state);
 
-/// Argument `preferences`: saves the record, keeping the stored window size where the record
-/// lacks it, then emits "preferences-changed" to every window. Answers null or a message.
+/// Saves the record, keeping the stored window size where the record lacks it, then emits
+/// "preferences-changed" to every window. Answers null or a message.
+CommandResult save_preferences(const SavedState& state, StoredPreferences preferences, EventSink& events);
+/// The same, with the record read from the argument `preferences` first.
 CommandResult save_preferences(const SavedState& state, const nlohmann::json& args, EventSink& events);
 
 /// Like `load_preferences`, for `StoredWorkspace`.
 CommandResult load_workspace(const SavedState& state);
 
-/// Argument `workspace`: validates and saves it. Answers null or a message.
+/// Validates and saves the workspace. Answers null or a message.
+CommandResult save_workspace(const SavedState& state, const StoredWorkspace& workspace);
+/// The same, with the record read from the argument `workspace` first.
 CommandResult save_workspace(const SavedState& state, const nlohmann::json& args);
 
 }  // namespace tallora::service

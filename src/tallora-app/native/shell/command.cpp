@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include <nlohmann/json.hpp>
+
 #include "tallora-core/invariant.hpp"
 
 namespace tallora::shell {

@@ -1,12 +1,10 @@
-// A command as the shell delivers it, and the one answer it gets.
+// The one answer a command gets, and the JSON text of a string answer.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "service/command_result.hpp"
 
@@ -31,15 +29,6 @@ public:
 private:
   struct State;
   std::shared_ptr<State> state_;
-};
-
-/// One delivered command: name, JSON arguments (an object; anything else holds no keys), the
-/// calling window's label and the responder for its answer.
-struct Command {
-  std::string name;
-  nlohmann::json args;
-  std::string window;
-  Responder respond;
 };
 
 }  // namespace tallora::shell

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tallora::desktop {
+namespace tallora::shell {
 
 /// The preferences the window layer, tray and shortcut read or change. `record` holds the
 /// whole stored record as read, so that a save writes every other field back unchanged.
@@ -45,4 +45,4 @@ public:
   }
 };
 
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

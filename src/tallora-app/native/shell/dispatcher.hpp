@@ -1,47 +1,38 @@
-// The application's command handler: the closed table of the 27 commands the pages call.
+// The application's command handler: reads a command's arguments, runs it on the main loop or
+// a worker, and answers it exactly once, whatever its handler throws.
 #pragma once
 
-#include <functional>
+#include <span>
+#include <string>
 #include <string_view>
 
-#include "cli/launcher.hpp"
-#include "context/app_context.hpp"
-#include "service/app_state.hpp"
-#include "service/saved_state.hpp"
+#include <nlohmann/json.hpp>
+
 #include "shell/command.hpp"
-#include "shell/desktop.hpp"
-#include "shell/task_runner.hpp"
+#include "shell/command_table.hpp"
 
 namespace tallora::shell {
 
-/// What the commands borrow; everything outlives the dispatcher and every task it has spawned.
-struct DispatcherServices {
-  const context::AppContext& context;
-  Desktop& desktop;
-  /// Runs the two evaluation commands.
-  TaskRunner& workers;
-  service::AppState& state;
-  /// The data folder and its files.
-  const service::SavedState& saved;
-  /// Where the launcher commands look; read afresh for every command.
-  std::function<cli::LauncherPlaces()> launcher_places = [] { return cli::LauncherPlaces::of_process(); };
-};
+/// The text of the answer to a command whose handler failed unexpectedly.
+std::string internal_failure_message(std::exception_ptr failure);
 
 class Dispatcher {
 public:
-  explicit Dispatcher(DispatcherServices services) : services_(services) {}
+  /// `table` is the command table; tests give their own.
+  explicit Dispatcher(Services& services, std::span<const CommandSpec> table = command_table())
+      : services_(services), table_(table) {}
 
-  /// Matches the name exactly, reads the arguments in the command's order and runs it. The
-  /// evaluation commands run on a worker (argument errors included) and answer from there;
-  /// every other command has answered when this returns. False, with the responder untouched,
+  /// Matches the name exactly, reads the arguments in the command's order (an argument error
+  /// is the answer) and runs the handler: to completion before this returns, or as a task on a
+  /// worker that answers from there. Every failure that escapes the handler, an exhausted
+  /// memory included, is answered as an internal error. False, with the responder untouched,
   /// only for a name that is no command.
-  bool invoke_handler(Command& command);
-
-  /// Whether the name is one of the 27 commands.
-  static bool is_command(std::string_view name);
+  bool invoke_handler(std::string_view name, const nlohmann::json& args, const std::string& window,
+                      Responder respond);
 
 private:
-  DispatcherServices services_;
+  Services& services_;
+  std::span<const CommandSpec> table_;
 };
 
 }  // namespace tallora::shell

@@ -2,7 +2,7 @@
 
 #include "shell/desktop_app.hpp"
 
-namespace tallora::desktop::windows {
+namespace tallora::shell::windows {
 
 namespace {
 
@@ -36,4 +36,4 @@ void apply_shown_window_policy(DesktopApp& app) {
   (void)app.platform.set_activation_policy(policy_for_shown_window(hide_dock_icon(app)));
 }
 
-}  // namespace tallora::desktop::windows
+}  // namespace tallora::shell::windows

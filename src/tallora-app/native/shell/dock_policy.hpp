@@ -3,7 +3,7 @@
 
 #include "shell/window_platform.hpp"
 
-namespace tallora::desktop {
+namespace tallora::shell {
 
 struct DesktopApp;
 
@@ -27,4 +27,4 @@ void apply_dock_policy(DesktopApp& app);
 void apply_shown_window_policy(DesktopApp& app);
 
 }  // namespace windows
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

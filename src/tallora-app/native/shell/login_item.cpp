@@ -3,7 +3,9 @@
 #include <fstream>
 #include <system_error>
 
-namespace tallora::desktop {
+#include "identity.hpp"
+
+namespace tallora::shell {
 
 namespace detail {
 
@@ -47,7 +49,7 @@ constexpr const char* no_home = "Tallora could not find the home folder.";
 LoginItem::LoginItem(std::filesystem::path home, std::filesystem::path program) : program_(std::move(program)) {
   // Without an absolute home folder there is no place for the entry.
   if (home.is_absolute()) {
-    entry_ = std::move(home) / ".config" / "autostart" / "com.tallora.app.desktop";
+    entry_ = std::move(home) / ".config" / "autostart" / (std::string(APP_IDENTIFIER) + ".desktop");
   }
 }
 
@@ -138,4 +140,4 @@ std::variant<bool, std::string> LoginItem::is_enabled() const {
   return present;
 }
 
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

@@ -9,7 +9,7 @@
 
 #include "shell/desktop_app.hpp"
 
-namespace tallora::desktop {
+namespace tallora::shell {
 
 /// The entry HOME/.config/autostart/com.tallora.app.desktop. Enable writes it, disable
 /// removes it, is_enabled checks that it is there. Errors are the system's texts.
@@ -18,10 +18,10 @@ public:
   LoginItem(std::filesystem::path home, std::filesystem::path program);
 
   std::optional<std::string> configure(std::vector<std::string> launch_arguments) override;
-  std::optional<std::string> enable();
-  std::optional<std::string> disable();
+  std::optional<std::string> enable() override;
+  std::optional<std::string> disable() override;
   /// Whether the entry exists, or the failure's text.
-  std::variant<bool, std::string> is_enabled() const;
+  std::variant<bool, std::string> is_enabled() const override;
 
   const std::filesystem::path& entry_path() const { return entry_; }
   /// The text of the entry as `enable` writes it; none when the program path cannot be
@@ -40,4 +40,4 @@ namespace detail {
 std::optional<std::string> exec_argument(std::string_view argument);
 }  // namespace detail
 
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

@@ -1,6 +1,6 @@
 #include "shell/page_policy.hpp"
 
-namespace tallora::desktop {
+namespace tallora::shell {
 
 std::string page_policy(std::string_view policy, std::span<const std::string_view> sources) {
   std::string added;
@@ -31,4 +31,4 @@ std::string page_policy(std::string_view policy, std::span<const std::string_vie
   return result + added;
 }
 
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

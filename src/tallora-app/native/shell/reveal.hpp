@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-namespace tallora::desktop::windows {
+namespace tallora::shell::windows {
 
 /// False at start, set once and never cleared. Whoever sets it first owns the one
 /// automatic reveal of the main window: the page reporting ready, the fallback timer,
@@ -18,4 +18,4 @@ private:
   std::atomic<bool> claimed_{false};
 };
 
-}  // namespace tallora::desktop::windows
+}  // namespace tallora::shell::windows

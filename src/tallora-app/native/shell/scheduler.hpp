@@ -1,23 +1,17 @@
-// Delayed background work of the window layer (reveal fallback, widget warm-up, size saver).
+// Delayed work of the window layer (reveal fallback, widget warm-up, size saver).
 #pragma once
 
 #include <chrono>
 #include <functional>
 
-namespace tallora::desktop {
+namespace tallora::shell {
 
-/// Runs a task once after a delay, off the main thread.
+/// Runs a task once after a delay, on the main loop, like every other piece of the desktop
+/// logic. A task that has not run when the scheduler goes away never runs.
 class Scheduler {
 public:
   virtual ~Scheduler() = default;
   virtual void after(std::chrono::milliseconds delay, std::function<void()> task) = 0;
 };
 
-/// Each task on a detached thread of its own that sleeps, then runs it. A thread that
-/// cannot be started ends the process ("failed to spawn thread").
-class ThreadScheduler final : public Scheduler {
-public:
-  void after(std::chrono::milliseconds delay, std::function<void()> task) override;
-};
-
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

@@ -6,7 +6,7 @@
 #include "shell/desktop_preferences.hpp"
 #include "shell/scheduler.hpp"
 
-namespace tallora::desktop::windows {
+namespace tallora::shell::windows {
 
 std::optional<LogicalSize> logical_size(const WindowPlatform& platform, std::string_view label) {
   if (platform.is_maximized(label).value_or(false) || platform.is_minimized(label).value_or(false)) {
@@ -64,4 +64,4 @@ void SizeSaver::run_saver() {
   }
 }
 
-}  // namespace tallora::desktop::windows
+}  // namespace tallora::shell::windows

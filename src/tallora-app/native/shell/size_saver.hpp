@@ -10,7 +10,7 @@
 
 #include "shell/window_platform.hpp"
 
-namespace tallora::desktop {
+namespace tallora::shell {
 
 class PreferencesPort;
 class Scheduler;
@@ -51,4 +51,4 @@ private:
 };
 
 }  // namespace windows
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

@@ -7,7 +7,7 @@
 #include "shell/dock_policy.hpp"
 #include "shell/window_layer.hpp"
 
-namespace tallora::desktop::startup {
+namespace tallora::shell::startup {
 
 namespace {
 
@@ -73,4 +73,4 @@ void on_run_event(DesktopApp& app, RunEvent event) {
   }
 }
 
-}  // namespace tallora::desktop::startup
+}  // namespace tallora::shell::startup

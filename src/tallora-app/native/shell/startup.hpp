@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tallora::desktop {
+namespace tallora::shell {
 
 struct DesktopApp;
 
@@ -34,4 +34,4 @@ enum class RunEvent : std::uint8_t { reopen, other };
 void on_run_event(DesktopApp& app, RunEvent event);
 
 }  // namespace startup
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

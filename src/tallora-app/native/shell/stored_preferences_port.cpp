@@ -2,7 +2,7 @@
 
 #include <memory>
 
-namespace tallora::desktop {
+namespace tallora::shell {
 
 namespace {
 
@@ -50,4 +50,4 @@ bool StoredPreferencesPort::is_valid_shortcut_text(std::string_view text) const 
   return service::is_valid_shortcut_text(text);
 }
 
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

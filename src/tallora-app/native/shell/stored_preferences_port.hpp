@@ -4,7 +4,7 @@
 #include "service/saved_state.hpp"
 #include "shell/desktop_preferences.hpp"
 
-namespace tallora::desktop {
+namespace tallora::shell {
 
 /// Reads and writes the stored record; a save keeps every field the desktop does not own as
 /// it was read.
@@ -21,4 +21,4 @@ private:
   const service::SavedState& state_;
 };
 
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

@@ -7,7 +7,7 @@
 #include "shell/desktop_app.hpp"
 #include "shell/window_layer.hpp"
 
-namespace tallora::desktop::windows {
+namespace tallora::shell::windows {
 
 std::vector<TrayEntry> tray_menu_entries(bool autostart, bool close_to_tray, bool hide_dock_icon) {
   using enum TrayEntryKind;
@@ -60,4 +60,4 @@ void sync_tray_menu(DesktopApp& app) {
   (void)app.tray.set_tray_menu(tray_icon_id, menu);
 }
 
-}  // namespace tallora::desktop::windows
+}  // namespace tallora::shell::windows

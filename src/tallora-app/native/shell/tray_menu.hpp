@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tallora::desktop {
+namespace tallora::shell {
 
 struct DesktopApp;
 
@@ -65,4 +65,4 @@ void handle_tray_menu(DesktopApp& app, std::string_view id);
 void sync_tray_menu(DesktopApp& app);
 
 }  // namespace windows
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

@@ -7,7 +7,7 @@
 #include "shell/desktop_app.hpp"
 #include "shell/window_layer.hpp"
 
-namespace tallora::desktop::shortcuts {
+namespace tallora::shell::shortcuts {
 
 namespace {
 
@@ -267,4 +267,4 @@ void on_widget_shortcut(DesktopApp& app, HotkeyState state) {
   (void)app.platform.post_to_main([&app] { (void)windows::show(app, windows::widget_label); });
 }
 
-}  // namespace tallora::desktop::shortcuts
+}  // namespace tallora::shell::shortcuts

@@ -20,7 +20,7 @@
 
 #include "shell/shortcut_status.hpp"
 
-namespace tallora::desktop {
+namespace tallora::shell {
 
 struct DesktopApp;
 
@@ -118,4 +118,4 @@ enum class HotkeyState : std::uint8_t { pressed, released };
 void on_widget_shortcut(DesktopApp& app, HotkeyState state);
 
 }  // namespace shortcuts
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

@@ -7,7 +7,7 @@
 #include "shell/desktop_app.hpp"
 #include "shell/dock_policy.hpp"
 
-namespace tallora::desktop::windows {
+namespace tallora::shell::windows {
 
 namespace {
 
@@ -96,15 +96,13 @@ bool claim_reveal(DesktopApp& app) { return app.reveal && app.reveal->claim(); }
 void install(DesktopApp& app, std::string label) {
   app.scheduler.after(reveal_fallback_delay, [&app, label = std::move(label)] {
     if (claim_reveal(app)) {
-      (void)app.platform.post_to_main([&app, label] { (void)show(app, label); });
+      (void)show(app, label);
     }
   });
 }
 
 void schedule_widget_warmup(DesktopApp& app) {
-  app.scheduler.after(widget_warmup_delay, [&app] {
-    (void)app.platform.post_to_main([&app] { (void)prepare_widget(app); });
-  });
+  app.scheduler.after(widget_warmup_delay, [&app] { (void)prepare_widget(app); });
 }
 
 CloseAction handle_window_event(DesktopApp& app, std::string_view label, WindowEvent event) {
@@ -155,4 +153,18 @@ MaybeError center_widget(DesktopApp& app) {
   return std::nullopt;
 }
 
-}  // namespace tallora::desktop::windows
+MaybeError close(DesktopApp& app, std::string_view label) {
+  if (!app.platform.close_window(label)) {
+    return with_label("Tallora has no ", label, " window.");
+  }
+  return std::nullopt;
+}
+
+MaybeError start_dragging(DesktopApp& app, std::string_view label) {
+  if (!app.platform.start_dragging(label)) {
+    return "Tallora could not move its window.";
+  }
+  return std::nullopt;
+}
+
+}  // namespace tallora::shell::windows

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tallora::desktop {
+namespace tallora::shell {
 
 struct DesktopApp;
 
@@ -55,6 +55,10 @@ CloseAction handle_window_event(DesktopApp& app, std::string_view label, WindowE
 void frontend_ready(DesktopApp& app);
 /// `center_widget`: centres an existing widget; creates nothing.
 MaybeError center_widget(DesktopApp& app);
+/// "plugin:window|close": asks the calling window to close; the close policy decides.
+MaybeError close(DesktopApp& app, std::string_view label);
+/// "plugin:window|start_dragging": moves the calling window with the pressed pointer.
+MaybeError start_dragging(DesktopApp& app, std::string_view label);
 
 }  // namespace windows
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

@@ -1,6 +1,6 @@
 // The window operations the desktop logic asks of the platform: windows by label, the
-// activation policy, events to pages and the main loop. The GTK backend implements them;
-// tests use a recording stand-in.
+// activation policy, events to pages and the main loop. The GTK desktop implements them; the
+// headless host and the tests use recording stand-ins.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tallora::desktop {
+#include "context/window_spec.hpp"
+
+namespace tallora::shell {
 
 /// A window's inner size in logical pixels.
 struct LogicalSize {
@@ -61,6 +63,14 @@ public:
   virtual bool focus_window(std::string_view label) = 0;
   virtual bool focus_web_view(std::string_view label) = 0;
   virtual bool center_window(std::string_view label) = 0;
+  /// Asks the window to close, as its frame's close button does: the close policy decides.
+  virtual bool close_window(std::string_view label) = 0;
+  /// Starts moving the window with the pointer that is pressed in it.
+  virtual bool start_dragging(std::string_view label) = 0;
+  /// Whether the label names a window that holds exactly one web view under the same label.
+  virtual bool has_web_view(std::string_view label) const = 0;
+  virtual bool set_window_background(std::string_view label, context::Rgba colour) = 0;
+  virtual bool set_web_view_background(std::string_view label, context::Rgba colour) = 0;
 
   virtual std::optional<bool> is_visible(std::string_view label) const = 0;
   virtual std::optional<bool> is_minimized(std::string_view label) const = 0;
@@ -82,4 +92,4 @@ public:
   virtual void exit_loop(int code) = 0;
 };
 
-}  // namespace tallora::desktop
+}  // namespace tallora::shell

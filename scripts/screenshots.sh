@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Pictures of the pages as the real application shows them under Xvfb: by default the main
+# window in both palettes at 1180x860, 880x700 and 320x520, into build/screenshots.
+# Build first (cmake --build build/release). Options: scripts/screenshots.sh --help
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+ui="$root/src/tallora-app/ui"
+export TALLORA_BUILD_DIR="${TALLORA_BUILD_DIR:-$root/build/release}"
+export TALLORA_SCREENSHOTS_FROM="$PWD"
+cd "$ui"
+exec page-tests/on-display.sh node node_modules/vite-node/vite-node.mjs page-tests/screenshots.ts -- "$@"
