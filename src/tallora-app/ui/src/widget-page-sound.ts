@@ -1,6 +1,7 @@
 // The widget's key sounds: the page's sound manager and feedback adapter, in one place.
 import { createFeedback, type FeedbackPreferences } from './feedback';
 import type { UiPreferences } from './preferences-model';
+import { installSoundHooks, updateSoundPreferences } from './sound';
 
 export interface WidgetSound {
   /** Sounds a keyboard command (`actionId` as the sound roles name it). */
@@ -11,18 +12,22 @@ export interface WidgetSound {
   preferencesChanged(preferences: UiPreferences): void;
 }
 
-/** Starts the page's sounds; `preferences` answers the sound preferences at each sound. */
-export function startWidgetSound(preferences: () => FeedbackPreferences): WidgetSound {
+/**
+ * Starts the page's sounds on `doc`; `preferences` answers the sound preferences at each
+ * sound (key sound off until the page knows the user's).
+ */
+export function startWidgetSound(doc: Document, preferences: () => FeedbackPreferences): WidgetSound {
+  installSoundHooks(doc);
   const feedback = createFeedback(preferences);
   return {
-    action(actionId) {
-      feedback.action(actionId, 'keyboard');
+    action(actionId, event) {
+      feedback.action(actionId, 'keyboard', event);
     },
-    watchEditor() {
-      // Text changes sound once the sound manager can watch a field.
+    watchEditor(field) {
+      feedback.watchEditor(field);
     },
-    preferencesChanged() {
-      // The adapter reads the preferences at every sound.
+    preferencesChanged(next) {
+      updateSoundPreferences(next);
     },
   };
 }

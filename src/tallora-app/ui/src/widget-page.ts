@@ -235,7 +235,7 @@ function runWidget(host: HTMLElement): WidgetPage {
 
   // ---- Keys
 
-  const sound = startWidgetSound(() => (state.loaded ? state.preferences : { keySound: false }));
+  const sound = startWidgetSound(doc, () => (state.loaded ? state.preferences : { keySound: false }));
 
   /** Carries out a keyboard command; answers false when it leaves the key to its default. */
   const runCommand = (command: WidgetCommand, event: KeyboardEvent): boolean => {
