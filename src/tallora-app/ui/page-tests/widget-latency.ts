@@ -10,7 +10,9 @@
 // first: the warmed widget (made hidden, page booted) shown for the first time.
 // warm:  shown again after Escape hid it.
 // The first and warm times come from the page's own clock: the later of its becoming visible
-// and its field taking the focus.
+// and its field taking the focus. Every time starts as xdotool is started, so it includes the
+// start of xdotool up to its key press; the report gives that start-up alone for reference
+// (a query of the pointer: start, connect, one round trip).
 import { execFile } from 'node:child_process';
 import { parseArgs } from 'node:util';
 import { promisify } from 'node:util';
@@ -112,6 +114,17 @@ async function coldRun(): Promise<number | undefined> {
   }
 }
 
+/** How long xdotool takes to start, reach the X server once and end. */
+async function xdotoolStartup(): Promise<number[]> {
+  const samples: number[] = [];
+  for (let index = 0; index < 10; index += 1) {
+    const start = performance.now();
+    await run('xdotool', ['getmouselocation']);
+    samples.push(performance.now() - start);
+  }
+  return samples;
+}
+
 function summary(samples: readonly number[]): string {
   const sorted = [...samples].sort((a, b) => a - b);
   const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!;
@@ -142,3 +155,4 @@ console.log(`  cold (window made by the press): ${colds.length ? summary(colds) 
   (skipped ? `; ${skipped} start(s) skipped, warmed before the press` : ''));
 console.log(`  first show of the warmed widget:  ${summary(firsts)}`);
 console.log(`  warm (shown again after hiding): ${summary(warms)}`);
+console.log(`  (xdotool's own start-up, included above: ${summary(await xdotoolStartup())})`);
