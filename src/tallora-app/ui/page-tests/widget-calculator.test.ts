@@ -19,6 +19,11 @@ async function pointer(x: number, y: number, button?: 'down' | 'up'): Promise<vo
   await run('xdotool', ['mousemove', String(x), String(y), ...(button ? [`mouse${button}`, '1'] : [])]);
 }
 
+/** Presses keys one after the other for the whole display. */
+async function press(...keys: string[]): Promise<void> {
+  for (const key of keys) await display.pressKeys(key);
+}
+
 /** Presses the global shortcut and answers the widget's page once its field has the focus. */
 async function summon(app: App): Promise<Page> {
   await display.pressKeys(SHORTCUT);
@@ -67,6 +72,39 @@ pageTest('the shortcut shows the widget ready to type; its result is the main wi
   await resultShown(widget, '11');
   // The widget's calculations stay out of the saved History.
   expect(app.home.readWorkspace()?.tape ?? []).toEqual([]);
+});
+
+pageTest('Ctrl+Enter copies the result once it is calculated; Ctrl+C copies it, or the selection', async ({ launch }) => {
+  const app = await launch({ windowManager: true, seed: AGREED });
+  const widget = await summon(app);
+  const input = () => widget.evaluate(() => (document.getElementById('widget-input') as HTMLInputElement).value);
+  await display.typeText('1/8');
+  await display.pressKeys('ctrl+Return');
+  await resultShown(widget, '0.125');
+  await widget.waitFor(() => document.getElementById('widget-copy')?.dataset.copied === 'true');
+  await display.pressKeys('ctrl+l');
+  expect(await widget.evaluate(() => document.getElementById('widget-result-row')?.hidden)).toBe(true);
+  await display.pressKeys('ctrl+v');
+  await widget.waitFor(() => (document.getElementById('widget-input') as HTMLInputElement).value === '0.125');
+
+  // A failed calculation copies nothing: the clipboard keeps 0.125.
+  await display.pressKeys('ctrl+l');
+  await display.typeText('2+');
+  await display.pressKeys('ctrl+Return');
+  await widget.waitFor(() => document.getElementById('widget-error')?.textContent !== '');
+  await press('ctrl+l', 'ctrl+v');
+  await widget.waitFor(() => (document.getElementById('widget-input') as HTMLInputElement).value === '0.125');
+
+  // Ctrl+C without a selection copies the result; with one, the selection.
+  await display.pressKeys('ctrl+l');
+  await display.typeText('6*7');
+  await display.pressKeys('Return');
+  await resultShown(widget, '42');
+  await press('ctrl+c', 'ctrl+l', 'ctrl+v');
+  await widget.waitFor(() => (document.getElementById('widget-input') as HTMLInputElement).value === '42');
+  await display.typeText('+9');
+  await press('shift+Left', 'shift+Left', 'ctrl+c', 'End', 'ctrl+v');
+  expect(await input()).toBe('42+9+9');
 });
 
 pageTest('Up and Down browse the widget\'s calculations, then the saved History, and return to the draft', async ({ launch }) => {

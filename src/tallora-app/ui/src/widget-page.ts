@@ -26,6 +26,7 @@ import {
   takeEditedField,
   type FieldSnapshot,
 } from './widget-page-edits';
+import { copyWhenReady } from './widget-page-clipboard';
 import { widgetCommandForKey, type WidgetCommand } from './widget-page-keys';
 import { widgetMarkup } from './widget-page-markup';
 import { startWidgetSound } from './widget-page-sound';
@@ -216,13 +217,18 @@ function runWidget(host: HTMLElement): WidgetPage {
     }, COPIED_MS);
   };
 
+  /** Shows how a copy went: true copied, false refused, undefined nothing to copy. */
+  const copied = (outcome: boolean | undefined): void => {
+    if (outcome === undefined) return;
+    state.error = outcome ? '' : COPY_UNAVAILABLE;
+    drawError();
+    if (outcome) showCopied();
+  };
+
   const copy = async (): Promise<void> => {
     const text = textToCopy(state);
     if (text === '') return;
-    const copied = await copyText(text, doc);
-    state.error = copied ? '' : COPY_UNAVAILABLE;
-    drawError();
-    if (copied) showCopied();
+    copied(await copyText(text, doc));
   };
 
   // ---- Shortcut list
@@ -262,7 +268,8 @@ function runWidget(host: HTMLElement): WidgetPage {
         return true;
       case 'calculate-copy':
         sound.action('calculate-copy', event);
-        void calculate(false).then((shown) => (shown ? copy() : undefined));
+        // The clipboard is claimed during the key press, to be filled by the result.
+        void copyWhenReady(calculate(false).then((shown) => (shown ? textToCopy(state) : '')), doc).then(copied);
         return true;
       case 'copy-result':
         if (!hasResultToCopy(state)) return false;
