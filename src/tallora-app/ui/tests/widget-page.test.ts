@@ -16,10 +16,13 @@ interface Call {
 /** A bridge that holds every call until the test answers it. */
 function installBridge() {
   const calls: Call[] = [];
+  const commands = new Set<string>();
   const listeners = new Map<string, (payload: unknown) => void>();
   const transport = {
-    invoke: (command: string, args: Record<string, unknown> = {}) =>
-      new Promise((resolve, reject) => calls.push({ command, args, resolve, reject })),
+    invoke: (command: string, args: Record<string, unknown> = {}) => {
+      commands.add(command);
+      return new Promise((resolve, reject) => calls.push({ command, args, resolve, reject }));
+    },
     listen: async (event: string, handler: (payload: unknown) => void) => {
       listeners.set(event, handler);
       return async () => undefined;
@@ -34,7 +37,7 @@ function installBridge() {
     const index = calls.findIndex((call) => call.command === command);
     return calls.splice(index, 1)[0]!;
   };
-  return { calls, listeners, next };
+  return { calls, commands, listeners, next };
 }
 
 const accepted = (changes: Partial<UiPreferences> = {}): UiPreferences => ({
@@ -81,7 +84,12 @@ beforeEach(() => {
   bridge = installBridge();
 });
 
+// The commands the widget's window is granted; anything else the shell refuses.
+const WIDGET_GRANTS = ['evaluate_expression', 'load_preferences', 'load_workspace', 'hide_widget', 'show_main_window'];
+
 afterEach(() => {
+  // Whatever a test did, the page asked only for what its window may use.
+  expect([...bridge.commands].filter((command) => !WIDGET_GRANTS.includes(command))).toEqual([]);
   Reflect.deleteProperty(window, '__TALLORA__');
 });
 
