@@ -9,6 +9,7 @@ import {
   hideWidget,
   listenEvent,
   loadPreferences,
+  requireElement,
   loadWorkspace,
   showMainWindow,
 } from './ipc';
@@ -67,24 +68,18 @@ export function startWidgetPage(doc: Document = document): WidgetPage {
   return runWidget(host);
 }
 
-function element<T extends HTMLElement>(host: HTMLElement, id: string): T {
-  const found = host.querySelector<T>(`#${id}`);
-  if (!found) throw new Error(`Missing Tallora element: ${id}`);
-  return found;
-}
-
 function runWidget(host: HTMLElement): WidgetPage {
   const doc = host.ownerDocument;
   const view = doc.defaultView ?? window;
   const root = doc.documentElement;
-  const input = element<HTMLInputElement>(host, 'widget-input');
-  const helpButton = element<HTMLButtonElement>(host, 'widget-help');
-  const openButton = element<HTMLButtonElement>(host, 'widget-open');
-  const resultRow = element(host, 'widget-result-row');
-  const result = element<HTMLOutputElement>(host, 'widget-result');
-  const copyButton = element<HTMLButtonElement>(host, 'widget-copy');
-  const errorLine = element(host, 'widget-error');
-  const shortcuts = element(host, 'widget-shortcuts');
+  const input = requireElement<HTMLInputElement>('widget-input', doc);
+  const helpButton = requireElement<HTMLButtonElement>('widget-help', doc);
+  const openButton = requireElement<HTMLButtonElement>('widget-open', doc);
+  const resultRow = requireElement('widget-result-row', doc);
+  const result = requireElement<HTMLOutputElement>('widget-result', doc);
+  const copyButton = requireElement<HTMLButtonElement>('widget-copy', doc);
+  const errorLine = requireElement('widget-error', doc);
+  const shortcuts = requireElement('widget-shortcuts', doc);
 
   const state = createWidgetState();
   let instantTimer: number | undefined;
@@ -112,8 +107,9 @@ function runWidget(host: HTMLElement): WidgetPage {
     root.dataset.theme = attributes.theme;
   };
 
+  // Live regions: text is written only when it changes, so a redraw announces nothing again.
   const drawResult = (): void => {
-    result.textContent = state.result;
+    if (result.textContent !== state.result) result.textContent = state.result;
     resultRow.hidden = state.result === '';
     copyButton.hidden = state.result === '';
     if (state.resultState === '') delete result.dataset.state;
@@ -121,7 +117,7 @@ function runWidget(host: HTMLElement): WidgetPage {
   };
 
   const drawError = (): void => {
-    errorLine.textContent = state.error;
+    if (errorLine.textContent !== state.error) errorLine.textContent = state.error;
     if (state.error === '') errorLine.removeAttribute('title');
     else errorLine.title = state.error;
   };
