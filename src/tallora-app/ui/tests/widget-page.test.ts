@@ -172,6 +172,16 @@ describe('evaluation', () => {
     expect(page.state.tape[0]).toMatchObject({ expression: '2+3', displayed: '5' });
   });
 
+  it('an answer arriving after the caret moved leaves the caret where the user put it', async () => {
+    await boot(accepted({ instantCalculation: true }));
+    type('12+34');
+    const preview = await bridge.next('evaluate_expression');
+    input().setSelectionRange(2, 2);
+    preview.resolve({ canonical_text: '46', displayed_text: '46', copy_text: '46', exact: true, rounded: false });
+    await vi.waitFor(() => expect(resultText()).toBe('46'));
+    expect([input().selectionStart, input().selectionEnd]).toEqual([2, 2]);
+  });
+
   it('a failed calculation shows the native message; Mod+Enter then copies nothing', async () => {
     await boot();
     const writeText = vi.fn(async () => undefined);
