@@ -35,7 +35,6 @@ interface Elements {
   gutter: HTMLElement;
   error: HTMLElement;
   chip: HTMLButtonElement;
-  resultText: HTMLElement;
   copy: HTMLButtonElement;
   handle: HTMLButtonElement;
   count: HTMLElement;
@@ -313,18 +312,6 @@ function drawVariables(current: UiState): void {
   elements.strip.classList.toggle('is-open', current.variablesOpen);
 }
 
-function drawResultBar(current: UiState): void {
-  if (!elements) return;
-  const inLineMode = current.preferences.mode === 'line';
-  const text = inLineMode ? lineStatusText() : '';
-  const copy = inLineMode ? lineResultCopyText() : undefined;
-  if (elements.resultText.textContent !== text) elements.resultText.textContent = text;
-  elements.copy.hidden = copy === undefined;
-  const label = copy === undefined ? 'Copy line result' : `Copy line result ${copy}`;
-  elements.copy.setAttribute('aria-label', label);
-  elements.copy.title = label;
-}
-
 function render(current: UiState): void {
   if (!elements) return;
   const { input } = elements;
@@ -336,7 +323,6 @@ function render(current: UiState): void {
   drawEcho();
   drawError(current);
   drawVariables(current);
-  drawResultBar(current);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -440,7 +426,6 @@ export function initLineMode(page: Document = document): (current: UiState) => v
     gutter: requireElement('line-gutter', page),
     error: requireElement('line-error', page),
     chip: requireElement<HTMLButtonElement>('line-recovery-chip', page),
-    resultText: requireElement('line-result-text', page),
     copy: requireElement<HTMLButtonElement>('line-status-copy', page),
     handle,
     count: requireElement('variables-count', page),
