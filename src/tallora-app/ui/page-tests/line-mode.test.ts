@@ -136,3 +136,36 @@ pageTest('"_" lists the constants; a choice lands in the document and is coloure
   await app.main.type('# see _');
   expect(await app.main.evaluate(() => document.getElementById('constant-autocomplete')?.classList.contains('is-visible'))).toBe(false);
 });
+
+pageTest('on the smallest window, wrapped and scrolled lines keep their results beside them', async ({ launch }) => {
+  const lines = Array.from({ length: 40 }, (_, index) =>
+    index % 5 === 0 ? `distance${index} = ${index} km + 250 m to mi` : `${index} × 3`,
+  );
+  const app = await launch({
+    seed: {
+      preferences: LINE_MODE,
+      workspace: { document: lines.join('\n'), memory: '' },
+      mainWindowSize: { width: 320, height: 520 },
+    },
+  });
+  await waitFor(async () => (await gutterTexts(app)).at(-1) === '117', { message: 'the last result' });
+  // The caret at the end scrolls the document to its last lines.
+  const offsets = await app.main.waitFor(() => {
+    const card = document.querySelector('.line-document') as HTMLElement;
+    if (card.scrollTop === 0) return false;
+    const rows = [...document.querySelectorAll('#line-echo .line-row')];
+    const cells = [...document.querySelectorAll('#line-gutter .line-cell')];
+    return rows.map((row, index) => {
+      const a = row.getBoundingClientRect();
+      const b = cells[index]!.getBoundingClientRect();
+      return [Math.round(b.top - a.top), Math.round(b.height - a.height)];
+    });
+  });
+  expect(offsets).toHaveLength(40);
+  expect(offsets.filter(([top, height]) => top !== 0 || height !== 0)).toEqual([]);
+  // The assignments wrap on this width: their rows, and so their cells, are taller.
+  const heights = await app.main.evaluate(() =>
+    [...document.querySelectorAll<HTMLElement>('#line-echo .line-row')].slice(0, 2).map((row) => row.offsetHeight),
+  );
+  expect(heights[0]).toBeGreaterThan(heights[1]!);
+});
