@@ -150,7 +150,7 @@ pageTest('on the smallest window, wrapped and scrolled lines keep their results 
   });
   await waitFor(async () => (await gutterTexts(app)).at(-1) === '117', { message: 'the last result' });
   // The caret at the end scrolls the document to its last lines.
-  const offsets = await app.main.waitFor(() => {
+  const offsets = (await app.main.waitFor(() => {
     const card = document.querySelector('.line-document') as HTMLElement;
     if (card.scrollTop === 0) return false;
     const rows = [...document.querySelectorAll('#line-echo .line-row')];
@@ -160,7 +160,7 @@ pageTest('on the smallest window, wrapped and scrolled lines keep their results 
       const b = cells[index]!.getBoundingClientRect();
       return [Math.round(b.top - a.top), Math.round(b.height - a.height)];
     });
-  });
+  })) as number[][];
   expect(offsets).toHaveLength(40);
   expect(offsets.filter(([top, height]) => top !== 0 || height !== 0)).toEqual([]);
   // The assignments wrap on this width: their rows, and so their cells, are taller.
