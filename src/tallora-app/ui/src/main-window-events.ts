@@ -1,7 +1,8 @@
 // The native events aimed at the main window: tray toggles and preferences saved elsewhere.
 import { applyDockPolicy, fromStoredPreferences, setAutostart, syncTrayMenu } from './ipc';
 import type { UiPreferences } from './preferences-model';
-import { applyPreferences, setPreferences, state } from './store';
+import { isResetPreferences, takeWorkspaceErasedElsewhere } from './settings-view-reset';
+import { applyPreferences, notifyState, setPreferences, state } from './store';
 
 /** The tray's check items and the preference each one flips. */
 const TRAY_TOGGLES = {
@@ -33,11 +34,26 @@ export function samePreferences(a: UiPreferences, b: UiPreferences): boolean {
   return true;
 }
 
+// Counts the records taken, so that one held up by a workspace load never undoes a later one.
+let received = 0;
+
 /** Preferences saved by another window: applied when they differ, then the results follow. */
 export function onPreferencesChanged(payload: unknown, previewAfterChange: () => Promise<void>): void {
   if (typeof payload !== 'object' || payload === null || Array.isArray(payload)) return;
   const preferences = fromStoredPreferences(payload as Record<string, unknown>);
   if (samePreferences(preferences, state.preferences)) return;
-  applyPreferences(preferences);
-  void previewAfterChange();
+  received += 1;
+  if (!isResetPreferences(preferences)) {
+    applyPreferences(preferences);
+    void previewAfterChange();
+    return;
+  }
+  // A reset: when it was "Reset everything", the erased workspace is taken first, so that
+  // applying the defaults does not save the old tape, memory and document again.
+  const turn = received;
+  void takeWorkspaceErasedElsewhere().then((erased) => {
+    if (turn === received) applyPreferences(preferences);
+    else if (erased) notifyState();
+    if (turn === received || erased) void previewAfterChange();
+  });
 }

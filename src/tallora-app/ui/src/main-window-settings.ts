@@ -1,5 +1,14 @@
 // The in-page settings dialog, used only where the platform has no settings window of its own.
 import { shellElements } from './main-window-elements';
+import {
+  initSettingsView,
+  isSettingsDetailView,
+  renderSettingsView,
+  requestSettingsCategory,
+  settingsBack,
+  showSettingsCategory,
+  syncSettingsControls,
+} from './settings-view';
 
 /** What the main window hands the settings view it hosts. */
 export interface SettingsHost {
@@ -18,13 +27,37 @@ export interface InPageSettingsView {
 }
 
 /**
- * The hook the settings view fills: it draws itself into `dialog`, starts with `host`, and
- * answers its operations. Until it exists the page has no in-page settings.
+ * The settings view for `dialog`, started with `host` the first time the dialog shows it: a
+ * platform with a settings window of its own never opens the dialog, and its page then builds
+ * no second view. A category asked for before that waits for it.
  */
 export function mountSettingsView(dialog: HTMLDialogElement, host: SettingsHost): InPageSettingsView | undefined {
-  void dialog;
-  void host;
-  return undefined;
+  let mounted = false;
+  let requested: string | undefined;
+  const mount = (): void => {
+    if (mounted) return;
+    mounted = true;
+    dialog.innerHTML = renderSettingsView();
+    initSettingsView(dialog, host);
+    if (requested !== undefined) requestSettingsCategory(requested);
+    if (dialog.open) dialog.querySelector<HTMLElement>('#close-settings')?.focus();
+    syncSettingsControls();
+  };
+  return {
+    syncSettingsControls: () => {
+      if (mounted) syncSettingsControls();
+    },
+    requestSettingsCategory: (category) => {
+      if (mounted) requestSettingsCategory(category);
+      else requested = category;
+    },
+    showSettingsCategory: () => {
+      mount();
+      showSettingsCategory();
+    },
+    isSettingsDetailView,
+    settingsBack,
+  };
 }
 
 let view: InPageSettingsView | undefined;
