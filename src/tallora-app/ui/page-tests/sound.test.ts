@@ -13,7 +13,8 @@ interface SoundPage {
 const STYLES = ['pocket', 'thock', 'typewriter', 'lcd', 'classic', 'desktop', 'soft', 'keyboard-crisp', 'keyboard-deep'];
 
 pageTest('every style\'s clips decode in the web view, and a key sound reaches the sound card', async ({ launch }) => {
-  const app = await launch({ audio: true });
+  // Agreed terms: the gate would keep the clicks off the page.
+  const app = await launch({ audio: true, seed: { preferences: { accepted_terms_version: '2026-11-29' } } });
   const audio = app.audio!;
 
   // A click gives the audio context the user's gesture it needs to start; the engine's chunk is

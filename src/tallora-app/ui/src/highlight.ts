@@ -14,10 +14,13 @@ const LINE_VARIABLE = /^line[0-9]+$/;
 
 /** Grows with the identifiers of the constants catalog once the page has it. */
 const constants = new Set<string>(BUILT_IN_CONSTANTS);
+/** Raised whenever the vocabulary grows, so remembered markup is made again. */
+let vocabulary = 0;
 
 /** Colours the catalog's identifiers as constants from now on. */
 export function learnConstantIdentifiers(identifiers: Iterable<string>): void {
   for (const identifier of identifiers) constants.add(identifier);
+  vocabulary += 1;
 }
 
 /** The class of `name`: functions, then constants, units, and variables (`ans`, line1, and `names`). */
@@ -93,12 +96,43 @@ export function documentVariableNames(document: string): Set<string> {
   return names;
 }
 
+function highlightLine(line: string, names: ReadonlySet<string>): string {
+  return isNoteLine(line) ? `<span class="tok tok-note">${escapeText(line)}</span>` : highlightExpression(line, names);
+}
+
 /** One markup text per document line: notes in one note span, other lines highlighted. */
 export function highlightDocumentLines(document: string, names: ReadonlySet<string>): string[] {
   const known = new Set([...names, ...documentVariableNames(document)]);
-  return document
-    .split('\n')
-    .map((line) => (isNoteLine(line) ? `<span class="tok tok-note">${escapeText(line)}</span>` : highlightExpression(line, known)));
+  return document.split('\n').map((line) => highlightLine(line, known));
+}
+
+/**
+ * `highlightDocumentLines` that remembers each line's markup while the names and the vocabulary
+ * stay the same, so that an edit highlights only the lines it changed.
+ */
+export function createDocumentHighlighter(): (document: string, names: ReadonlySet<string>) => string[] {
+  let cache = new Map<string, string>();
+  let cachedFor = '';
+  let last: { document: string; names: string; lines: string[] } | undefined;
+  return (document, names) => {
+    const given = `${vocabulary}\n${[...names].sort().join(' ')}`;
+    if (last?.document === document && last.names === given) return last.lines;
+    const known = new Set([...names, ...documentVariableNames(document)]);
+    const key = `${vocabulary}\n${[...known].sort().join(' ')}`;
+    if (key !== cachedFor) {
+      cache = new Map();
+      cachedFor = key;
+    }
+    const next = new Map<string, string>();
+    const lines = document.split('\n').map((line) => {
+      const markup = next.get(line) ?? cache.get(line) ?? highlightLine(line, known);
+      next.set(line, markup);
+      return markup;
+    });
+    cache = next;
+    last = { document, names: given, lines };
+    return lines;
+  };
 }
 
 /** Markup of a whole document, one line per document line. */

@@ -63,12 +63,8 @@ export function gutterCell(
 }
 
 /** The gutter: one cell per document line. */
-export function gutterMarkup(
-  lines: readonly string[],
-  results: readonly LineResult[],
-  copyPolicy: CopyPolicy,
-): string {
-  return lines.map((line, index) => gutterCell(line, results[index], index, copyPolicy)).join('');
+export function gutterCells(lines: readonly string[], results: readonly LineResult[], copyPolicy: CopyPolicy): string[] {
+  return lines.map((line, index) => gutterCell(line, results[index], index, copyPolicy));
 }
 
 /** "No variables defined", "1 Variable defined", "3 Variables defined". */

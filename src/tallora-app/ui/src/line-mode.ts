@@ -2,8 +2,8 @@
 // it, the error of the line being worked on, the defined variables and a result bar.
 import { constantSearchText } from './completion';
 import { constantsCatalog, onConstantsCatalog } from './constants-catalog';
-import { canonicalizeInput, localizeExpression, parenthesizeText, recoverySuggestion } from './editing';
-import { highlightDocumentLines, learnConstantIdentifiers } from './highlight';
+import { parenthesizeText, recoverySuggestion, type MappedText } from './editing';
+import { createDocumentHighlighter, learnConstantIdentifiers } from './highlight';
 import { copyText, describeError, evaluateDocumentLines, requireElement } from './ipc';
 import {
   definedVariables,
@@ -17,7 +17,9 @@ import {
 import { createCompletion, type Completion } from './line-mode-completion';
 import { createDocumentEvaluation, type DocumentEvaluation } from './line-mode-evaluation';
 import { replaceFieldText } from './line-mode-insert';
-import { gutterMarkup, variablesCountText, variablesMarkup } from './line-mode-markup';
+import { gutterCells, variablesCountText, variablesMarkup } from './line-mode-markup';
+import { patchRows } from './line-mode-patch';
+import { canonicalDocument, localizedDocument } from './line-mode-text';
 import { notify } from './notice';
 import { setDocument, setPreferences, state, updateState, withBusy, type UiState } from './store';
 
@@ -51,16 +53,17 @@ let followsFocus = false;
 let previousLine: number | undefined;
 let copyFeedback: string | undefined;
 let copyFeedbackTimer: ReturnType<typeof setTimeout> | undefined;
-/** What the echo and the gutter show, so that a redraw with nothing new touches nothing. */
-let drawnEcho = '';
-let drawnGutter = '';
+/** The markup of each row the echo and the gutter show, so that a redraw touches only new rows. */
+const drawnEcho: string[] = [];
+const drawnGutter: string[] = [];
+const highlightRows = createDocumentHighlighter();
 
 function lines(): string[] {
   return splitDocumentLines(state.document);
 }
 
-function localized(text: string): ReturnType<typeof localizeExpression> {
-  return localizeExpression(text, state.preferences);
+function localized(text: string): MappedText {
+  return localizedDocument(text, state.preferences);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -95,7 +98,7 @@ function createEvaluation(): DocumentEvaluation {
 
 /** Stores the field's text as the canonical document and writes it back localised, caret kept. */
 function takeFieldText(input: HTMLTextAreaElement): void {
-  const canonical = canonicalizeInput(input.value, state.preferences);
+  const canonical = canonicalDocument(input.value, state.preferences);
   if (composing) {
     // The field is left alone while the input method works; what is stored is canonical still.
     setDocument(canonical.text);
@@ -236,15 +239,19 @@ function drawEcho(): void {
   if (!elements) return;
   const names = new Set(definedVariables(state.lineResults).keys());
   const source = composing ? elements.input.value : localized(state.document).text;
-  const markup = highlightDocumentLines(source, names)
-    .map((line) => `<div class="line-row">${line}</div>`)
-    .join('');
-  if (markup !== drawnEcho) {
-    drawnEcho = markup;
-    elements.echo.innerHTML = markup;
-    completion?.placeMarker();
-  }
-  fitGutterRows();
+  const rows = highlightRows(source, names).map((line) => `<div class="line-row">${line}</div>`);
+  if (patchRows(elements.echo, drawnEcho, rows)) completion?.placeMarker();
+  fitGutterRowsSoon();
+}
+
+let fitFrame: number | undefined;
+
+/** Fits the gutter to the rows before the next frame: reading the rows' heights lays the page out. */
+function fitGutterRowsSoon(): void {
+  fitFrame ??= requestAnimationFrame(() => {
+    fitFrame = undefined;
+    fitGutterRows();
+  });
 }
 
 /** Gives each gutter cell the height of its line's row, which grows when the line wraps. */
@@ -267,12 +274,17 @@ function followScroll(): void {
   elements.gutter.style.setProperty('--scroll', `${elements.field.scrollTop}px`);
 }
 
+let gutterFor: { document: string; results: UiState['lineResults']; policy: string } | undefined;
+
 function drawGutter(current: UiState): void {
   if (!elements) return;
-  const markup = gutterMarkup(lines(), current.lineResults, current.preferences.copyPolicy);
-  if (markup === drawnGutter) return;
-  drawnGutter = markup;
-  elements.gutter.innerHTML = markup;
+  const { document, lineResults: results } = current;
+  const policy = current.preferences.copyPolicy;
+  if (gutterFor?.document === document && gutterFor.results === results && gutterFor.policy === policy) return;
+  gutterFor = { document, results, policy };
+  if (patchRows(elements.gutter, drawnGutter, gutterCells(splitDocumentLines(document), results, policy))) {
+    fitGutterRowsSoon();
+  }
 }
 
 function drawError(current: UiState): void {

@@ -1,5 +1,6 @@
 // The unit converter dialog: builds a conversion from its fields, has the native side evaluate
 // it, and sends it to the calculator or to the Line-mode document.
+import { restartAnimation } from './calculator-animation';
 import { canonicalizeInput, localizeExpression } from './editing';
 import { describeError, evaluateExpression, requireElement } from './ipc';
 import { appendDocumentLine } from './line-document';
@@ -107,13 +108,9 @@ export function refreshUnitConverter(): void {
   );
 }
 
-/** Restarts a one-shot animation class on `element`. */
+/** Plays the editor's flash on the box that took the expression. */
 function flash(element: Element | null): void {
-  if (!(element instanceof HTMLElement)) return;
-  element.classList.remove('is-flash');
-  void element.offsetWidth;
-  element.classList.add('is-flash');
-  element.addEventListener('animationend', () => element.classList.remove('is-flash'), { once: true });
+  if (element instanceof HTMLElement) restartAnimation(element, 'is-flash');
 }
 
 function sendExpression(): void {
@@ -128,11 +125,10 @@ function sendExpression(): void {
     setDocument(appendDocumentLine(state.document, text));
     void evaluateDocumentNow();
     focusLineEnd();
-    flash(page.getElementById('line-field')?.closest('.line-document') ?? null);
+    flash(page.getElementById('line-field'));
   } else {
     host?.sendToCalculator(text);
-    const field = page.getElementById('expression-field');
-    flash(field?.closest('.expression-card') ?? field);
+    flash(page.getElementById('expression-field')?.closest('.expression-card') ?? null);
   }
   updateState({ status: `Sent ${text}` });
 }

@@ -1,7 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import {
+  createDocumentHighlighter,
   documentVariableNames,
   highlightDocument,
+  highlightDocumentLines,
   highlightExpression,
   learnConstantIdentifiers,
   tokenClass,
@@ -90,5 +92,27 @@ describe('highlightDocument', () => {
     expect(highlightDocument('y + 1\n  # y', new Set(['y']))).toBe(
       '<span class="tok tok-var">y</span> + 1\n<span class="tok tok-note">  # y</span>',
     );
+  });
+});
+
+describe('createDocumentHighlighter', () => {
+  it('gives what highlightDocumentLines gives, as names and lines change', () => {
+    const highlight = createDocumentHighlighter();
+    const steps: [string, string[]][] = [
+      ['a = 1\nb + a', []],
+      ['a = 1\nb + a\nb', ['b']],
+      ['a = 1\nb + a\nb', []],
+      ['# a\na = 1', ['a']],
+    ];
+    for (const [document, names] of steps) {
+      expect(highlight(document, new Set(names))).toEqual(highlightDocumentLines(document, new Set(names)));
+    }
+  });
+
+  it('colours a constant the catalog brings in, in lines it has seen before', () => {
+    const highlight = createDocumentHighlighter();
+    expect(highlight('2 × _zz_later', none)).toEqual(['2 × _zz_later']);
+    learnConstantIdentifiers(['_zz_later']);
+    expect(highlight('2 × _zz_later', none)).toEqual(['2 × <span class="tok tok-const">_zz_later</span>']);
   });
 });

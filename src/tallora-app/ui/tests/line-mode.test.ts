@@ -3,9 +3,12 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vites
 import type { LineResult } from '../src/line-document';
 import {
   evaluateDocumentNow,
+  focusLineEnd,
   initLineMode,
+  insertAtLineCaret,
   lineResultCopyText,
   lineStatusText,
+  parenthesizeLine,
   resetLineStatus,
 } from '../src/line-mode';
 import { lineModeMarkup } from '../src/line-mode-markup';
@@ -170,5 +173,40 @@ describe('Line mode', () => {
     expect(document.getElementById('variables-handle')!.getAttribute('aria-expanded')).toBe('true');
     document.querySelector<HTMLElement>('.variable-chip')!.click();
     expect(state.document).toBe('total = 12 + 8\ntotal');
+  });
+});
+
+describe('Line-mode editing commands', () => {
+  it('wraps the caret’s line, or the selection, in parentheses and keeps the caret on its character', () => {
+    type('1+2\n3×4', 5);
+    parenthesizeLine();
+    expect(input.value).toBe('1+2\n(3×4)');
+    expect([input.selectionStart, input.selectionEnd]).toEqual([6, 6]);
+    expect(state.document).toBe('1+2\n(3×4)');
+    input.setSelectionRange(0, 1);
+    parenthesizeLine();
+    expect(input.value).toBe('(1)+2\n(3×4)');
+    expect([input.selectionStart, input.selectionEnd]).toEqual([1, 2]);
+    // A line that is one group already stays as it is.
+    input.setSelectionRange(8, 8);
+    parenthesizeLine();
+    expect(input.value).toBe('(1)+2\n(3×4)');
+  });
+
+  it('inserts at the caret, replacing the selection', () => {
+    type('2 + 3', 1);
+    input.setSelectionRange(4, 5);
+    insertAtLineCaret('_c');
+    expect(input.value).toBe('2 + _c');
+    expect(state.document).toBe('2 + _c');
+    expect(input.selectionStart).toBe(6);
+  });
+
+  it('puts the caret after the last character', () => {
+    setDocument('a = 1\nb = 2');
+    focusLineEnd();
+    expect(document.activeElement).toBe(input);
+    expect(input.value).toBe('a = 1\nb = 2');
+    expect(input.selectionStart).toBe(11);
   });
 });
