@@ -71,7 +71,6 @@ pageTest('theme, precision, format and decimal separator change the main window 
   await choose(settings, 'settings-output-format', 'fraction');
   await app.main.waitFor(() => document.getElementById('result')?.textContent === '2/3');
   await choose(settings, 'settings-output-format', 'automatic');
-  await settings.evaluate(() => document.getElementById('settings-panel-number')!.scrollIntoView());
   await settings.click('[data-settings-category="number"]');
   await settings.click('[data-setting-segment="decimalSeparator"] [data-value="comma"]');
   await app.main.waitFor(() => document.getElementById('result')?.textContent === '0,66666667');
