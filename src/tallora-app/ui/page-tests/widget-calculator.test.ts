@@ -4,8 +4,6 @@
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { expect } from 'vitest';
-import { evaluationSettings, type CalculationResponse } from '../src/ipc';
-import { DEFAULT_PREFERENCES } from '../src/preferences-model';
 import { currentTermsVersion } from '../src/terms';
 import { display, pageTest, waitFor, type App, type Page } from './support';
 
@@ -43,15 +41,15 @@ const field = (widget: Page) =>
 const resultShown = (widget: Page, text: string) =>
   widget.waitFor((expected: string) => document.getElementById('widget-result')?.textContent === expected, [text]);
 
-/** A calculation from the main page's bridge, as its calculator sends one. */
-async function calculateInMain(app: App, input: string): Promise<CalculationResponse> {
-  const outcome = await app.main.invoke('evaluate_expression', {
-    input,
-    commitResult: true,
-    ...evaluationSettings(DEFAULT_PREFERENCES),
-  });
-  if (!outcome.ok) throw new Error(`${input}: ${JSON.stringify(outcome.error)}`);
-  return outcome.value as CalculationResponse;
+/** Types an expression into the main window's calculator and commits it; answers its result. */
+async function commitInMain(app: App, expression: string): Promise<string> {
+  await app.main.type(expression);
+  await app.main.press('Enter');
+  return String(await app.main.waitFor((typed: string) => {
+    const result = document.getElementById('result');
+    const tape = document.getElementById('history-list');
+    return result?.dataset.state === 'committed' && tape?.textContent?.includes(typed) && result.textContent;
+  }, [expression.replaceAll('*', '×')]));
 }
 
 pageTest('the shortcut shows the widget ready to type; its result is the main window\'s ans and back', async ({ launch }) => {
@@ -64,14 +62,19 @@ pageTest('the shortcut shows the widget ready to type; its result is the main wi
   await resultShown(widget, '5');
   expect(await widget.evaluate(() => document.getElementById('widget-result-row')?.hidden)).toBe(false);
 
-  expect((await calculateInMain(app, 'ans×2')).displayed_text).toBe('10');
-
+  // The main window's calculator takes it as ans, and the widget takes the main window's.
+  expect(await commitInMain(app, 'ans*2')).toBe('10');
   await display.pressKeys('ctrl+l');
   await display.typeText('ans+1');
   await display.pressKeys('Return');
   await resultShown(widget, '11');
-  // The widget's calculations stay out of the saved History.
-  expect(app.home.readWorkspace()?.tape ?? []).toEqual([]);
+
+  // The widget's calculations stay out of the main window's History.
+  const saved = await waitFor(() => {
+    const tape = app.home.readWorkspace()?.tape as { expression: string }[] | undefined;
+    return tape && tape.length > 0 ? tape : undefined;
+  }, { message: 'the main window\'s History saved' });
+  expect(saved.map((entry) => entry.expression)).toEqual(['ans×2']);
 });
 
 pageTest('Ctrl+Enter copies the result once it is calculated; Ctrl+C copies it, or the selection', async ({ launch }) => {
