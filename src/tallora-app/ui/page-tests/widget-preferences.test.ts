@@ -29,7 +29,14 @@ pageTest('until the terms are agreed to the field is shut; agreeing in the main 
     placeholder: 'Agree to the Terms in Tallora first',
     focused: false,
   });
+  // Keys reach the page, but not the shut field.
+  await widget.evaluate(() => {
+    const page = window as unknown as { keysReleased: number };
+    page.keysReleased = 0;
+    document.addEventListener('keyup', () => (page.keysReleased += 1));
+  });
   await display.typeText('12');
+  await widget.waitFor(() => (window as unknown as { keysReleased: number }).keysReleased === 2);
   expect(await widget.evaluate(() => (document.getElementById('widget-input') as HTMLInputElement).value)).toBe('');
 
   // The main window's terms gate.
@@ -38,7 +45,7 @@ pageTest('until the terms are agreed to the field is shut; agreeing in the main 
   await widget.waitFor(() => !(document.getElementById('widget-input') as HTMLInputElement).disabled);
   expect(await fieldState(widget)).toEqual({ disabled: false, placeholder: 'Calculate', focused: true });
   await display.typeText('12');
-  expect(await widget.evaluate(() => (document.getElementById('widget-input') as HTMLInputElement).value)).toBe('12');
+  await widget.waitFor(() => (document.getElementById('widget-input') as HTMLInputElement).value === '12');
 });
 
 pageTest('a theme and font theme chosen in the settings reach the open widget', async ({ launch }) => {
