@@ -179,6 +179,15 @@ pageTest('Escape hides the widget; the shortcut shows the same page again with i
   await type(again, '7', '7');
 });
 
+pageTest('"Open Tallora" brings up the main window and hides the widget', async ({ launch }) => {
+  const app = await launch({ windowManager: true, seed: AGREED, args: ['--minimized'] });
+  const widget = await summon(app);
+  expect(await app.windowsOf('main')).toEqual([]);
+  await widget.click('#widget-open');
+  await app.windowOf('main');
+  await waitFor(async () => (await app.windowsOf('widget')).length === 0, { message: 'the widget to hide' });
+});
+
 pageTest('a press on the card moves the widget with the pointer', async ({ launch }) => {
   const app = await launch({ windowManager: true, seed: AGREED });
   const widget = await summon(app);
