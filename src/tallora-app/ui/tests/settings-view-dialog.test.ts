@@ -15,7 +15,12 @@ async function dialogPage() {
     value: {
       invoke: async (command: string) => {
         sent.push(command);
-        return command === 'platform_capabilities' ? DESKTOP_WITHOUT_SETTINGS_WINDOW : null;
+        if (command === 'platform_capabilities') return DESKTOP_WITHOUT_SETTINGS_WINDOW;
+        // The view's preview row evaluates a sample as soon as it is built.
+        if (command === 'evaluate_expression') {
+          return { canonical_text: '1', displayed_text: '1', copy_text: '1', exact: true, rounded: false };
+        }
+        return null;
       },
       listen: async () => async () => undefined,
     },
