@@ -5,10 +5,12 @@
 // Run from src/tallora-app/ui after a build:
 //   page-tests/on-display.sh node node_modules/vite-node/vite-node.mjs page-tests/line-keystroke-bench.ts [-- KEYSTROKES]
 import { cpus, loadavg } from 'node:os';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { currentTermsVersion } from '../src/terms';
 import { App } from './support/app';
 import { Home } from './support/home';
 
+const PAUSE_MS = 600;
 const keystrokes = Number(process.argv.at(-1)) > 0 ? Number(process.argv.at(-1)) : 60;
 
 // Every line uses the one above, as a real running total does.
@@ -20,17 +22,38 @@ const DOCUMENT = [
 ].join('\n');
 
 interface Timing {
+  /** From the key's event to the request for the document's results. */
+  request: number;
+  /** From the key's event to the native side's answer. */
+  answer: number;
   /** From the key's event to the gutter showing the new result. */
   shown: number;
   /** From the key's event to the end of the frame that paints it. */
   painted: number;
 }
 
+interface Recorded {
+  key: number;
+  request?: number;
+  answer?: number;
+  shown?: number;
+  painted?: number;
+}
+
 /** Installs the timers in the page: each keydown starts one; the gutter changing after it ends it. */
 function instrument(): void {
-  const timings: { key: number; shown?: number; painted?: number }[] = [];
+  const timings: { key: number; request?: number; answer?: number; shown?: number; painted?: number }[] = [];
   Object.assign(window, { lineTimings: timings });
   window.addEventListener('keydown', (event) => timings.push({ key: event.timeStamp }), { capture: true });
+  // The page marks each request for the document's results and its answer.
+  new PerformanceObserver((list) => {
+    const open = timings.at(-1);
+    if (!open) return;
+    for (const entry of list.getEntries()) {
+      if (entry.name === 'tallora-line-request') open.request ??= entry.startTime;
+      if (entry.name === 'tallora-line-answer') open.answer = entry.startTime;
+    }
+  }).observe({ entryTypes: ['mark'] });
   new MutationObserver(() => {
     const open = timings.at(-1);
     if (!open || open.shown !== undefined) return;
@@ -50,27 +73,27 @@ function caretToLineEnd(line: number): void {
   input.setSelectionRange(at, at);
 }
 
+/** Types `keystrokes` digits at the end of line `line`, one at a time, and answers each one's timing. */
 async function measure(app: App, line: number, label: string): Promise<Timing[]> {
   await app.main.evaluate(caretToLineEnd, line);
   await app.main.evaluate(() => ((window as unknown as { lineTimings: unknown[] }).lineTimings.length = 0));
-  const timings: Timing[] = [];
   for (let index = 0; index < keystrokes; index += 1) {
-    // Digits keep the line valid, and each one changes its result.
+    // Digits keep the line valid, and each one changes its result. Nothing polls the page while
+    // it works: the pause lets every keystroke finish alone.
     await app.main.type(String((index % 9) + 1));
-    const done = await app.main.waitFor(
-      (count: number) => {
-        const all = (window as unknown as { lineTimings: { key: number; shown?: number; painted?: number }[] }).lineTimings;
-        const last = all[count - 1];
-        return all.length === count && last?.painted !== undefined
-          ? { shown: last.shown! - last.key, painted: last.painted - last.key }
-          : false;
-      },
-      [index + 1],
-      { timeout: 10_000, message: `${label}: keystroke ${index + 1} to show` },
-    );
-    timings.push(done as Timing);
+    await sleep(PAUSE_MS);
   }
-  return timings;
+  const recorded = await app.main.evaluate(() => (window as unknown as { lineTimings: Recorded[] }).lineTimings);
+  const unfinished = recorded.filter((timing) => timing.painted === undefined).length;
+  if (recorded.length !== keystrokes || unfinished > 0) {
+    throw new Error(`${label}: ${recorded.length} keystrokes seen, ${unfinished} not shown within ${PAUSE_MS} ms`);
+  }
+  return recorded.map((timing) => ({
+    request: (timing.request ?? Number.NaN) - timing.key,
+    answer: (timing.answer ?? Number.NaN) - timing.key,
+    shown: timing.shown! - timing.key,
+    painted: timing.painted! - timing.key,
+  }));
 }
 
 function summary(label: string, timings: Timing[]): string {
@@ -80,9 +103,11 @@ function summary(label: string, timings: Timing[]): string {
     return `median ${at(0.5).toFixed(1)} ms, p90 ${at(0.9).toFixed(1)} ms, min ${sorted[0]!.toFixed(1)}, max ${sorted.at(-1)!.toFixed(1)}`;
   };
   return [
-    `${label} (${timings.length} keystrokes)`,
-    `  key to results in the page: ${stats(timings.map((t) => t.shown))}`,
-    `  key to the frame showing them: ${stats(timings.map((t) => t.painted))}`,
+    `${label} (${timings.length} keystrokes, from the key's event)`,
+    `  request sent:          ${stats(timings.map((t) => t.request))}`,
+    `  answer arrived:        ${stats(timings.map((t) => t.answer))}`,
+    `  results in the page:   ${stats(timings.map((t) => t.shown))}`,
+    `  frame showing them:    ${stats(timings.map((t) => t.painted))}`,
   ].join('\n');
 }
 

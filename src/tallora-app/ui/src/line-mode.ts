@@ -73,7 +73,7 @@ export function evaluateDocumentNow(): Promise<void> {
   return (evaluation ??= createEvaluation()).evaluateNow();
 }
 
-/** Evaluates the document on the next turn of the event loop. */
+/** Evaluates the document once the current task is done: the edits of one turn send one request. */
 export function scheduleDocumentEvaluation(): void {
   (evaluation ??= createEvaluation()).schedule();
 }
@@ -81,7 +81,16 @@ export function scheduleDocumentEvaluation(): void {
 function createEvaluation(): DocumentEvaluation {
   return createDocumentEvaluation({
     lines,
-    evaluate: (documentLines) => withBusy(() => evaluateDocumentLines(documentLines, state.preferences)),
+    evaluate: (documentLines) =>
+      withBusy(async () => {
+        // The keystroke benchmark splits its time at these marks.
+        performance.mark('tallora-line-request');
+        try {
+          return await evaluateDocumentLines(documentLines, state.preferences);
+        } finally {
+          performance.mark('tallora-line-answer');
+        }
+      }),
     applyResults: (results) => updateState({ lineResults: results }),
     applyFailure: (failure) => {
       updateState({ lineResults: [] });
