@@ -2,7 +2,7 @@
 // it, the error of the line being worked on, the defined variables and a result bar.
 import { constantSearchText } from './completion';
 import { constantsCatalog, onConstantsCatalog } from './constants-catalog';
-import { parenthesizeText, recoverySuggestion, type MappedText } from './editing';
+import { parenthesizeText, recoverySuggestion } from './editing';
 import { createDocumentHighlighter, learnConstantIdentifiers } from './highlight';
 import { copyText, describeError, evaluateDocumentLines, requireElement } from './ipc';
 import {
@@ -19,7 +19,7 @@ import { createDocumentEvaluation, type DocumentEvaluation } from './line-mode-e
 import { replaceFieldText } from './line-mode-insert';
 import { gutterCells, variablesCountText, variablesMarkup } from './line-mode-markup';
 import { patchRows } from './line-mode-patch';
-import { canonicalDocument, localizedDocument } from './line-mode-text';
+import { canonicalDocument, localizedDocument, type ConvertedDocument } from './line-mode-text';
 import { notify } from './notice';
 import { setDocument, setPreferences, state, updateState, withBusy, type UiState } from './store';
 
@@ -61,7 +61,7 @@ function lines(): string[] {
   return splitDocumentLines(state.document);
 }
 
-function localized(text: string): MappedText {
+function localized(text: string): ConvertedDocument {
   return localizedDocument(text, state.preferences);
 }
 
@@ -111,13 +111,13 @@ function takeFieldText(input: HTMLTextAreaElement): void {
     // The field is left alone while the input method works; what is stored is canonical still.
     setDocument(canonical.text);
   } else {
-    const start = canonical.map[input.selectionStart] ?? canonical.text.length;
-    const end = canonical.map[input.selectionEnd] ?? start;
+    const start = canonical.position(input.selectionStart);
+    const end = canonical.position(input.selectionEnd);
     setDocument(canonical.text);
     const display = localized(canonical.text);
     if (input.value !== display.text) {
       input.value = display.text;
-      input.setSelectionRange(display.map[start] ?? display.text.length, display.map[end] ?? display.text.length);
+      input.setSelectionRange(display.position(start), display.position(end));
     }
   }
   drawEcho();
