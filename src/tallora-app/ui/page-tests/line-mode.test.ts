@@ -49,6 +49,7 @@ pageTest('a document with names, ans, a note and an error shows every line and i
   );
   // The caret is on the failing line: its error shows under the document.
   expect(await text(app, 'line-error')).toBe('Cannot divide by zero. Change the denominator and try again.');
+  expect(await app.main.evaluate(() => document.getElementById('line-error-container')!.offsetHeight)).toBeGreaterThan(0);
   expect(await text(app, 'line-result-text')).toBe('Line 6: Cannot divide by zero. Change the denominator and try again.');
   expect(await text(app, 'variables-count')).toBe('2 Variables defined');
   expect(await app.main.evaluate(() => document.querySelector('#line-echo .tok-note')?.textContent)).toBe('# Monthly budget');

@@ -32,6 +32,7 @@ interface Elements {
   input: HTMLTextAreaElement;
   echo: HTMLElement;
   gutter: HTMLElement;
+  errorBox: HTMLElement;
   error: HTMLElement;
   chip: HTMLButtonElement;
   copy: HTMLButtonElement;
@@ -136,6 +137,7 @@ export function insertAtLineCaret(text: string): void {
   const input = elements?.input;
   if (!input) return;
   replaceFieldText(input, input.selectionStart, input.selectionEnd, text, 'insertText');
+  revealCaret();
 }
 
 /** Wraps the caret's line, or the selection, in parentheses as one undoable edit. */
@@ -155,6 +157,16 @@ export function parenthesizeLine(): void {
   trackFocusedLine();
 }
 
+/** Brings the caret's line into view; placing the caret from a script does not. */
+function revealCaret(): void {
+  if (!elements) return;
+  drawEcho();
+  const { input, echo } = elements;
+  const row = echo.children[lineIndexAt(input.value, input.selectionEnd)];
+  // jsdom, where the page's logic is tested, lays nothing out and has no scrolling.
+  row?.scrollIntoView?.({ block: 'nearest' });
+}
+
 /** Focuses the editor with the caret after the last character. */
 export function focusLineEnd(): void {
   const input = elements?.input;
@@ -163,6 +175,7 @@ export function focusLineEnd(): void {
   const text = localized(state.document).text;
   if (input.value !== text) input.value = text;
   input.setSelectionRange(text.length, text.length);
+  revealCaret();
 }
 
 export function closeCompletion(): void {
@@ -288,9 +301,10 @@ function drawGutter(current: UiState): void {
 
 function drawError(current: UiState): void {
   if (!elements) return;
-  const { error, chip } = elements;
+  const { error, chip, errorBox } = elements;
   const text = lineErrorText(current.lineResults, current.focusedLine, previousLine);
   if (error.textContent !== text) error.textContent = text;
+  errorBox.dataset.visible = String(text !== '');
   // The chip repairs the focused line, so it is offered only for that line's own error.
   const own = current.lineResults[current.focusedLine]?.error === text;
   const suggestion = text !== '' && own ? recoverySuggestion(text, lines()[current.focusedLine] ?? '') : undefined;
@@ -422,6 +436,7 @@ export function initLineMode(page: Document = document): (current: UiState) => v
     input,
     echo: requireElement('line-echo', page),
     gutter: requireElement('line-gutter', page),
+    errorBox: requireElement('line-error-container', page),
     error: requireElement('line-error', page),
     chip: requireElement<HTMLButtonElement>('line-recovery-chip', page),
     copy: requireElement<HTMLButtonElement>('line-status-copy', page),
