@@ -29,13 +29,11 @@ export { lineModeMarkup, lineModeMarkup as lineModePanelMarkup } from './line-mo
 const COPY_FEEDBACK_MS = 1400;
 
 interface Elements {
-  field: HTMLElement;
   input: HTMLTextAreaElement;
   echo: HTMLElement;
   gutter: HTMLElement;
   error: HTMLElement;
   chip: HTMLButtonElement;
-  resultText: HTMLElement;
   copy: HTMLButtonElement;
   handle: HTMLButtonElement;
   count: HTMLElement;
@@ -235,8 +233,15 @@ export async function copyFocusedLineResult(): Promise<void> {
 // ---------------------------------------------------------------------------------------
 // Drawing
 
+/** Whether the catalog was asked for, to colour the constants a document names. */
+let catalogAsked = false;
+
 function drawEcho(): void {
   if (!elements) return;
+  if (!catalogAsked && state.document.includes('_')) {
+    catalogAsked = true;
+    void constantsCatalog();
+  }
   const names = new Set(definedVariables(state.lineResults).keys());
   const source = composing ? elements.input.value : localized(state.document).text;
   const rows = highlightRows(source, names).map((line) => `<div class="line-row">${line}</div>`);
@@ -266,12 +271,6 @@ function fitGutterRows(): void {
     const cell = cells[index] as HTMLElement;
     if (cell.style.height !== height) cell.style.height = height;
   }
-  followScroll();
-}
-
-function followScroll(): void {
-  if (!elements) return;
-  elements.gutter.style.setProperty('--scroll', `${elements.field.scrollTop}px`);
 }
 
 let gutterFor: { document: string; results: UiState['lineResults']; policy: string } | undefined;
@@ -313,18 +312,6 @@ function drawVariables(current: UiState): void {
   elements.strip.classList.toggle('is-open', current.variablesOpen);
 }
 
-function drawResultBar(current: UiState): void {
-  if (!elements) return;
-  const inLineMode = current.preferences.mode === 'line';
-  const text = inLineMode ? lineStatusText() : '';
-  const copy = inLineMode ? lineResultCopyText() : undefined;
-  if (elements.resultText.textContent !== text) elements.resultText.textContent = text;
-  elements.copy.hidden = copy === undefined;
-  const label = copy === undefined ? 'Copy line result' : `Copy line result ${copy}`;
-  elements.copy.setAttribute('aria-label', label);
-  elements.copy.title = label;
-}
-
 function render(current: UiState): void {
   if (!elements) return;
   const { input } = elements;
@@ -336,7 +323,6 @@ function render(current: UiState): void {
   drawEcho();
   drawError(current);
   drawVariables(current);
-  drawResultBar(current);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -379,7 +365,7 @@ function onVariableClick(event: Event): void {
 }
 
 function bindEvents(page: Document, els: Elements): void {
-  const { input, field } = els;
+  const { input } = els;
   input.addEventListener('input', () => takeFieldText(input));
   input.addEventListener('compositionstart', () => {
     composing = true;
@@ -416,7 +402,6 @@ function bindEvents(page: Document, els: Elements): void {
   page.addEventListener('selectionchange', () => {
     if (page.activeElement === input) trackFocusedLine();
   });
-  field.addEventListener('scroll', followScroll, { passive: true });
   if (typeof ResizeObserver !== 'undefined') new ResizeObserver(() => fitGutterRows()).observe(els.echo);
   const view = page.defaultView;
   view?.visualViewport?.addEventListener('resize', () => completion?.close());
@@ -434,13 +419,11 @@ export function initLineMode(page: Document = document): (current: UiState) => v
   const input = requireElement<HTMLTextAreaElement>('line-input', page);
   const handle = requireElement<HTMLButtonElement>('variables-handle', page);
   elements = {
-    field: requireElement('line-field', page),
     input,
     echo: requireElement('line-echo', page),
     gutter: requireElement('line-gutter', page),
     error: requireElement('line-error', page),
     chip: requireElement<HTMLButtonElement>('line-recovery-chip', page),
-    resultText: requireElement('line-result-text', page),
     copy: requireElement<HTMLButtonElement>('line-status-copy', page),
     handle,
     count: requireElement('variables-count', page),

@@ -10,6 +10,7 @@ import { installLinkPolicy } from './link-policy';
 import {
   cycleTheme,
   focusEditor,
+  haptic,
   openSettings,
   previewAfterChange,
   recallHistory,
@@ -76,9 +77,11 @@ function installGestures(app: HTMLElement, feedback: Feedback): KeyGestures {
     perform: calculatorAction,
     onPress: (key, event) => {
       feedback.action(key.dataset.action ?? '', 'pointer', event);
+      haptic('impact');
       markKeyPressed(key, event);
     },
     onRelease: clearKeyPressed,
+    onArm: () => haptic('selection'),
   });
 }
 

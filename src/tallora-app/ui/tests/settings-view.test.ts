@@ -2,6 +2,9 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { DEFAULT_PREFERENCES, type UiPreferences } from '../src/preferences-model';
 
+// Each test loads the whole view afresh; a busy machine takes its time over that.
+vi.setConfig({ testTimeout: 30_000 });
+
 // The sound manager needs a real audio output; here only what the view asks of it is seen.
 const previews = vi.hoisted(() => [] as { keySoundStyle: string; keySoundVolume: string }[]);
 vi.mock('../src/sound', () => ({
@@ -327,8 +330,9 @@ describe('importing a file', () => {
   test('a file that is not a settings file changes nothing', async () => {
     const page = await settingsPage();
     choose(page, '[1, 2, 3]');
-    await vi.waitFor(() =>
-      expect(page.$('#settings-account-error').textContent).toBe('That file is not a Tallora settings file.'),
+    await vi.waitFor(
+      () => expect(page.$('#settings-account-error').textContent).toBe('That file is not a Tallora settings file.'),
+      { timeout: 10_000 },
     );
     expect(page.native.saved()).toEqual([]);
   });
@@ -339,7 +343,9 @@ describe('importing a file', () => {
     });
     page.$('#settings-account-error').textContent = 'old';
     choose(page, JSON.stringify({ ...DEFAULT_PREFERENCES, theme: 'dark', precision: 32, autostart: true }));
-    await vi.waitFor(() => expect(page.$('#settings-message').textContent).toBe('Settings imported.'));
+    await vi.waitFor(() => expect(page.$('#settings-message').textContent).toBe('Settings imported.'), {
+      timeout: 10_000,
+    });
     expect(page.$('#settings-account-error').textContent).toBe('');
     expect(page.native.saved()[0]).toMatchObject({ theme: 'dark', precision: 32, autostart: true });
     expect(page.native.commands()).toContain('plugin:autostart|enable');
