@@ -93,6 +93,21 @@ Value scaled_quotient(const Value& lhs, const Value& rhs) {
   return Value{std::move(re), std::move(im), dimension, {}}.drop_zero_imaginary();
 }
 
+// A value at the very bottom of MPFR's exponent range: zero, or the least positive magnitude, which
+// is all an underflowed operation leaves.
+bool at_bottom_of_range(const Number& x) {
+  if (x.is_exact()) return false;
+  mpfr_srcptr f = x.flt();
+  return mpfr_zero_p(f) || (mpfr_regular_p(f) && mpfr_get_exp(f) == mpfr_get_emin() && mpfr_min_prec(f) == 1);
+}
+
+// The product x·y of non-zero operands left the exponent range: it overflowed, or it underflowed
+// to what is left at the bottom of the range.
+bool left_range(const Number& product, const Number& x, const Number& y) {
+  if (!product.is_finite()) return true;
+  return !x.is_zero() && !y.is_zero() && at_bottom_of_range(product);
+}
+
 Value quotient(const Value& lhs, const Value& rhs) {
   check_exact_size(lhs.magnitude_bits() + rhs.magnitude_bits());
   // Exact real operands: (a·c)/(c·c) reduces to a/c. (Approximate ones take every step below:
@@ -110,9 +125,16 @@ Value quotient(const Value& lhs, const Value& rhs) {
   // step leaves the range for a non-zero divisor is the quotient taken another way.
   const Number den = Number::add_unbounded(Number::mul_unbounded(c, c), Number::mul_unbounded(d, d));
   if (zero_divisor) throw CalcError::division_by_zero();
-  if (den.is_zero() || !den.is_finite()) return scaled_quotient(lhs, rhs);
-  Number re_num = Number::add_unbounded(Number::mul_unbounded(a, c), Number::mul_unbounded(b, d));
-  Number im_num = Number::sub_unbounded(Number::mul_unbounded(b, c), Number::mul_unbounded(a, d));
+  if (at_bottom_of_range(den) || !den.is_finite()) return scaled_quotient(lhs, rhs);
+  const Number ac = Number::mul_unbounded(a, c);
+  const Number bd = Number::mul_unbounded(b, d);
+  const Number bc = Number::mul_unbounded(b, c);
+  const Number ad = Number::mul_unbounded(a, d);
+  // A numerator product that underflowed to nothing would make a representable quotient 0.
+  if (left_range(ac, a, c) || left_range(bd, b, d) || left_range(bc, b, c) || left_range(ad, a, d))
+    return scaled_quotient(lhs, rhs);
+  Number re_num = Number::add_unbounded(ac, bd);
+  Number im_num = Number::sub_unbounded(bc, ad);
   if (!re_num.is_finite() || !im_num.is_finite()) return scaled_quotient(lhs, rhs);
   Number re = Number::div(re_num, den);
   Number im = Number::div(im_num, den);
