@@ -12,10 +12,7 @@ namespace tallora {
 namespace {
 
 constexpr std::string_view POWER = "power";
-constexpr long MAX_EXACT_EXPONENT = 1024;
-
-// Bit length with 0 counting 0 bits, as in Number::magnitude_bits.
-std::uint64_t bit_length(mpz_srcptr z) { return mpz_sgn(z) == 0 ? 0 : mpz_sizeinbase(z, 2); }
+constexpr std::int64_t MAX_EXACT_EXPONENT = 1024;
 
 const Number& part_or_zero(const std::optional<Number>& part) {
   static const Number zero;
@@ -29,10 +26,10 @@ void check_exact_size(std::uint64_t bits) {
 // Size of p/q + r/t over the common denominator q*t, before it is reduced.
 std::uint64_t sum_estimate(const Number& left, const Number& right) {
   if (!left.is_exact() || !right.is_exact()) return 0;
-  const std::uint64_t p = bit_length(mpq_numref(left.rational()));
-  const std::uint64_t q = bit_length(mpq_denref(left.rational()));
-  const std::uint64_t r = bit_length(mpq_numref(right.rational()));
-  const std::uint64_t t = bit_length(mpq_denref(right.rational()));
+  const std::uint64_t p = left.numerator_bits();
+  const std::uint64_t q = left.denominator_bits();
+  const std::uint64_t r = right.numerator_bits();
+  const std::uint64_t t = right.denominator_bits();
   return q + t + std::max(p + t, r + q) + 1;
 }
 
@@ -145,7 +142,7 @@ Value quotient(const Value& lhs, const Value& rhs) {
 bool is_zero_value(const Value& v) { return v.re.is_zero() && (!v.im || v.im->is_zero()); }
 
 // base^n for an exact integer n in -1024..1024, by squaring, least significant bit first.
-Value exact_integer_power(const Value& base, long n) {
+Value exact_integer_power(const Value& base, std::int64_t n) {
   if (n == 0 && is_zero_value(base)) throw CalcError::domain(std::string(POWER), "zero raised to zero");
   const std::uint64_t count = static_cast<std::uint64_t>(n < 0 ? -n : n);
   if (count != 0 && base.magnitude_bits() > EXACT_BITS_LIMIT / count) throw CalcError::exact_too_large();
@@ -298,9 +295,8 @@ Value complex_power(const Value& base, const Value& exponent, mpfr_prec_t p) {
 Value power(const Value& base, const Value& exponent, std::uint16_t precision, bool complex_mode) {
   if (!exponent.dimension.is_dimensionless()) throw CalcError::dimensional_function(std::string(POWER));
   const Number& y = exponent.re;
-  if (exponent.is_real() && y.is_integer() && mpz_cmp_si(mpq_numref(y.rational()), -MAX_EXACT_EXPONENT) >= 0 &&
-      mpz_cmp_si(mpq_numref(y.rational()), MAX_EXACT_EXPONENT) <= 0)
-    return exact_integer_power(base, mpz_get_si(mpq_numref(y.rational())));
+  if (std::int64_t n = 0; exponent.is_real() && y.integer_within(MAX_EXACT_EXPONENT, n))
+    return exact_integer_power(base, n);
 
   if (!base.dimension.is_dimensionless()) throw CalcError::invalid_exponent();
   const mpfr_prec_t p = std::max({static_cast<mpfr_prec_t>(working_precision_bits(precision)), base.re.precision(),

@@ -27,23 +27,11 @@ void require_finite(const Value& v) {
   if (!is_finite(v.re) || (v.im && !is_finite(*v.im))) throw CalcError::non_finite_result();
 }
 
-Number exact_ratio(std::uint64_t num, std::uint64_t den, bool negative = false) {
-  Mpq q;
-  mpz_set_ui(mpq_numref(q.get()), num);
-  if (negative) mpz_neg(mpq_numref(q.get()), mpq_numref(q.get()));
-  mpz_set_ui(mpq_denref(q.get()), den);
-  mpq_canonicalize(q);
-  return Number::exact_from(q);
+Number unit_factor(const UnitDefinition& unit) {
+  return Number::ratio(static_cast<std::int64_t>(unit.factor_num), unit.factor_den);
 }
 
-Number unit_factor(const UnitDefinition& unit) { return exact_ratio(unit.factor_num, unit.factor_den); }
-
-Number unit_offset(const UnitDefinition& unit) {
-  const bool negative = unit.offset_num < 0;
-  const std::uint64_t magnitude =
-      negative ? std::uint64_t{0} - static_cast<std::uint64_t>(unit.offset_num) : static_cast<std::uint64_t>(unit.offset_num);
-  return exact_ratio(magnitude, unit.offset_den, negative);
-}
+Number unit_offset(const UnitDefinition& unit) { return Number::ratio(unit.offset_num, unit.offset_den); }
 
 const UnitDefinition& find_unit(const std::string& name) {
   const UnitDefinition* unit = unit_by_name(name);

@@ -209,19 +209,6 @@ LiteralStatus read_number_literal(std::string_view text, Number& out) {
   if (digits + scale > MAX_LITERAL_SCALE) return LiteralStatus::TooLarge;
 
   const std::int64_t k = exponent - static_cast<std::int64_t>(fraction.size());
-  Mpq q;
-  mpz_ptr num = mpq_numref(q.get());
-  if (digits <= 19) {
-    std::uint64_t n = 0;
-    for (char c : integer) n = n * 10 + static_cast<std::uint64_t>(c - '0');
-    for (char c : fraction) n = n * 10 + static_cast<std::uint64_t>(c - '0');
-    mpz_set_ui(num, n);
-  } else {
-    std::string all;
-    all.reserve(digits);
-    all.append(integer).append(fraction);
-    mpz_set_str(num, all.c_str(), 10);
-  }
   // Powers of ten that fit a limb need no big-number power.
   constexpr std::array<std::uint64_t, 20> small_powers = [] {
     std::array<std::uint64_t, 20> p{};
@@ -229,6 +216,35 @@ LiteralStatus read_number_literal(std::string_view text, Number& out) {
     for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
     return p;
   }();
+  // Up to 19 digits fit a limb; with a small power of ten the value needs no big numbers at all.
+  const bool limb_digits = digits <= 19;
+  std::uint64_t n = 0;
+  if (limb_digits) {
+    for (char c : integer) n = n * 10 + static_cast<std::uint64_t>(c - '0');
+    for (char c : fraction) n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (limb_digits && k > -static_cast<std::int64_t>(small_powers.size()) &&
+      k < static_cast<std::int64_t>(small_powers.size())) {
+    const std::uint64_t power = small_powers[static_cast<std::size_t>(k < 0 ? -k : k)];
+    if (k < 0) {
+      out = Number::ratio(false, n, power);
+      return LiteralStatus::Valid;
+    }
+    if (std::uint64_t scaled = 0; !__builtin_mul_overflow(n, power, &scaled)) {
+      out = Number::ratio(false, scaled, 1);
+      return LiteralStatus::Valid;
+    }
+  }
+  Mpq q;
+  mpz_ptr num = mpq_numref(q.get());
+  if (limb_digits) {
+    mpz_set_ui(num, n);
+  } else {
+    std::string all;
+    all.reserve(digits);
+    all.append(integer).append(fraction);
+    mpz_set_str(num, all.c_str(), 10);
+  }
   if (k > 0) {
     if (k < static_cast<std::int64_t>(small_powers.size())) {
       mpz_mul_ui(num, num, small_powers[static_cast<std::size_t>(k)]);
