@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include <gmp.h>
+#include <mpfr.h>
 
 #include "tallora-core/number.hpp"
 #include "tallora-core/settings.hpp"
@@ -45,6 +46,12 @@ namespace detail {
 
 /// Appends the decimal text of a GMP integer, with "-" when negative.
 void append_decimal(std::string& out, mpz_srcptr z);
+
+/// The first `count` significant decimal digits of a finite, non-zero x, exactly as
+/// mpfr_get_str(out, &exponent, 10, count, x, rnd) writes them ("-" first for a negative x, then
+/// the digits and a NUL; x = 0.ddd… × 10^exponent), for rnd MPFR_RNDN or MPFR_RNDZ. `out` holds
+/// count + 2 characters.
+void decimal_digits(char* out, mpfr_exp_t& exponent, std::size_t count, mpfr_srcptr x, mpfr_rnd_t rnd);
 
 }  // namespace detail
 

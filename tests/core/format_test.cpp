@@ -444,3 +444,76 @@ TEST(FormatNumber, NonFiniteValuesGetAMarkerInEveryFormat) {
 
 }  // namespace
 }  // namespace tallora
+
+namespace tallora {
+namespace {
+
+// The digits of the significant-digit layouts must be MPFR's own, character for character.
+class DecimalDigitsAgainstMpfr : public ::testing::Test {
+protected:
+  void expect_same(mpfr_srcptr x) {
+    for (std::size_t count = 1; count <= 21; ++count) {
+      for (const mpfr_rnd_t rnd : {MPFR_RNDN, MPFR_RNDZ}) {
+        char expected[32], ours[32];
+        mpfr_exp_t expected_exponent = 0, our_exponent = 0;
+        mpfr_get_str(expected, &expected_exponent, 10, count, x, rnd);
+        detail::decimal_digits(ours, our_exponent, count, x, rnd);
+        if (std::string(ours) != expected || our_exponent != expected_exponent) {
+          char* shown = nullptr;
+          mpfr_asprintf(&shown, "%Ra at %ld bits", x, static_cast<long>(mpfr_get_prec(x)));
+          ADD_FAILURE() << shown << ", " << count << " digits, " << (rnd == MPFR_RNDN ? "nearest" : "toward zero")
+                        << ": " << ours << "e" << our_exponent << " instead of " << expected << "e" << expected_exponent;
+          mpfr_free_str(shown);
+          ++failures;
+        }
+      }
+    }
+  }
+  int failures = 0;
+};
+
+TEST_F(DecimalDigitsAgainstMpfr, RandomFloatsOfManyPrecisionsAndExponents) {
+  gmp_randstate_t state;
+  gmp_randinit_default(state);
+  gmp_randseed_ui(state, 20240917);
+  for (const mpfr_prec_t bits : {2, 10, 24, 39, 53, 64, 65, 86, 100, 127, 128, 129, 199}) {
+    Mpfr x(bits);
+    for (int k = 0; k < 300 && failures < 10; ++k) {
+      mpfr_urandomb(x, state);
+      if (mpfr_zero_p(x.get())) continue;
+      const long shift = static_cast<long>(gmp_urandomm_ui(state, 2300)) - 1150;
+      mpfr_mul_2si(x, x, shift, MPFR_RNDN);
+      if (k % 2 == 1) mpfr_neg(x, x, MPFR_RNDN);
+      expect_same(x);
+    }
+  }
+  gmp_randclear(state);
+}
+
+TEST_F(DecimalDigitsAgainstMpfr, TiesCarriesAndExactValues) {
+  // Odd multiples of powers of two end in a 5: some digit count makes each one a tie.
+  Mpfr x(86);
+  for (unsigned long odd : {1UL, 3UL, 5UL, 25UL, 125UL, 12345UL, 999999UL, 4503599627370497UL}) {
+    for (long k = -70; k <= 70; k += 7) {
+      mpfr_set_ui_2exp(x, odd, k, MPFR_RNDN);
+      expect_same(x);
+    }
+  }
+  // Next to powers of ten, where rounding carries into a new leading digit.
+  for (long e = -30; e <= 30; ++e) {
+    mpfr_set_si(x, 10, MPFR_RNDN);
+    mpfr_pow_si(x, x, e, MPFR_RNDN);
+    for (int step = 0; step < 3; ++step) {
+      expect_same(x);
+      mpfr_nextbelow(x);
+    }
+  }
+  // Integers of up to 64 bits, exact in 86 bits.
+  for (unsigned long n : {1UL, 9UL, 10UL, 99UL, 12345678901234567UL, 9999999999999999999UL, 18446744073709551615UL}) {
+    mpfr_set_ui(x, n, MPFR_RNDN);
+    expect_same(x);
+  }
+}
+
+}  // namespace
+}  // namespace tallora
