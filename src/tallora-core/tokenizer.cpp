@@ -31,6 +31,10 @@ public:
   bool at_end() const { return byte_ == text_.size(); }
   char32_t peek() const { return current_; }
   std::size_t position() const { return position_; }
+  /// Byte offset of the current character.
+  std::size_t byte() const { return byte_; }
+  /// The text from byte offset `start` up to the current character.
+  std::string_view since(std::size_t start) const { return text_.substr(start, byte_ - start); }
   void advance() {
     byte_ = next_byte_;
     ++position_;
@@ -84,37 +88,58 @@ struct Separators {
   std::optional<char32_t> grouping;
 };
 
+// The literal as written, normalised as read_number reads it: "." for the decimal separator,
+// grouping separators dropped, the exponent part as written.
+std::string normalised_literal(std::string_view written, const Separators& separators) {
+  std::string text;
+  text.reserve(written.size());
+  Scanner in(written);
+  bool seen_point = false;
+  for (; !in.at_end(); in.advance()) {
+    const char32_t c = in.peek();
+    if (is_ascii_digit(c)) {
+      text += static_cast<char>(c);
+    } else if (c == separators.decimal && !seen_point) {
+      text += '.';
+      seen_point = true;
+    } else if (!(separators.grouping && c == *separators.grouping && !seen_point)) {
+      break;
+    }
+  }
+  text += written.substr(in.byte());  // the exponent part
+  return text;
+}
+
 Token read_number(Scanner& in, const Separators& separators) {
   Token token{TokenKind::Number, {}, in.position()};
+  const std::size_t start = in.byte();
+  // Most literals are written as they are normalised and are copied in one piece.
+  bool verbatim = separators.decimal == U'.';
   bool seen_point = false;
   while (!in.at_end()) {
     const char32_t c = in.peek();
     if (is_ascii_digit(c)) {
-      token.text += static_cast<char>(c);
+      // part of the literal
     } else if (c == separators.decimal && !seen_point) {
-      token.text += '.';
       seen_point = true;
     } else if (separators.grouping && c == *separators.grouping && !seen_point) {
-      // dropped from the literal
+      verbatim = false;  // dropped from the literal
     } else {
       break;
     }
     in.advance();
   }
   if (!in.at_end() && (in.peek() == 'e' || in.peek() == 'E')) {
-    token.text += static_cast<char>(in.peek());
     in.advance();
-    if (!in.at_end() && (in.peek() == '+' || in.peek() == '-')) {
-      token.text += static_cast<char>(in.peek());
-      in.advance();
-    }
+    if (!in.at_end() && (in.peek() == '+' || in.peek() == '-')) in.advance();
     const std::size_t digits_start = in.position();
-    while (!in.at_end() && is_ascii_digit(in.peek())) {
-      token.text += static_cast<char>(in.peek());
-      in.advance();
-    }
+    while (!in.at_end() && is_ascii_digit(in.peek())) in.advance();
     if (in.position() == digits_start) throw CalcError::parse("Scientific notation needs an exponent", digits_start);
   }
+  if (verbatim)
+    token.text.assign(in.since(start));
+  else
+    token.text = normalised_literal(in.since(start), separators);
   return token;
 }
 
@@ -141,12 +166,10 @@ std::vector<Token> tokenize(std::string_view text, const CalculationSettings& se
     } else if (is_ascii_digit(c) || c == separators.decimal) {
       tokens.push_back(read_number(in, separators));
     } else if (is_ascii_letter(c) || c == '_') {
-      Token token{TokenKind::Ident, {}, in.position()};
-      while (!in.at_end() && is_name_char(in.peek())) {
-        token.text += static_cast<char>(in.peek());
-        in.advance();
-      }
-      tokens.push_back(std::move(token));
+      Token& token = tokens.emplace_back(Token{TokenKind::Ident, {}, in.position()});
+      const std::size_t start = in.byte();
+      while (!in.at_end() && is_name_char(in.peek())) in.advance();
+      token.text.assign(in.since(start));
     } else {
       throw CalcError::parse(unexpected_character(c), in.position());
     }

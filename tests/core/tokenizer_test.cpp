@@ -93,6 +93,8 @@ TEST(Tokenizer, TokenLists) {
       {"1.234,5", de, "Number(1234.5)@0 End@7"},
       {",5 f(1,2)", de, "Number(.5)@0 Ident(f)@3 LParen@4 Number(1.2)@5 RParen@8 End@9"},
       {"1\u00A0000", nbsp, "Number(1000)@0 End@5"},
+      {"1.234,5e-3+2,5E2", de, "Number(1234.5e-3)@0 Plus@10 Number(2.5E2)@11 End@16"},
+      {"1\u00A0000.25e+1", nbsp, "Number(1000.25e+1)@0 End@11"},
       {"1 000", nbsp, "Number(1)@0 Number(000)@2 End@5"},
       // an NBSP outside a number is white space
       {"\u00A01", nbsp, "Number(1)@1 End@2"},
