@@ -259,7 +259,8 @@ Value eval_expr(const Expr& expr, const Context& context, const CalculationSetti
 StatementValue evaluate_statement(std::string_view text, const Context& context, const CalculationSettings& settings,
                                   Assignments assignments) {
   const std::vector<Token> tokens = tokenize(text, settings);
-  Statement statement = parse_statement(tokens, settings.parsing_mode, context, assignments);
+  ExprArena nodes;
+  Statement statement = parse_statement(tokens, settings.parsing_mode, context, assignments, nodes);
   // The tree is dropped after this one walk, so its literals are moved out, not copied.
   Value value = Evaluator(context, settings, true).eval(*statement.expr);
   require_finite(value);

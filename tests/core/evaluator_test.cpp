@@ -372,14 +372,15 @@ TEST(Evaluate, EvalNameCoversOnlyBuiltIns) {
 
 // Trees the parser never builds still meet their errors.
 TEST(Evaluate, HandBuiltTrees) {
-  const Expr affine(node::AffineQuantity{Expr::make<node::Name>("m"), "C"});
+  ExprArena nodes;
+  const Expr& affine = *nodes.make<node::AffineQuantity>(nodes.make<node::Name>("m"), "C");
   try {
     eval_expr(affine, {}, settings());
     ADD_FAILURE() << "no error";
   } catch (const CalcError& e) {
     EXPECT_EQ(e.message(), "Cannot convert m to K: they measure different things.");
   }
-  const Expr convert(node::Convert{Expr::make<node::Number>(Number::integer(1)), "parsec"});
+  const Expr& convert = *nodes.make<node::Convert>(nodes.make<node::Number>(Number::integer(1)), "parsec");
   try {
     eval_expr(convert, {}, settings());
     ADD_FAILURE() << "no error";
