@@ -27,6 +27,10 @@ std::string unexpected_character(char32_t c) {
 class Scanner {
 public:
   explicit Scanner(std::string_view text) : text_(text) { load(); }
+  /// Starts at byte offset `byte`, which is character `position` of the text.
+  Scanner(std::string_view text, std::size_t byte, std::size_t position) : text_(text), byte_(byte), position_(position) {
+    load();
+  }
 
   bool at_end() const { return byte_ == text_.size(); }
   char32_t peek() const { return current_; }
@@ -65,7 +69,7 @@ private:
   char32_t current_ = 0;
 };
 
-std::optional<TokenKind> operator_kind(char32_t c) {
+constexpr std::optional<TokenKind> operator_kind(char32_t c) {
   switch (c) {
     case '+': return TokenKind::Plus;
     case '-':
@@ -145,36 +149,135 @@ Token read_number(Scanner& in, const Separators& separators) {
 
 }  // namespace
 
-std::vector<Token> tokenize(std::string_view text, const CalculationSettings& settings) {
-  const Separators separators = settings.decimal_input
-                                    ? Separators{settings.locale.decimal_separator, settings.locale.grouping_separator}
-                                    : Separators{U'.', std::nullopt};
-  std::vector<Token> tokens;
-  tokens.reserve(std::min<std::size_t>(text.size() + 1, 32));  // one allocation for a typical expression
-  Scanner in(text);
-  while (!in.at_end()) {
-    const char32_t c = in.peek();
-    const bool white_space = c < 0x80 ? c == ' ' || (c >= '\t' && c <= '\r') : is_unicode_white_space(c);
-    if (white_space) {
-      in.advance();
+namespace {
+
+// One token, or one white-space character, from the scanner's place on.
+void read_token(Scanner& in, const Separators& separators, std::vector<Token>& tokens) {
+  const char32_t c = in.peek();
+  const bool white_space = c < 0x80 ? c == ' ' || (c >= '\t' && c <= '\r') : is_unicode_white_space(c);
+  if (white_space) {
+    in.advance();
+    return;
+  }
+  const auto kind = operator_kind(c);
+  if (kind && !(c == ',' && separators.decimal == U',')) {
+    tokens.push_back(Token{*kind, {}, in.position()});
+    in.advance();
+  } else if (is_ascii_digit(c) || c == separators.decimal) {
+    tokens.push_back(read_number(in, separators));
+  } else if (is_ascii_letter(c) || c == '_') {
+    Token& token = tokens.emplace_back(Token{TokenKind::Ident, {}, in.position()});
+    const std::size_t start = in.byte();
+    while (!in.at_end() && is_name_char(in.peek())) in.advance();
+    token.text.assign(in.since(start));
+  } else {
+    throw CalcError::parse(unexpected_character(c), in.position());
+  }
+}
+
+// The operator kind of each ASCII character, End for none.
+constexpr std::array<TokenKind, 128> ASCII_OPERATORS = [] {
+  std::array<TokenKind, 128> t{};
+  t.fill(TokenKind::End);
+  for (unsigned c = 0; c < t.size(); ++c)
+    if (const auto kind = operator_kind(c)) t[c] = *kind;
+  return t;
+}();
+
+bool is_digit_byte(unsigned char b) { return b >= '0' && b <= '9'; }
+bool is_name_byte(unsigned char b) { return is_name_char(b); }
+
+// The tokens of a text whose separators are ASCII, read as read_token reads them. ASCII
+// characters are taken byte by byte, where a byte is a character; a number can then hold nothing
+// but ASCII. Other characters (white space, signs and letters of other scripts, invalid text)
+// go through the scanner.
+void tokenize_ascii(std::string_view text, const Separators& separators, std::vector<Token>& tokens) {
+  const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  std::size_t byte = 0;
+  std::size_t position = 0;
+  while (byte < text.size()) {
+    const unsigned char c = at(byte);
+    if (c >= 0x80) {
+      Scanner in(text, byte, position);
+      read_token(in, separators, tokens);
+      byte = in.byte();
+      position = in.position();
       continue;
     }
-    const auto kind = operator_kind(c);
-    if (kind && !(c == ',' && separators.decimal == U',')) {
-      tokens.push_back(Token{*kind, {}, in.position()});
-      in.advance();
-    } else if (is_ascii_digit(c) || c == separators.decimal) {
-      tokens.push_back(read_number(in, separators));
-    } else if (is_ascii_letter(c) || c == '_') {
-      Token& token = tokens.emplace_back(Token{TokenKind::Ident, {}, in.position()});
-      const std::size_t start = in.byte();
-      while (!in.at_end() && is_name_char(in.peek())) in.advance();
-      token.text.assign(in.since(start));
+    const std::size_t start = byte;
+    if (c == ' ' || (c >= '\t' && c <= '\r')) {
+      ++byte;
+    } else if (ASCII_OPERATORS[c] != TokenKind::End && !(c == ',' && separators.decimal == U',')) {
+      tokens.push_back(Token{ASCII_OPERATORS[c], {}, position});
+      ++byte;
+    } else if (is_digit_byte(c) || c == separators.decimal) {
+      bool verbatim = separators.decimal == U'.';
+      bool seen_point = false;
+      for (; byte < text.size(); ++byte) {
+        const unsigned char d = at(byte);
+        if (is_digit_byte(d)) {
+          // part of the literal
+        } else if (d == separators.decimal && !seen_point) {
+          seen_point = true;
+        } else if (separators.grouping && d == *separators.grouping && !seen_point) {
+          verbatim = false;  // dropped from the literal
+        } else {
+          break;
+        }
+      }
+      if (byte < text.size() && (at(byte) == 'e' || at(byte) == 'E')) {
+        ++byte;
+        if (byte < text.size() && (at(byte) == '+' || at(byte) == '-')) ++byte;
+        const std::size_t digits_start = byte;
+        while (byte < text.size() && is_digit_byte(at(byte))) ++byte;
+        if (byte == digits_start) {
+          // The scanner reports text that is not UTF-8 as soon as it reaches it.
+          if (byte < text.size() && at(byte) >= 0x80 && !decode_utf8(text, byte).ok)
+            throw CalcError::parse("Invalid UTF-8 text", position + (byte - start));
+          throw CalcError::parse("Scientific notation needs an exponent", position + (byte - start));
+        }
+      }
+      const std::string_view written = text.substr(start, byte - start);
+      tokens.push_back(Token{TokenKind::Number, verbatim ? std::string(written) : normalised_literal(written, separators),
+                             position});
+    } else if (is_name_byte(c) && !is_digit_byte(c)) {
+      while (byte < text.size() && is_name_byte(at(byte))) ++byte;
+      tokens.push_back(Token{TokenKind::Ident, std::string(text.substr(start, byte - start)), position});
     } else {
-      throw CalcError::parse(unexpected_character(c), in.position());
+      throw CalcError::parse(unexpected_character(c), position);
     }
+    position += byte - start;
   }
+  tokens.push_back(Token{TokenKind::End, {}, position});
+}
+
+Separators separators_of(const CalculationSettings& settings) {
+  return settings.decimal_input ? Separators{settings.locale.decimal_separator, settings.locale.grouping_separator}
+                                : Separators{U'.', std::nullopt};
+}
+
+void tokenize_by_scanner(std::string_view text, const Separators& separators, std::vector<Token>& tokens) {
+  Scanner in(text);
+  while (!in.at_end()) read_token(in, separators, tokens);
   tokens.push_back(Token{TokenKind::End, {}, in.position()});
+}
+
+}  // namespace
+
+std::vector<Token> tokenize(std::string_view text, const CalculationSettings& settings) {
+  const Separators separators = separators_of(settings);
+  std::vector<Token> tokens;
+  tokens.reserve(std::min<std::size_t>(text.size() + 1, 32));  // one allocation for a typical expression
+  if (separators.decimal < 0x80 && (!separators.grouping || *separators.grouping < 0x80))
+    tokenize_ascii(text, separators, tokens);
+  else
+    tokenize_by_scanner(text, separators, tokens);
+  return tokens;
+}
+
+std::vector<Token> detail::tokenize_by_scanner(std::string_view text, const CalculationSettings& settings) {
+  std::vector<Token> tokens;
+  tallora::tokenize_by_scanner(text, separators_of(settings), tokens);
   return tokens;
 }
 

@@ -295,3 +295,44 @@ TEST(NumberLiteral, TenMegabytesOfDigitsIsRefusedWithoutBigNumbers) {
 
 }  // namespace
 }  // namespace tallora
+
+namespace tallora {
+namespace {
+
+// With separators of one byte, ASCII text is read byte by byte; the general scanner must agree
+// on every token and every error.
+TEST(Tokenizer, ByteReadingAgreesWithTheScanner) {
+  const std::string_view pieces[] = {"0", "7", "12", ".", ",", "e", "E", "+", "-", "x", "_a", "to", " ", "\t",
+                                     "(", ")", "*", "/", "^", "=", "$", std::string_view("\0", 1), "×", "−", "\u00A0", "µ", "\xFF", "\xC3",
+                                     "\xE2\x82", "1e", "2.5e-3", "1,234.5"};
+  const std::pair<char32_t, std::optional<char32_t>> separators[] = {
+      {U'.', U','}, {U',', U'.'}, {U'1', U'2'}, {U'+', U'-'}, {U'e', U'x'}, {U' ', U'_'}, {U'.', std::nullopt},
+  };
+  std::uint64_t seed = 17;
+  const auto next = [&] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::size_t>(seed >> 33);
+  };
+  for (int k = 0; k < 20000; ++k) {
+    std::string text;
+    for (std::size_t n = next() % 9; n > 0; --n) text += pieces[next() % std::size(pieces)];
+    const auto& [decimal, grouping] = separators[next() % std::size(separators)];
+    CalculationSettings s = locale_input(decimal, grouping.value_or(U','));
+    if (!grouping) s.decimal_input = false;
+    std::string fast, general;
+    try {
+      fast = describe(tokenize(text, s));
+    } catch (const CalcError& e) {
+      fast = e.message();
+    }
+    try {
+      general = describe(detail::tokenize_by_scanner(text, s));
+    } catch (const CalcError& e) {
+      general = e.message();
+    }
+    ASSERT_EQ(fast, general) << '"' << text << "\" with separators " << static_cast<unsigned>(decimal);
+  }
+}
+
+}  // namespace
+}  // namespace tallora
