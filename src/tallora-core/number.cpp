@@ -27,6 +27,7 @@ namespace {
 __extension__ typedef unsigned __int128 Wide;
 
 std::uint64_t gcd(std::uint64_t a, std::uint64_t b) noexcept {
+  if (a == 1 || b == 1) return 1;  // integers: the usual denominator
   if (a == 0) return b;
   if (b == 0) return a;
   const int shift = std::countr_zero(a | b);

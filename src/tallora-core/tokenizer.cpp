@@ -310,7 +310,42 @@ bool all_digits(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::array<std::uint64_t, 20> POWERS_OF_TEN = [] {
+  std::array<std::uint64_t, 20> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+// The usual literal, in one pass: at most 19 digits with at most one point and no exponent.
+bool read_short_literal(std::string_view text, Number& out) {
+  if (text.size() > 20) return false;
+  std::uint64_t n = 0;
+  std::size_t digits = 0;
+  std::size_t point = text.size();
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (c >= '0' && c <= '9') {
+      n = n * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digits;
+    } else if (c == '.' && point == text.size()) {
+      point = k;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || digits > 19) return false;
+  const std::size_t decimals = point == text.size() ? 0 : text.size() - point - 1;
+  out = Number::ratio(false, n, POWERS_OF_TEN[decimals]);
+  return true;
+}
+
+}  // namespace
+
 LiteralStatus read_number_literal(std::string_view text, Number& out) {
+  if (read_short_literal(text, out)) return LiteralStatus::Valid;
   std::int64_t exponent = 0;
   std::string_view mantissa = text;
   std::size_t e = 0;
@@ -336,12 +371,7 @@ LiteralStatus read_number_literal(std::string_view text, Number& out) {
 
   const std::int64_t k = exponent - static_cast<std::int64_t>(fraction.size());
   // Powers of ten that fit a limb need no big-number power.
-  constexpr std::array<std::uint64_t, 20> small_powers = [] {
-    std::array<std::uint64_t, 20> p{};
-    p[0] = 1;
-    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
-    return p;
-  }();
+  const auto& small_powers = POWERS_OF_TEN;
   // Up to 19 digits fit a limb; with a small power of ten the value needs no big numbers at all.
   const bool limb_digits = digits <= 19;
   std::uint64_t n = 0;
