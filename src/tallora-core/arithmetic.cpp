@@ -319,19 +319,24 @@ Value Value::checked_mul(Value lhs, Value rhs) { return product(lhs, rhs); }
 
 Value Value::checked_div(Value lhs, Value rhs) { return quotient(lhs, rhs); }
 
-Value eval_binary(BinaryOp op, Value lhs, Value rhs, std::uint16_t precision, bool complex_mode) {
+Value detail::apply_binary(BinaryOp op, const Value& lhs, const Value& rhs, std::uint16_t precision,
+                           bool complex_mode) {
   switch (op) {
     case BinaryOp::Add:
     case BinaryOp::Subtract:
       return add_or_subtract(op, lhs, rhs);
     case BinaryOp::Multiply:
-      return Value::checked_mul(std::move(lhs), std::move(rhs));
+      return product(lhs, rhs);
     case BinaryOp::Divide:
-      return Value::checked_div(std::move(lhs), std::move(rhs));
+      return quotient(lhs, rhs);
     case BinaryOp::Power:
       return power(lhs, rhs, precision, complex_mode);
   }
   invariant_failure("eval_binary: unknown operator");
+}
+
+Value eval_binary(BinaryOp op, Value lhs, Value rhs, std::uint16_t precision, bool complex_mode) {
+  return detail::apply_binary(op, lhs, rhs, precision, complex_mode);
 }
 
 }  // namespace tallora

@@ -129,14 +129,14 @@ private:
     Value acc = eval(*b->lhs);
     for (std::size_t i = spine.size(); i-- > 0;) {
       const node::Binary& step = *spine[i];
-      Value rhs = eval(*step.rhs);
-      apply(step.op, acc, std::move(rhs));
+      const Value rhs = eval(*step.rhs);
+      apply(step.op, acc, rhs);
     }
     return acc;
   }
 
-  [[gnu::noinline]] void apply(BinaryOp op, Value& acc, Value&& rhs) const {
-    acc = eval_binary(op, std::move(acc), std::move(rhs), settings_.precision, settings_.complex_mode);
+  [[gnu::noinline]] void apply(BinaryOp op, Value& acc, const Value& rhs) const {
+    acc = detail::apply_binary(op, acc, rhs, settings_.precision, settings_.complex_mode);
     require_finite(acc);
   }
 
