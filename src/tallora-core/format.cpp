@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -386,8 +385,10 @@ bool fast_decimal_digits(char* out, mpfr_exp_t& exponent, std::size_t count, mpf
   const auto xn = static_cast<mp_size_t>((precision + 63) / 64);
   const auto* significand = static_cast<const mp_limb_t*>(mpfr_custom_get_significand(x));
   const long binary_exponent = static_cast<long>(e2) - 64 * static_cast<long>(xn);
-  // 10^(i-1) <= |x| < 10^i; the estimate from the binary exponent is off by at most one.
-  long i = static_cast<long>(std::floor(static_cast<double>(e2 - 1) * 0.30102999566398120)) + 1;
+  // 10^(i-1) <= |x| < 10^i. The estimate floor((e2 - 1)·log10 2) + 1, with log10 2 taken as
+  // 78913/2^18, is off by at most one, and the loop below corrects it. (In integers: the command
+  // line then needs no libm.)
+  long i = ((static_cast<long>(e2) - 1) * 78913 >> 18) + 1;
   for (;;) {
     const long shift = static_cast<long>(count) - i;
     Natural a, c;

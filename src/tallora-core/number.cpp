@@ -1,7 +1,6 @@
 #include "tallora-core/number.hpp"
 
 #include <bit>
-#include <cmath>
 #include <cstring>
 
 #include "tallora-core/errors.hpp"
@@ -12,9 +11,13 @@ namespace tallora {
 static_assert(GMP_LIMB_BITS == 64 && GMP_NAIL_BITS == 0, "small exact numbers are held in 64-bit limbs");
 static_assert(sizeof(unsigned long) == sizeof(mp_limb_t), "limbs are passed to GMP and MPFR as unsigned long");
 
+// The ceiling is taken by hand, so that the command line needs no libm (one library less to load).
 std::uint32_t working_precision_bits(std::uint16_t digits) noexcept {
   const double d = digits == 0 ? 64.0 : static_cast<double>(digits);
-  return static_cast<std::uint32_t>(std::ceil(d * 3.321928094887362)) + 32;
+  const double bits = d * 3.321928094887362;  // positive, below 2^18
+  auto whole = static_cast<std::uint32_t>(bits);
+  if (static_cast<double>(whole) < bits) ++whole;
+  return whole + 32;
 }
 
 bool within_unit_interval(mpfr_srcptr x) noexcept {
