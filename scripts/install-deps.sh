@@ -18,10 +18,10 @@ core_packages=(
   googletest libgtest-dev libbenchmark-dev
 )
 
-# The front end's build: fonts, icons, Brotli table (Node 20 and npm come with the machine).
+# The front end's build: fonts, icons, key-click clips, Brotli table (Node 20 and npm come with the machine).
 asset_packages=(
   libbrotli-dev libglib2.0-dev python3-fonttools python3-brotli librsvg2-bin
-  fonts-inter-variable fonts-dseg
+  fonts-inter-variable fonts-dseg sox
 )
 
 # The windowed application (GTK 3, WebKitGTK, tray indicator, X11 hot keys) and its window and

@@ -1,5 +1,7 @@
 #include "cli/mode.hpp"
 
+#include "cli/reply.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,3 +65,29 @@ TEST(ChooseMode, FirstArgumentAfterLaunchArgumentsDecides) {
 
 }  // namespace
 }  // namespace tallora::cli
+
+namespace {
+
+// The command line takes expressions up to the service's bound, counted in characters.
+TEST(Reply, AnExpressionOverTheBoundIsRefusedBeforeItIsEvaluated) {
+  const std::string digits(4'000'000, '7');
+  const std::string over = digits + "7";
+  std::string accents;
+  accents.reserve(8'000'000);
+  for (int i = 0; i < 4'000'000; ++i) accents += "\xC3\xA9";  // é, two bytes each
+
+  const auto refused = tallora::cli::reply(std::vector<std::string_view>{over});
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->err, "tallora: This expression is longer than 4,000,000 characters. Shorten it and try again.\n");
+  EXPECT_EQ(refused->status, 1);
+  EXPECT_TRUE(refused->out.empty());
+
+  for (const std::string* within : {&digits, static_cast<const std::string*>(&accents)}) {
+    const auto evaluated = tallora::cli::reply(std::vector<std::string_view>{*within});
+    ASSERT_TRUE(evaluated);
+    EXPECT_EQ(evaluated->status, 1);
+    EXPECT_FALSE(evaluated->err.starts_with("tallora: This expression is longer")) << evaluated->err.substr(0, 80);
+  }
+}
+
+}  // namespace

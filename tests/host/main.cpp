@@ -49,7 +49,7 @@ std::string answer_line(const nlohmann::json& id, const shell::CommandResult& an
   return line;
 }
 
-std::string host_error(const nlohmann::json& id, std::string_view reason) {
+std::string host_error(const nlohmann::json& id, const std::string& reason) {
   return answer_line(id, shell::CommandResult::failure_message("host: " + std::string(reason)));
 }
 
@@ -91,7 +91,13 @@ int main() {
       out.write(host_error(nullptr, "a request is one JSON object per line"));
       continue;
     }
-    nlohmann::json id = request.contains("id") ? request["id"] : nlohmann::json();
+    // Nothing deeper than the bridge's bound is copied or written: not the id, not the arguments.
+    const auto found_id = request.find("id");
+    if (found_id != request.end() && shell::nests_deeper_than(*found_id, shell::MAX_ARGUMENT_NESTING)) {
+      out.write(host_error(nullptr, "the id nests deeper than " + std::to_string(shell::MAX_ARGUMENT_NESTING) + " levels"));
+      continue;
+    }
+    const nlohmann::json id = found_id != request.end() ? *found_id : nlohmann::json();
     const auto window = request.find("window");
     const auto cmd = request.find("cmd");
     const auto origin = request.find("origin");
@@ -102,8 +108,9 @@ int main() {
     }
     shell::Caller caller{window->get<std::string>(),
                          origin == request.end() ? std::string(context::APP_ORIGIN) : origin->get<std::string>()};
-    nlohmann::json args = request.contains("args") ? request["args"] : nlohmann::json::object();
-    bridge.handle(cmd->get<std::string>(), std::move(args), caller,
+    const auto found_args = request.find("args");
+    const nlohmann::json args = found_args != request.end() ? std::move(*found_args) : nlohmann::json::object();
+    bridge.handle(cmd->get<std::string>(), args, caller,
                   shell::Responder([&out, id](shell::CommandResult answer) { out.write(answer_line(id, answer)); }));
   }
   pool.wait_idle();

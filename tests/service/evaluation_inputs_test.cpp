@@ -7,6 +7,7 @@
 
 #include "evaluation_requests.hpp"
 #include "service/evaluation_commands.hpp"
+#include "service/request_limits.hpp"
 #include "service/worker_pool.hpp"
 
 namespace tallora::service {
@@ -179,6 +180,56 @@ TEST(EvaluationInputs, MegabyteLinesAnswer) {
       EXPECT_EQ(document[1]["value"]["displayed_text"], "32769") << c.name;
     }
   }
+}
+
+}  // namespace
+}  // namespace tallora::service
+
+namespace tallora::service {
+namespace {
+
+using nlohmann::json;
+using namespace testing;
+
+// What one request may carry: the bounds refuse with a sentence before anything is evaluated,
+// and everything up to them is evaluated as before.
+TEST(RequestBounds, AnExpressionOverItsBoundIsRefusedWithARecord) {
+  AppState state;
+  const std::string at_bound(MAX_EXPRESSION_CHARACTERS, '7');
+  EXPECT_EQ(evaluate_expression(state, expression_args(at_bound + "7")).json(),
+            R"({"kind":"internal","message":"This expression is longer than 4,000,000 characters. Shorten it and try again."})");
+  EXPECT_EQ(json::parse(evaluate_expression(state, expression_args(at_bound)).json())["kind"], "exact-too-large");
+}
+
+TEST(RequestBounds, ARememberedResultOverTheBoundIsNoPreviousResult) {
+  AppState state;
+  json args = expression_args("ans + 1");
+  args["lastResult"] = std::string(MAX_EXPRESSION_CHARACTERS + 1, '1');
+  EXPECT_EQ(json::parse(evaluate_expression(state, args).json())["kind"], "unknown-symbol");
+  args["lastResult"] = "41";
+  EXPECT_EQ(json::parse(evaluate_expression(state, args).json())["displayed_text"], "42");
+}
+
+TEST(RequestBounds, ADocumentOverItsBoundsIsRefusedWithASentence) {
+  AppState state;
+  const std::string lines_message =
+      "\"This document has more than 100,000 lines. Split it into smaller documents and try again.\"";
+  const std::string characters_message =
+      "\"This document is longer than 4,000,000 characters. Split it into smaller documents and try again.\"";
+  std::vector<std::string> empty_lines(MAX_DOCUMENT_LINES + 1);
+  EXPECT_EQ(evaluate_document_lines(state, document_args(empty_lines)).json(), lines_message);
+  empty_lines.pop_back();
+  EXPECT_EQ(json::parse(evaluate_document_lines(state, document_args(empty_lines)).json()).size(), MAX_DOCUMENT_LINES);
+
+  // The characters of all lines together count, wherever they are.
+  const std::vector<std::string> halves(2, std::string(MAX_DOCUMENT_CHARACTERS / 2, '#'));
+  EXPECT_EQ(json::parse(evaluate_document_lines(state, document_args(halves)).json()).size(), 2u);
+  std::vector<std::string> over = halves;
+  over.emplace_back("1");
+  EXPECT_EQ(evaluate_document_lines(state, document_args(over)).json(), characters_message);
+  // The refused request left the cache as it was: the next one evaluates.
+  EXPECT_EQ(json::parse(evaluate_document_lines(state, document_args({"6*7"})).json())[0]["value"]["displayed_text"],
+            "42");
 }
 
 }  // namespace

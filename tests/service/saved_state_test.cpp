@@ -1,5 +1,7 @@
 #include "service/saved_state.hpp"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "saved_state_fixture.hpp"
@@ -356,9 +358,10 @@ TEST_F(SavedStateFiles, EachFailingStepIsReportedAndLeavesTheFileAlone) {
       {"write_new", "preferences.json.tmp", std::errc::no_space_on_device,
        "Tallora could not save its settings: No space left on device", true, false},
       {"sync_file", "preferences.json.tmp", std::errc::io_error, "Tallora could not save its settings: Input/output error",
-       true, true},
+       true, false},
       {"overwrite", "preferences.json", std::errc::no_space_on_device,
-       "Tallora could not finalize its settings: No space left on device", true, true},
+       "Tallora could not finalize its settings: No space left on device", true, false},
+      // The one temporary file that stays: the one that cannot be removed.
       {"remove", "preferences.json.tmp", std::errc::permission_denied,
        "Tallora could not finalize its settings: Permission denied", true, true},
   };
@@ -380,6 +383,49 @@ TEST_F(SavedStateFiles, EachFailingStepIsReportedAndLeavesTheFileAlone) {
     EXPECT_EQ(get("preferences.json.bak"), f.backup_refreshed ? old_text : "older");
     EXPECT_EQ(fs::exists(file("preferences.json.tmp")), f.temporary_left);
   }
+}
+
+// A disk that fills up during the write: the part written is removed, so the space is free for
+// the next save, and the file and its backup stay as they were.
+TEST_F(SavedStateFiles, AFailedSaveRemovesItsPartialTemporaryFile) {
+  const std::string old_text = pretty_json(StoredWorkspace{});
+  put("workspace.json", old_text);
+  FaultyFileSystem files;
+  files.fault = [&](std::string_view op, const fs::path& p) {
+    if (op != "write_new" || p.filename() != "workspace.json.tmp") return std::error_code{};
+    std::ofstream(p, std::ios::binary) << "{\n  \"version\": 2,\n  \"ta";
+    return os_error(std::errc::no_space_on_device);
+  };
+  EXPECT_EQ(message_of(save_workspace(state(files), args_with("workspace", compact_json(StoredWorkspace{})))),
+            "Tallora could not save its workspace: No space left on device");
+  EXPECT_FALSE(fs::exists(file("workspace.json.tmp")));
+  EXPECT_EQ(get("workspace.json"), old_text);
+}
+
+// Saved files that are no regular files, or too large for any real record, are read failures:
+// the open never waits for a writer and nothing is read into memory.
+TEST_F(SavedStateFiles, DevicesFifosAndHugeFilesAreReadFailures) {
+  fs::create_directories(folder());
+  fs::create_symlink("/dev/zero", file("preferences.json"));
+  ASSERT_EQ(mkfifo(file("workspace.json").c_str(), 0600), 0);
+  EXPECT_EQ(message_of(load_preferences(state())), "Tallora could not read its saved settings: not a regular file");
+  EXPECT_EQ(message_of(load_workspace(state())), "Tallora could not read its saved workspace: not a regular file");
+  EXPECT_EQ(load_stored_preferences(state()), std::nullopt);
+  EXPECT_EQ(save_stored_preferences(state(), sample_preferences()),
+            "Tallora could not back up its settings: not a regular file");
+  EXPECT_TRUE(fs::is_symlink(file("preferences.json")));
+  EXPECT_TRUE(fs::is_fifo(file("workspace.json")));
+
+  fs::remove(file("preferences.json"));
+  fs::remove(file("workspace.json"));
+  for (const char* name : {"preferences.json", "workspace.json"}) {
+    std::ofstream(file(name)) << "{}";
+    fs::resize_file(file(name), MAX_SAVED_FILE_BYTES + 1);  // sparse: no disk space taken
+  }
+  EXPECT_EQ(message_of(load_preferences(state())), "Tallora could not read its saved settings: larger than 64 MiB");
+  EXPECT_EQ(message_of(load_workspace(state())), "Tallora could not read its saved workspace: larger than 64 MiB");
+  fs::resize_file(file("workspace.json"), MAX_SAVED_FILE_BYTES);
+  EXPECT_EQ(load_workspace(state()).json(), "null") << "a file at the bound is read; it holds no record";
 }
 
 TEST_F(SavedStateFiles, NewContentIsOnDiskBeforeTheRenameAndTheRenameAfter) {

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -35,7 +37,8 @@ struct Exchange {
 
 class HostProcess {
 public:
-  explicit HostProcess(const std::filesystem::path& home) {
+  /// `wrapper` runs the host (prlimit, timeout, ...); the host leads a process group of its own.
+  explicit HostProcess(const std::filesystem::path& home, const std::vector<std::string>& wrapper = {}) {
     int to_child[2];
     int from_child[2];
     if (pipe2(to_child, O_CLOEXEC) != 0 || pipe2(from_child, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -52,12 +55,21 @@ public:
     std::vector<char*> env;
     for (std::string& item : env_text) env.push_back(item.data());
     env.push_back(nullptr);
-    std::string program = TALLORA_HOST;
-    char* argv[] = {program.data(), nullptr};
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, env.data()) != 0) {
-      throw std::runtime_error("cannot start " + program);
+    std::vector<std::string> args = wrapper;
+    args.emplace_back(TALLORA_HOST);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    if (posix_spawnp(&pid_, args[0].c_str(), &actions, &attributes, argv.data(), env.data()) != 0) {
+      throw std::runtime_error("cannot start " + args[0]);
     }
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    group_ = pid_;
     close(to_child[0]);
     close(from_child[1]);
     in_ = to_child[1];
@@ -132,6 +144,9 @@ public:
   }
 
   /// Closes the host's input, collects what it still writes and answers its exit status.
+  /// Whether no process of the host's group is left (after `finish`).
+  bool group_gone() const { return group_ > 0 && kill(-group_, 0) != 0 && errno == ESRCH; }
+
   int finish(std::vector<std::string>* rest = nullptr) {
     if (in_ >= 0) {
       close(in_);
@@ -149,6 +164,7 @@ public:
 
 private:
   pid_t pid_ = -1;
+  pid_t group_ = -1;
   int in_ = -1;
   int out_ = -1;
   int next_id_ = 1;

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <sstream>
 #include <string>
 
@@ -295,6 +297,47 @@ TEST(LauncherStatusJson, KeysInOrderWithNullHint) {
             R"({"supported":true,"installed":false,"path":"/usr/local/bin/tallora","onPath":true,"hint":null})");
   EXPECT_EQ(launcher_status_json({true, true, "/h/.local/bin/tallora", false, "add it"}).dump(),
             R"({"supported":true,"installed":true,"path":"/h/.local/bin/tallora","onPath":false,"hint":"add it"})");
+}
+
+// Another process swaps foreign files into the launcher's place while install and uninstall
+// run: no foreign file ever gets the launcher written into it. (Replacing or removing one in the
+// instant between the last check and the rename or unlink cannot be ruled out with POSIX calls.)
+TEST_F(Launcher, ARaceNeverWritesIntoAForeignFile) {
+  const fs::path launcher = fs::path(system_) / "tallora";
+  const fs::path side = fs::path(root_.path()) / "side";
+  fs::create_directory(side);
+  constexpr int foreign_files = 3000;
+  // A launcher of ours, kept beside so it can be put in place again and again.
+  write_file((side / "ours").string(), launcher_script("/opt/tallora/bin/tallora"));
+  std::atomic<bool> done{false};
+  std::thread swapper([&] {
+    for (int i = 0; i < foreign_files; ++i) {
+      (void)::link((side / "ours").c_str(), (side / "ours-again").c_str());
+      (void)::rename((side / "ours-again").c_str(), launcher.c_str());
+      const fs::path made = side / ("made-" + std::to_string(i));
+      write_file(made.string(), "foreign " + std::to_string(i) + "\n");
+      // A second name keeps the file readable wherever it goes.
+      fs::create_hard_link(made, side / ("kept-" + std::to_string(i)));
+      (void)::rename(made.c_str(), launcher.c_str());
+    }
+    done = true;
+  });
+  while (!done) {
+    (void)install(places_);
+    (void)uninstall(places_);
+  }
+  swapper.join();
+  int written_into = 0;
+  for (int i = 0; i < foreign_files; ++i) {
+    if (read_file((side / ("kept-" + std::to_string(i))).string()) != "foreign " + std::to_string(i) + "\n") {
+      ++written_into;
+    }
+  }
+  EXPECT_EQ(written_into, 0);
+  // Nothing of ours is left behind beside the launcher either.
+  for (const auto& entry : fs::directory_iterator(system_)) {
+    EXPECT_EQ(entry.path(), launcher) << "left behind";
+  }
 }
 
 }  // namespace

@@ -20,7 +20,19 @@ namespace tallora::window_testing {
 
 namespace {
 
-std::vector<std::string> merged_environment(const Environment& added) {
+#ifdef TALLORA_LSAN_SUPPRESSIONS
+// The application quits normally, so LeakSanitizer checks it at exit; window/lsan.supp says why
+// these options.
+const Environment SANITIZER_ENVIRONMENT = {
+    {"ASAN_OPTIONS", "detect_leaks=1:malloc_context_size=5"},
+    {"LSAN_OPTIONS", std::string("use_tls=0:print_suppressions=0:suppressions=") + TALLORA_LSAN_SUPPRESSIONS},
+};
+#else
+const Environment SANITIZER_ENVIRONMENT = {};
+#endif
+
+std::vector<std::string> merged_environment(Environment added) {
+  added.insert(added.end(), SANITIZER_ENVIRONMENT.begin(), SANITIZER_ENVIRONMENT.end());
   std::vector<std::string> result;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text(*entry);

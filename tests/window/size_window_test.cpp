@@ -12,9 +12,10 @@ TEST(MainWindowSize, AResizeIsStoredAfterItsPauseAndNeverUnderTheMinimum) {
   Child app({Programs::tallora()}, home.environment());
   ASSERT_TRUE(wait_until([] { return windows_titled("Tallora").size() == 1; }, 5s));
   const auto window = windows_titled("Tallora").front();
-  // Showing the window at its first size stores nothing.
+  // Showing the window at its first size stores no size (the page stores its preferences).
   std::this_thread::sleep_for(800ms);
-  EXPECT_EQ(home.load_preferences(), std::nullopt);
+  const auto first = home.load_preferences();
+  EXPECT_FALSE(first && (first->main_window_width || first->main_window_height));
 
   (void)run_tool({"xdotool", "windowsize", window, "900", "700"});
   const auto stored = [&home](std::uint32_t width, std::uint32_t height) {

@@ -97,13 +97,13 @@ TEST(TrayIndicator, ACheckItemTellsThePagesAndTheMarksFollowTheSavedPreferences)
             "listening");
   watcher.ask("click Hide from Dock");
   EXPECT_TRUE(wait_until([&] { return session.execute("return window.toggled ?? null") == "hide-dock-icon"; }, 3s));
-  EXPECT_EQ(home.load_preferences()->hide_dock_icon, true);  // the tray changes no preference itself
-
   // The page saves the flipped preference and asks for the menu again.
-  auto flipped = checked_preferences();
-  flipped.hide_dock_icon = false;
-  home.save_preferences(flipped);
-  EXPECT_TRUE(session.invoke("sync_tray_menu")["ok"].get<bool>());
+  EXPECT_TRUE(wait_until(
+      [&] {
+        const auto preferences = home.load_preferences();
+        return preferences && !preferences->hide_dock_icon;
+      },
+      3s));
   // The new menu reaches the bus shortly after it is set.
   nlohmann::json menu;
   EXPECT_TRUE(wait_until(

@@ -3,6 +3,7 @@ import { readFileSync } from 'node:fs';
 import { defineConfig } from 'vite';
 import { allowedLinkHosts } from './vite/allowed-link-hosts';
 import { PAGES, type Page, pagesReaching, sharedChunkName } from './vite/chunk-names';
+import { keyClips } from './vite/clips';
 
 // The native build passes its folders and the build record; a plain `vite build` uses local ones.
 const publicDir = process.env.TALLORA_UI_PUBLIC_DIR ?? resolve(__dirname, 'public');
@@ -16,7 +17,7 @@ const pageByEntry = new Map<string, Page>(
 
 export default defineConfig({
   publicDir,
-  plugins: [allowedLinkHosts()],
+  plugins: [allowedLinkHosts(), keyClips()],
   define: { __TALLORA_BUILD_ID__: JSON.stringify(buildId) },
   build: {
     outDir,

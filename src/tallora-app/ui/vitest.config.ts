@@ -1,8 +1,9 @@
 import { defineConfig } from 'vitest/config';
 import { allowedLinkHosts } from './vite/allowed-link-hosts';
+import { keyClips } from './vite/clips';
 
 export default defineConfig({
-  plugins: [allowedLinkHosts()],
+  plugins: [allowedLinkHosts(), keyClips()],
   define: { __TALLORA_BUILD_ID__: JSON.stringify('test') },
   test: {
     environment: 'jsdom',

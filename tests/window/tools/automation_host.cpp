@@ -2,4 +2,7 @@
 // WebKitWebDriver starts it and drives its pages. The product never allows automation.
 #include "desktop/run.hpp"
 
-int main(int argc, char** argv) { return tallora::desktop::run(argc, argv, {true, "tallora"}); }
+// Its launcher folder does not exist, so the launcher goes to the test's own home even as root.
+int main(int argc, char** argv) {
+  return tallora::desktop::run(argc, argv, {true, "tallora", "/nonexistent/tallora-system-bin"});
+}

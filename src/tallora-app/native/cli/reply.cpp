@@ -4,6 +4,7 @@
 
 #include "cli/evaluate_once.hpp"
 #include "cli/mode.hpp"
+#include "service/request_limits.hpp"
 #include "tallora-core/utf8.hpp"
 
 namespace tallora::cli {
@@ -31,6 +32,7 @@ std::optional<Reply> reply(std::span<const std::string_view> args) {
     case Mode::Kind::Evaluate:
       break;
   }
+  if (auto too_long = service::expression_bound_failure(mode.expression)) return failure(*too_long);
   try {
     const Answer answer = evaluate_once(mode.expression);
     return answer.ok ? success(answer.text) : failure(answer.text);

@@ -58,8 +58,17 @@ ServedFile serve(std::string_view path) {
 /// commands share.
 class ShellCommandLayer final : public CommandLayer {
 public:
-  ShellCommandLayer(const context::AppContext& app, const service::SavedState& saved, shell::DesktopApp& desktop)
-      : services_{app, desktop, workers_, state_, saved}, dispatcher_(services_), bridge_(app.permissions, dispatcher_) {}
+  ShellCommandLayer(const context::AppContext& app, const service::SavedState& saved, shell::DesktopApp& desktop,
+                    std::optional<std::filesystem::path> launcher_system_folder)
+      : services_{app, desktop, workers_, state_, saved}, dispatcher_(services_), bridge_(app.permissions, dispatcher_) {
+    if (launcher_system_folder) {
+      services_.launcher_places = [folder = *launcher_system_folder] {
+        shell::LauncherPlaces places = shell::LauncherPlaces::of_process();
+        places.system_folder = folder;
+        return places;
+      };
+    }
+  }
 
   void handle(PageCall call, PageReply reply) override {
     bridge_.handle(call.name, std::string_view(call.args_json), shell::Caller{call.window, call.origin},
@@ -107,7 +116,7 @@ int run(int argc, char** argv, const RunOptions& options) {
   config.automation_name = options.automation_name;
 
   return run_application(argc, argv, std::move(config), preferences, [&](shell::DesktopApp& desktop) {
-    return std::make_unique<ShellCommandLayer>(app_context, saved_state, desktop);
+    return std::make_unique<ShellCommandLayer>(app_context, saved_state, desktop, options.launcher_system_folder);
   });
 }
 

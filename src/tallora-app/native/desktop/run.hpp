@@ -2,6 +2,8 @@
 // embedded files, the saved preferences and the shell's command layer.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace tallora::desktop {
@@ -11,6 +13,9 @@ struct RunOptions {
   /// application `automation_name`.
   bool automation = false;
   std::string automation_name;
+  /// Test builds only: the launcher's first-choice folder in place of /usr/local/bin, so that
+  /// a test running as root installs into its own home.
+  std::optional<std::filesystem::path> launcher_system_folder;
 };
 
 /// Runs the windowed calculator until it quits, tears it down in order and answers the loop's

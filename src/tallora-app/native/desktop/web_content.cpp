@@ -108,6 +108,46 @@ bool is_app_address(const char* uri) {
   return uri != nullptr && WebContent::origin_of(uri) == std::string(app_scheme) + "://" + std::string(app_host);
 }
 
+/// A blob the page made itself: following a link to it saves a file, as "Export settings" does.
+bool is_app_blob(const char* uri) {
+  constexpr std::string_view blob = "blob:";
+  return uri != nullptr && std::string_view(uri).starts_with(blob) && is_app_address(uri + blob.size());
+}
+
+/// `name` in `folder`, or "stem (2).ext", "stem (3).ext", ... when taken: a download never
+/// replaces a file the user has.
+std::string free_path(const std::string& folder, const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  const bool has_extension = dot != std::string::npos && dot > 0;
+  const std::string stem = has_extension ? name.substr(0, dot) : name;
+  const std::string extension = has_extension ? name.substr(dot) : "";
+  std::string path = folder + "/" + name;
+  for (int copy = 2; g_file_test(path.c_str(), G_FILE_TEST_EXISTS); ++copy) {
+    path = folder + "/" + stem + " (" + std::to_string(copy) + ")" + extension;
+  }
+  return path;
+}
+
+/// Downloads go where the desktop keeps them (the home folder when it names no such folder),
+/// under the page's file name without any folder part.
+gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
+  const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+  const std::string folder = downloads != nullptr ? downloads : g_get_home_dir();
+  g_mkdir_with_parents(folder.c_str(), 0755);
+  gchar* base = g_path_get_basename(suggested != nullptr && *suggested != '\0' ? suggested : "download");
+  std::string name = base;
+  g_free(base);
+  if (name == "." || name == ".." || name == G_DIR_SEPARATOR_S) {
+    name = "download";
+  }
+  webkit_download_set_destination(download, free_path(folder, name).c_str());
+  return TRUE;
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+}
+
 bool opens_outside(const char* uri) {
   if (uri == nullptr) {
     return false;
@@ -183,6 +223,10 @@ gboolean PageView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
+  if (is_app_blob(uri)) {
+    webkit_policy_decision_download(decision);
+    return TRUE;
+  }
   // The pages never leave the application's own origin.
   if (!is_app_address(uri)) {
     webkit_policy_decision_ignore(decision);
@@ -222,6 +266,7 @@ WebContent::WebContent(FileSource files, std::string page_policy, CommandHandler
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_.get());
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+  signals_.emplace_back(context_.get(), "download-started", G_CALLBACK(on_download_started), this);
 
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(context_.get(), TRUE);

@@ -39,6 +39,12 @@ std::optional<std::string> write_json_atomically(FileSystem& files, const std::f
   if (folder.empty()) return message("", label, " path is invalid.");
   const FileWriterLock lock(path);
 
+  // What could not be read back is not written.
+  if (bytes.size() > MAX_SAVED_FILE_BYTES) {
+    const std::error_code too_large = SavedFileError::too_large;
+    return message("could not save its ", label, "", &too_large);
+  }
+
   if (auto error = files.create_folders(folder)) return message("could not create its ", label, " folder", &error);
 
   if (files.has_metadata(path)) {
@@ -53,7 +59,11 @@ std::optional<std::string> write_json_atomically(FileSystem& files, const std::f
   std::error_code error = files.write_new(temporary, bytes);
   // The data must be on disk before the rename makes it the file's content.
   if (!error) error = files.sync_file(temporary);
-  if (error) return message("could not save its ", label, "", &error);
+  if (error) {
+    // A partial file would only hold the space the next save needs (a full disk, say).
+    (void)files.remove(temporary);
+    return message("could not save its ", label, "", &error);
+  }
 
   if (files.rename(temporary, path)) {
     // The rename's own error is not reported: moving the content by copying replaces it.
@@ -62,7 +72,10 @@ std::optional<std::string> write_json_atomically(FileSystem& files, const std::f
     if (!error) error = files.overwrite(path, content);
     if (!error) error = files.sync_file(path);
     if (!error) error = files.remove(temporary);
-    if (error) return message("could not finalize its ", label, "", &error);
+    if (error) {
+      (void)files.remove(temporary);
+      return message("could not finalize its ", label, "", &error);
+    }
   }
   // Make the new directory entry durable; a folder that cannot be synced is no failure of the write.
   (void)files.sync_folder(folder);

@@ -2,6 +2,7 @@
 
 #include "service/calculation_json.hpp"
 #include "service/command_args.hpp"
+#include "service/request_limits.hpp"
 #include "service/settings_wire.hpp"
 #include "tallora-core/evaluator.hpp"
 #include "tallora-core/result.hpp"
@@ -74,17 +75,25 @@ CommandResult evaluate_document_lines(AppState& state, const nlohmann::json& arg
 CommandResult evaluate_expression(AppState& state, const ExpressionRequest& request) {
   const auto& [input, calculation, display, automatic_ans, commit_result, last_result] = request;
   if (auto problem = check_settings(calculation, display)) return reject({"settings", std::string(*problem), {}});
+  if (auto too_long = expression_bound_failure(input)) return reject_internal(*too_long);
 
   Context variables;
   if (automatic_ans) {
     std::optional<Value> previous;
-    try {
-      if (!state.result_context.with([&](const std::optional<Value>& stored) { previous = stored; }))
-        return reject_internal("Tallora could not read the result context.");
-    } catch (const std::exception&) {
+    bool copied = true;
+    // A copy that fails (memory) leaves the stored value as it was: the lock is not poisoned.
+    if (!state.result_context.with([&](const std::optional<Value>& stored) {
+          try {
+            previous = stored;
+          } catch (const std::exception&) {
+            copied = false;
+          }
+        }) ||
+        !copied) {
       return reject_internal("Tallora could not read the result context.");
     }
-    if (!previous && last_result) {
+    // A remembered text over the bound is as unreadable as a malformed one.
+    if (!previous && last_result && !expression_bound_failure(*last_result)) {
       // The remembered text is canonical: "." is its decimal point and it has no grouping,
       // whatever the request's locale and decimal input.
       CalculationSettings canonical = calculation;
@@ -106,12 +115,15 @@ CommandResult evaluate_expression(AppState& state, const ExpressionRequest& requ
   }
 
   if (commit_result && automatic_ans) {
+    // Copied before the lock, so that the stored value is replaced whole or not at all.
+    std::optional<Value> committed;
     try {
-      if (!state.result_context.with([&](std::optional<Value>& stored) { stored = value; }))
-        return reject_internal("Tallora could not update the result context.");
+      committed = value;
     } catch (const std::exception&) {
       return reject_internal("Tallora could not update the result context.");
     }
+    if (!state.result_context.with([&](std::optional<Value>& stored) { stored = std::move(committed); }))
+      return reject_internal("Tallora could not update the result context.");
   }
   return CommandResult::success(to_json(value.result(display)));
 }
@@ -119,17 +131,23 @@ CommandResult evaluate_expression(AppState& state, const ExpressionRequest& requ
 CommandResult evaluate_document_lines(AppState& state, const DocumentRequest& request) {
   const auto& [lines, calculation, display, automatic_ans] = request;
   if (auto problem = check_settings(calculation, display)) return CommandResult::failure_message(*problem);
+  if (auto too_long = document_bound_failure(lines)) return CommandResult::failure_message(*too_long);
 
   std::string answer;
-  bool reached = false;
-  try {
-    // The results are the cache's own, so they are written out while the cache is held.
-    reached = state.document_cache.with([&](DocumentCache& cache) {
+  std::exception_ptr failure;
+  const bool reached = state.document_cache.with([&](DocumentCache& cache) {
+    try {
+      // The results are the cache's own, so they are written out while the cache is held.
       answer = to_json(cache.evaluate(lines, calculation, display, automatic_ans));
-    });
-  } catch (const std::exception&) {
-  }
+    } catch (...) {
+      // The cache may be half updated: the next document starts afresh instead of finding a
+      // poisoned lock. The failure itself is this request's answer.
+      cache = DocumentCache{};
+      failure = std::current_exception();
+    }
+  });
   if (!reached) return CommandResult::failure_message("Tallora could not access its document cache.");
+  if (failure) std::rethrow_exception(failure);
   return CommandResult::success(std::move(answer));
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 namespace tallora::service {
 namespace {
@@ -85,8 +86,16 @@ bool RealFileSystem::has_metadata(const std::filesystem::path& path) {
 
 std::error_code RealFileSystem::read(const std::filesystem::path& path, std::string& bytes) {
   bytes.clear();
-  Descriptor fd(open_retrying(path.c_str(), O_RDONLY));
+  // Non-blocking, so that a FIFO without a writer cannot hold the open; the type is checked on
+  // the file actually opened.
+  Descriptor fd(open_retrying(path.c_str(), O_RDONLY | O_NONBLOCK));
   if (!fd.valid()) return last_error();
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return last_error();
+  if (S_ISDIR(info.st_mode)) return make_error_code(std::errc::is_a_directory);
+  if (!S_ISREG(info.st_mode)) return SavedFileError::not_a_regular_file;
+  if (static_cast<std::uintmax_t>(info.st_size) > MAX_SAVED_FILE_BYTES) return SavedFileError::too_large;
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[1 << 16];
   for (;;) {
     const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
@@ -95,6 +104,8 @@ std::error_code RealFileSystem::read(const std::filesystem::path& path, std::str
       return last_error();
     }
     if (count == 0) return {};
+    // The file may grow while it is read.
+    if (bytes.size() + static_cast<std::size_t>(count) > MAX_SAVED_FILE_BYTES) return SavedFileError::too_large;
     bytes.append(buffer, static_cast<std::size_t>(count));
   }
 }
@@ -121,6 +132,24 @@ std::error_code RealFileSystem::rename(const std::filesystem::path& from, const 
 std::error_code RealFileSystem::remove(const std::filesystem::path& path) {
   return ::unlink(path.c_str()) == 0 ? std::error_code{} : last_error();
 }
+
+const std::error_category& saved_file_category() {
+  class Category final : public std::error_category {
+  public:
+    const char* name() const noexcept override { return "saved file"; }
+    std::string message(int value) const override {
+      switch (static_cast<SavedFileError>(value)) {
+        case SavedFileError::not_a_regular_file: return "not a regular file";
+        case SavedFileError::too_large: return "larger than 64 MiB";
+      }
+      return "unreadable";
+    }
+  };
+  static const Category category;
+  return category;
+}
+
+std::error_code make_error_code(SavedFileError error) { return {static_cast<int>(error), saved_file_category()}; }
 
 FileSystem& real_file_system() {
   static RealFileSystem files;

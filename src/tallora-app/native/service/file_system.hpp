@@ -9,6 +9,17 @@
 
 namespace tallora::service {
 
+/// The largest saved file that is read or written; no real record comes near it.
+inline constexpr std::size_t MAX_SAVED_FILE_BYTES = 64 * 1024 * 1024;
+
+/// Why a saved file is refused before its bytes are read.
+enum class SavedFileError {
+  not_a_regular_file = 1,  ///< a device, a FIFO, a socket or a folder: reading could block or never end
+  too_large,               ///< more than MAX_SAVED_FILE_BYTES
+};
+const std::error_category& saved_file_category();
+std::error_code make_error_code(SavedFileError error);
+
 class FileSystem {
 public:
   virtual ~FileSystem() = default;
@@ -18,7 +29,8 @@ public:
   virtual std::error_code create_folders(const std::filesystem::path& folder) = 0;
   /// Whether the path's own metadata can be read (a final link is not followed).
   virtual bool has_metadata(const std::filesystem::path& path) = 0;
-  /// The whole content of a file.
+  /// The whole content of a regular file of at most MAX_SAVED_FILE_BYTES. The open never
+  /// waits (a FIFO without a writer) and anything but a regular file is refused unread.
   virtual std::error_code read(const std::filesystem::path& path, std::string& bytes) = 0;
   /// Creates the file afresh, removing a file or link of that name first (never writing
   /// through a link), and writes the bytes.
@@ -52,3 +64,6 @@ public:
 FileSystem& real_file_system();
 
 }  // namespace tallora::service
+
+template <>
+struct std::is_error_code_enum<tallora::service::SavedFileError> : std::true_type {};

@@ -1,10 +1,12 @@
 #include "shell/launcher.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <system_error>
+#include <variant>
 #include <vector>
 
 #include <fcntl.h>
@@ -118,19 +120,97 @@ std::string escape_single_quotes(const std::string& text) {
   return out;
 }
 
-// Answers 0 or the errno of the failure.
-int write_file(const fs::path& path, std::string_view content) {
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (fd.get() < 0) return errno;
-  while (!content.empty()) {
-    const ssize_t n = ::write(fd.get(), content.data(), content.size());
+
+// What is at a launcher path, judged on the file actually opened (a link is never followed).
+struct Examined {
+  bool exists = false;
+  bool ours = false;
+  // The identity of the file judged, to act on the path only while it still names that file.
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+Examined examine(const fs::path& path) {
+  Examined found;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return found;
+  found.exists = true;
+  if (!S_ISREG(info.st_mode) || static_cast<std::uintmax_t>(info.st_size) > LAUNCHER_MAX_BYTES) return found;
+  // O_NONBLOCK: should the file be swapped for a FIFO meanwhile, the open must not wait for a writer.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return found;
+  found.device = info.st_dev;
+  found.inode = info.st_ino;
+
+  // One byte more than the limit tells a file that grew since it was measured.
+  std::string content(LAUNCHER_MAX_BYTES + 1, '\0');
+  std::size_t size = 0;
+  while (size < content.size()) {
+    const ssize_t n = ::read(fd.get(), content.data() + size, content.size() - size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      return found;
     }
-    content.remove_prefix(static_cast<std::size_t>(n));
+    if (n == 0) break;
+    size += static_cast<std::size_t>(n);
   }
-  return fd.close();
+  if (size > LAUNCHER_MAX_BYTES) return found;
+  content.resize(size);
+  found.ours = is_valid_utf8(content) && (second_line_has_marker(content) || is_batch_form(content));
+  return found;
+}
+
+// Whether the path still names the file that was judged. Between this check and the rename or
+// unlink that follows, another process could still swap the file: POSIX has no call that acts on
+// a path only if it names a given file, so the window is kept to these two calls.
+bool still_names(const fs::path& path, const Examined& judged) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && info.st_dev == judged.device && info.st_ino == judged.inode;
+}
+
+// A new file beside `launcher` with the script, executable; never written through an existing
+// file. Answers its path, or the failure's message (and removes what it made).
+std::variant<fs::path, std::string> write_beside(const fs::path& launcher, std::string_view script) {
+  std::string name = (launcher.parent_path() / ".tallora-launcher-XXXXXX").string();
+  Fd fd(::mkostemp(name.data(), O_CLOEXEC));
+  if (fd.get() < 0) return "Tallora could not write " + text_of(launcher) + ": " + os_error_text(errno);
+  const fs::path made(name);
+  std::string failure;
+  while (!script.empty() && failure.empty()) {
+    const ssize_t n = ::write(fd.get(), script.data(), script.size());
+    if (n < 0) {
+      if (errno != EINTR) failure = "Tallora could not write " + text_of(launcher) + ": " + os_error_text(errno);
+      continue;
+    }
+    script.remove_prefix(static_cast<std::size_t>(n));
+  }
+  struct stat info {};
+  if (failure.empty() && ::fstat(fd.get(), &info) != 0) {
+    failure = "Tallora could not read " + text_of(launcher) + ": " + os_error_text(errno);
+  }
+  if (failure.empty() && ::fchmod(fd.get(), 0755) != 0) {
+    failure = "Tallora could not make " + text_of(launcher) + " executable: " + os_error_text(errno);
+  }
+  if (failure.empty()) {
+    if (const int error = fd.close(); error != 0) {
+      failure = "Tallora could not write " + text_of(launcher) + ": " + os_error_text(error);
+    }
+  }
+  if (!failure.empty()) {
+    (void)::unlink(made.c_str());
+    return failure;
+  }
+  return made;
+}
+
+// Puts `made` at `launcher` when nothing is there: never over a file that appeared meanwhile.
+int place_new(const fs::path& made, const fs::path& launcher) {
+  if (::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, launcher.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without the flag: a second name fails as well when the path is taken.
+  if (::link(made.c_str(), launcher.c_str()) != 0) return errno;
+  (void)::unlink(made.c_str());
+  return 0;
 }
 
 }  // namespace
@@ -170,33 +250,7 @@ std::optional<fs::path> install_dir(const LauncherPlaces& places) {
   return std::nullopt;
 }
 
-bool is_own_launcher(const fs::path& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      static_cast<std::uintmax_t>(info.st_size) > LAUNCHER_MAX_BYTES) {
-    return false;
-  }
-  // O_NONBLOCK: should the file be swapped for a FIFO meanwhile, the open must not wait for a writer.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-
-  // One byte more than the limit tells a file that grew since it was measured.
-  std::string content(LAUNCHER_MAX_BYTES + 1, '\0');
-  std::size_t size = 0;
-  while (size < content.size()) {
-    const ssize_t n = ::read(fd.get(), content.data() + size, content.size() - size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) break;
-    size += static_cast<std::size_t>(n);
-  }
-  if (size > LAUNCHER_MAX_BYTES) return false;
-  content.resize(size);
-  if (!is_valid_utf8(content)) return false;
-  return second_line_has_marker(content) || is_batch_form(content);
-}
+bool is_own_launcher(const fs::path& path) { return examine(path).ours; }
 
 LauncherStatus status(const LauncherPlaces& places) {
   const auto folder = install_dir(places);
@@ -227,20 +281,29 @@ LauncherResult install(const LauncherPlaces& places) {
   if (error) return LauncherError{"Tallora could not create " + text_of(*folder) + ": " + error.message()};
 
   const fs::path launcher = *folder / LAUNCHER_NAME;
-  struct stat info {};
-  if (::lstat(launcher.c_str(), &info) == 0 && !is_own_launcher(launcher)) {
-    return LauncherError{text_of(launcher) +
-                         " already exists and was not installed by Tallora, so Tallora left it in place. Remove or "
-                         "rename it, then try again."};
+  const std::string foreign = text_of(launcher) +
+                              " already exists and was not installed by Tallora, so Tallora left it in place. Remove "
+                              "or rename it, then try again.";
+  const Examined before = examine(launcher);
+  if (before.exists && !before.ours) return LauncherError{foreign};
+
+  // The new launcher is written beside and renamed into place: an existing file is replaced
+  // whole or not at all, and never written through.
+  auto made = write_beside(launcher, launcher_script(places.program->native()));
+  if (const auto* failure = std::get_if<std::string>(&made)) return LauncherError{*failure};
+  const fs::path& written = std::get<fs::path>(made);
+  int failure = 0;
+  if (!before.exists) {
+    failure = place_new(written, launcher);
+  } else if (!still_names(launcher, before)) {
+    failure = EEXIST;  // swapped since it was judged: leave whatever is there now
+  } else if (::rename(written.c_str(), launcher.c_str()) != 0) {
+    failure = errno;
   }
-  if (const int failure = write_file(launcher, launcher_script(places.program->native())); failure != 0) {
+  if (failure != 0) {
+    (void)::unlink(written.c_str());
+    if (failure == EEXIST) return LauncherError{foreign};
     return LauncherError{"Tallora could not write " + text_of(launcher) + ": " + os_error_text(failure)};
-  }
-  if (::stat(launcher.c_str(), &info) != 0) {
-    return LauncherError{"Tallora could not read " + text_of(launcher) + ": " + os_error_text(errno)};
-  }
-  if (::chmod(launcher.c_str(), 0755) != 0) {
-    return LauncherError{"Tallora could not make " + text_of(launcher) + " executable: " + os_error_text(errno)};
   }
   return status(places);
 }
@@ -249,7 +312,8 @@ LauncherResult uninstall(const LauncherPlaces& places) {
   const auto folder = install_dir(places);
   if (!folder) return LauncherError{"Tallora could not find the installed command."};
   const fs::path launcher = *folder / LAUNCHER_NAME;
-  if (is_own_launcher(launcher) && ::unlink(launcher.c_str()) != 0) {
+  const Examined found = examine(launcher);
+  if (found.ours && still_names(launcher, found) && ::unlink(launcher.c_str()) != 0) {
     return LauncherError{"Tallora could not remove " + text_of(launcher) + ": " + os_error_text(errno)};
   }
   return status(places);

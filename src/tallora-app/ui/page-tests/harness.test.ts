@@ -57,7 +57,8 @@ pageTest('the main page is served, boots and is revealed; the bridge answers as 
 });
 
 pageTest('keys typed and chords pressed through WebDriver or X reach the focused element', async ({ launch }) => {
-  const app = await launch();
+  // Agreed terms: the gate would keep the keys off the page.
+  const app = await launch({ seed: { preferences: { accepted_terms_version: '2026-11-29' } } });
   await app.main.evaluate(() => {
     const input = document.createElement('input');
     input.id = 'probe';
@@ -160,7 +161,11 @@ pageTest('seeded files reach the native side; saved ones read back and survive a
 pageTest('a first start stores the harness defaults and the size once the window is resized', async ({ launch }) => {
   const app = await launch();
   await app.resize('main', 900, 700);
-  const stored = await waitFor(() => app.home.readPreferences(), { message: 'the stored window size' });
+  // The page stores the preferences at its first start; the size follows the resize.
+  const stored = await waitFor(() => {
+    const preferences = app.home.readPreferences();
+    return preferences?.main_window_width === 900 ? preferences : undefined;
+  }, { message: 'the stored window size' });
   expect(stored).toEqual({ ...DEFAULT_STORED_PREFERENCES, main_window_width: 900, main_window_height: 700 });
 });
 
@@ -175,7 +180,7 @@ pageTest('the main window is made at the stored size, and both screenshots have 
 });
 
 pageTest('a sound card of its own hears what the page plays, and silence otherwise', async ({ launch }) => {
-  const app = await launch({ audio: true });
+  const app = await launch({ audio: true, seed: { preferences: { accepted_terms_version: '2026-11-29' } } });
   const audio = app.audio;
   if (audio === undefined) throw new Error('launched without a sound card');
   expect(await audio.silentFor(300)).toBe(true);

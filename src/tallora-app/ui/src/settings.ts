@@ -1,7 +1,81 @@
-// The settings window's page.
+// The settings window's page: boots the settings view in its own window.
+import { closeWindow, listenEvent, loadPreferences, takeSettingsCategory } from './ipc';
+import { installLinkPolicy } from './link-policy';
+import { installPressRipple } from './ripple';
+import { applyCapabilityRequirements, loadPlatformCapabilities } from './platform';
+import { installSoundHooks, updateSoundPreferences } from './sound';
+import {
+  initSettingsView,
+  renderSettingsView,
+  requestSettingsCategory,
+  selectSettingsCategory,
+  showSettingsCategory,
+  syncSettingsControls,
+} from './settings-view';
+import { receivePreferences } from './settings-view-save';
 import { endBooting } from './style';
-import { resolveTheme, systemPrefersDark } from './theme';
+import { applyPreferences, notifyState, state, subscribeState } from './store';
+import { applyTheme, followSystemColorScheme } from './theme';
 
-const root = document.documentElement;
-root.dataset.theme = resolveTheme('system', systemPrefersDark());
-requestAnimationFrame(() => endBooting(root));
+const page = document.documentElement;
+
+/** The page root follows the theme, font theme and motion preferences, like the other windows. */
+function applyPageLooks(): void {
+  const { theme, fontTheme, motion } = state.preferences;
+  applyTheme(theme, page);
+  page.dataset.fontTheme = fontTheme;
+  page.dataset.motion = motion;
+}
+
+async function boot(): Promise<void> {
+  const root = document.getElementById('settings-root');
+  if (!root) throw new Error('Tallora could not find its settings root.');
+  root.innerHTML = renderSettingsView();
+
+  installLinkPolicy(document);
+  installSoundHooks(document);
+  installPressRipple(document);
+
+  await loadPlatformCapabilities(page);
+  applyCapabilityRequirements(document);
+  followSystemColorScheme(() => state.preferences.theme, notifyState);
+
+  initSettingsView(root, {
+    isVisible: () => true,
+    previewAfterChange: () => Promise.resolve(),
+    // The window goes away with the page; nobody waits for the answer.
+    close: () => void closeWindow().catch(() => undefined),
+    nativeChrome: true,
+  });
+  subscribeState(syncSettingsControls);
+  subscribeState(applyPageLooks);
+  notifyState();
+
+  try {
+    const stored = await loadPreferences();
+    if (stored) applyPreferences(stored);
+  } catch {
+    // The browser-storage copy stays in force.
+  }
+
+  updateSoundPreferences(state.preferences);
+  subscribeState(() => updateSoundPreferences(state.preferences));
+
+  await listenEvent('preferences-changed', receivePreferences);
+  try {
+    const category = await takeSettingsCategory();
+    if (category !== null) requestSettingsCategory(category);
+  } catch {
+    // The default category opens.
+  }
+  await listenEvent('settings-category', (payload) => {
+    if (typeof payload === 'string') selectSettingsCategory(payload);
+  });
+
+  applyPageLooks();
+  showSettingsCategory();
+  document.getElementById('settings-search')?.focus();
+  endBooting(page);
+}
+
+void boot();

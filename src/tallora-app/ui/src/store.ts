@@ -25,6 +25,8 @@ export interface SettingsErrors {
   recovery?: string | undefined;
   shortcut?: string | undefined;
   cli?: string | undefined;
+  /** A setting this platform or engine cannot honour; cleared by every accepted change. */
+  unsupported?: string | undefined;
 }
 
 export interface UiState {
@@ -158,8 +160,11 @@ export interface Store {
   notifyState(): void;
   /** Merges the patch and notifies; a patch holding tape or memory saves the workspace under autosave. */
   updateState(patch: Partial<UiState>): void;
-  /** A preferences change made in this page: stored locally, saved natively, applied. */
-  setPreferences(preferences: UiPreferences): void;
+  /**
+   * A preferences change made in this page: stored locally, saved natively, applied. Answers
+   * whether the native save succeeded; callers need not wait for it.
+   */
+  setPreferences(preferences: UiPreferences): Promise<boolean>;
   /** Preferences that came from the native side: stored locally and applied, not saved back. */
   applyPreferences(preferences: UiPreferences): void;
   setMode(mode: Mode): void;
@@ -252,17 +257,24 @@ export function createStore(options: StoreOptions): Store {
     notifyState();
   }
 
-  function applyPreferencesWith(preferences: UiPreferences, saveNatively: boolean): void {
+  function applyPreferencesWith(preferences: UiPreferences, saveNatively: boolean): Promise<boolean> {
     const tape = preferences.historyLimit === 0 ? [] : state.tape.slice(0, preferences.historyLimit);
     if (saveNatively && preferences.autosave && !state.preferences.autosave) state.savedDocument = state.document;
     saveLocalPreferences(storage, preferences);
-    if (saveNatively) {
-      bridge.savePreferences(preferences).then(
-        () => clearError('persistence'),
-        (failure: unknown) => setErrors({ persistence: describeError(failure) }),
-      );
-    }
+    const saved = saveNatively
+      ? bridge.savePreferences(preferences).then(
+          () => {
+            clearError('persistence');
+            return true;
+          },
+          (failure: unknown) => {
+            setErrors({ persistence: describeError(failure) });
+            return false;
+          },
+        )
+      : Promise.resolve(false);
     updateState({ preferences, complexMode: preferences.complexMode, tape });
+    return saved;
   }
 
   return {
@@ -277,9 +289,11 @@ export function createStore(options: StoreOptions): Store {
     notifyState,
     updateState,
     setPreferences: (preferences) => applyPreferencesWith(preferences, true),
-    applyPreferences: (preferences) => applyPreferencesWith(preferences, false),
+    applyPreferences: (preferences) => {
+      void applyPreferencesWith(preferences, false);
+    },
     setMode(mode) {
-      applyPreferencesWith({ ...state.preferences, mode }, true);
+      void applyPreferencesWith({ ...state.preferences, mode }, true);
     },
     setDocument(text) {
       const { autosave, documentRecovery } = state.preferences;

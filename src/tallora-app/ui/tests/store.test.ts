@@ -118,13 +118,15 @@ describe('setPreferences', () => {
   it('puts a failure into the persistence slot, and the next success clears it', async () => {
     const { store, failures } = bootedStore();
     failures.push('Tallora could not save its settings: disk full');
-    store.setPreferences(preferences({ theme: 'dark' }));
+    const failed = store.setPreferences(preferences({ theme: 'dark' }));
     await settle();
     expect(store.state.settingsErrors.persistence).toBe('Tallora could not save its settings: disk full');
     expect(store.state.preferences.theme).toBe('dark');
-    store.setPreferences(preferences({ theme: 'light' }));
+    await expect(failed).resolves.toBe(false);
+    const saved = store.setPreferences(preferences({ theme: 'light' }));
     await settle();
     expect(store.state.settingsErrors).toEqual({});
+    await expect(saved).resolves.toBe(true);
   });
 
   it.each([

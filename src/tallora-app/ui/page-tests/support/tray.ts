@@ -53,12 +53,17 @@ export class Tray {
     return this.expect(key, `the tray watcher's answer to "${command}"`);
   }
 
-  /** The value under `key` of the watcher's next line. */
+  /**
+   * The value under `key` of the watcher's next line. The item registers again whenever the
+   * application rebuilds its menu (a page's tray toggle does): such lines are not answers.
+   */
   private async expect(key: string, what: string): Promise<unknown> {
-    const line = await this.nextLine(10_000 * timeScale, what);
-    const answer = JSON.parse(line) as Record<string, unknown>;
-    if (!(key in answer)) throw new Error(`waiting for ${what}, the tray watcher said ${line}`);
-    return answer[key];
+    for (;;) {
+      const line = await this.nextLine(10_000 * timeScale, what);
+      const answer = JSON.parse(line) as Record<string, unknown>;
+      if (key in answer) return answer[key];
+      if (!('registered' in answer)) throw new Error(`waiting for ${what}, the tray watcher said ${line}`);
+    }
   }
 
   private async nextLine(timeoutMs: number, what: string): Promise<string> {

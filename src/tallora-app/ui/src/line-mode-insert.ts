@@ -1,0 +1,27 @@
+// Text changes in the Line-mode editor that join its undo history.
+
+/**
+ * Replaces `start`..`end` of the field with `text` through the document's text-insertion command,
+ * so that Undo takes it back. Where the command is refused or changes nothing, the span is
+ * replaced directly and an input event of `inputType` tells the editor.
+ */
+export function replaceFieldText(
+  field: HTMLTextAreaElement,
+  start: number,
+  end: number,
+  text: string,
+  inputType: 'insertText' | 'insertReplacementText',
+): void {
+  field.focus();
+  field.setSelectionRange(start, end);
+  const before = field.value;
+  let accepted = false;
+  try {
+    accepted = field.ownerDocument.execCommand('insertText', false, text);
+  } catch {
+    accepted = false;
+  }
+  if (accepted && field.value !== before) return;
+  field.setRangeText(text, start, end, 'end');
+  field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType, data: text }));
+}

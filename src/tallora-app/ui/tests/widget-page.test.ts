@@ -1,0 +1,220 @@
+// The widget page over a stand-in bridge whose answers arrive when the test says: boot
+// failures, answers that arrive late, and events from the native side.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { toStoredPreferences } from '../src/ipc';
+import { DEFAULT_PREFERENCES, type UiPreferences } from '../src/preferences-model';
+import { currentTermsVersion } from '../src/terms';
+import { ROOT_MISSING, startWidgetPage, type WidgetPage } from '../src/widget-page';
+
+interface Call {
+  command: string;
+  args: Record<string, unknown>;
+  resolve(value: unknown): void;
+  reject(error: unknown): void;
+}
+
+/** A bridge that holds every call until the test answers it. */
+function installBridge() {
+  const calls: Call[] = [];
+  const commands = new Set<string>();
+  const listeners = new Map<string, (payload: unknown) => void>();
+  const transport = {
+    invoke: (command: string, args: Record<string, unknown> = {}) => {
+      commands.add(command);
+      return new Promise((resolve, reject) => calls.push({ command, args, resolve, reject }));
+    },
+    listen: async (event: string, handler: (payload: unknown) => void) => {
+      listeners.set(event, handler);
+      return async () => undefined;
+    },
+  };
+  Object.defineProperty(window, '__TALLORA__', { value: transport, configurable: true });
+  /** The oldest unanswered call of `command`. */
+  const next = async (command: string): Promise<Call> => {
+    await vi.waitFor(() => {
+      if (!calls.some((call) => call.command === command)) throw new Error(`no ${command} yet`);
+    });
+    const index = calls.findIndex((call) => call.command === command);
+    return calls.splice(index, 1)[0]!;
+  };
+  return { calls, commands, listeners, next };
+}
+
+const accepted = (changes: Partial<UiPreferences> = {}): UiPreferences => ({
+  ...DEFAULT_PREFERENCES,
+  acceptedTermsVersion: currentTermsVersion,
+  ...changes,
+});
+
+let bridge: ReturnType<typeof installBridge>;
+let page: WidgetPage;
+const input = () => document.getElementById('widget-input') as HTMLInputElement;
+const resultText = () => document.getElementById('widget-result')!.textContent;
+const errorText = () => document.getElementById('widget-error')!.textContent;
+
+function type(text: string): void {
+  input().value = text;
+  input().setSelectionRange(text.length, text.length);
+  input().dispatchEvent(new InputEvent('input', { inputType: 'insertText' }));
+}
+
+function key(init: KeyboardEventInit): KeyboardEvent {
+  const event = new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init });
+  input().dispatchEvent(event);
+  return event;
+}
+
+/** Boots the page with these preferences and this tape. */
+async function boot(preferences: UiPreferences | Error = accepted(), tape: unknown[] = []): Promise<void> {
+  page = startWidgetPage(document);
+  // Shut until the preferences say the terms were agreed to.
+  expect(input().disabled).toBe(true);
+  const load = await bridge.next('load_preferences');
+  if (preferences instanceof Error) load.reject(preferences.message);
+  else load.resolve(toStoredPreferences(preferences));
+  (await bridge.next('load_workspace')).resolve({ version: 2, tape, memory: '' });
+  await page.booted;
+}
+
+beforeEach(() => {
+  document.body.innerHTML = '<div id="widget"></div>';
+  delete document.documentElement.dataset.theme;
+  delete document.documentElement.dataset.motion;
+  delete document.documentElement.dataset.fontTheme;
+  bridge = installBridge();
+});
+
+// The commands the widget's window is granted; anything else the shell refuses.
+const WIDGET_GRANTS = ['evaluate_expression', 'load_preferences', 'load_workspace', 'hide_widget', 'show_main_window'];
+
+afterEach(() => {
+  // Whatever a test did, the page asked only for what its window may use.
+  expect([...bridge.commands].filter((command) => !WIDGET_GRANTS.includes(command))).toEqual([]);
+  Reflect.deleteProperty(window, '__TALLORA__');
+});
+
+describe('boot', () => {
+  it('stops without its root', () => {
+    document.body.innerHTML = '';
+    expect(() => startWidgetPage(document)).toThrow(ROOT_MISSING);
+  });
+
+  it('writes the preferences on the page root and opens the field once the terms were agreed to', async () => {
+    await boot(accepted({ theme: 'dark', fontTheme: 'retro-lcd', motion: 'reduce' }));
+    expect(document.documentElement.dataset).toMatchObject({ theme: 'dark', fontTheme: 'retro-lcd', motion: 'reduce' });
+    expect(input().disabled).toBe(false);
+    expect(document.activeElement).toBe(input());
+  });
+
+  it('a failed preferences read keeps the field shut and the page root untouched', async () => {
+    await boot(new Error('Tallora could not read its saved settings: denied'));
+    expect(input().disabled).toBe(true);
+    expect(input().placeholder).toBe('Agree to the Terms in Tallora first');
+    expect(document.documentElement.dataset.theme).toBeUndefined();
+  });
+});
+
+describe('events from the native side', () => {
+  it('preferences saved elsewhere re-apply the theme, the separators and the terms gate', async () => {
+    await boot(accepted({ acceptedTermsVersion: '' }));
+    expect(input().disabled).toBe(true);
+
+    bridge.listeners.get('preferences-changed')!(toStoredPreferences(accepted({ theme: 'dark' })));
+    expect(input().disabled).toBe(false);
+    expect(document.documentElement.dataset.theme).toBe('dark');
+    type('1234.5');
+    expect(input().value).toBe('1,234.5');
+
+    const comma = accepted({ theme: 'light', decimalSeparator: 'comma', groupingSeparator: 'period' });
+    bridge.listeners.get('preferences-changed')!(toStoredPreferences(comma));
+    expect(document.documentElement.dataset.theme).toBe('light');
+    expect(input().value).toBe('1.234,5');
+    expect(page.state.source).toBe('1234.5');
+  });
+});
+
+describe('evaluation', () => {
+  it('Enter sends the source text as a calculation and shows the result', async () => {
+    await boot();
+    type('2 + 3');
+    expect(input().value).toBe('2+3');
+    expect(key({ key: 'Enter' }).defaultPrevented).toBe(true);
+    const call = await bridge.next('evaluate_expression');
+    expect(call.args).toMatchObject({ input: '2+3', commitResult: true, automaticAns: true });
+    expect(call.args).not.toHaveProperty('lastResult');
+    call.resolve({ canonical_text: '5', displayed_text: '5', copy_text: '5', exact: true, rounded: false });
+    await vi.waitFor(() => expect(resultText()).toBe('5'));
+    expect(document.getElementById('widget-result-row')!.hidden).toBe(false);
+    expect(page.state.tape[0]).toMatchObject({ expression: '2+3', displayed: '5' });
+  });
+
+  it('a calculation overtaken by previews shows the newest preview and keeps its history entry', async () => {
+    await boot(accepted({ instantCalculation: true }));
+    type('2+3');
+    const firstPreview = await bridge.next('evaluate_expression');
+    key({ key: 'Enter' });
+    const calculation = await bridge.next('evaluate_expression');
+    type('2+3×4');
+    const preview = await bridge.next('evaluate_expression');
+    expect([firstPreview.args.commitResult, calculation.args.commitResult, preview.args.commitResult]).toEqual([
+      false,
+      true,
+      false,
+    ]);
+
+    preview.resolve({ canonical_text: '14', displayed_text: '14', copy_text: '14', exact: true, rounded: false });
+    await vi.waitFor(() => expect(resultText()).toBe('14'));
+    calculation.resolve({ canonical_text: '5', displayed_text: '5', copy_text: '5', exact: true, rounded: false });
+    firstPreview.resolve({ canonical_text: '5', displayed_text: '5', copy_text: '5', exact: true, rounded: false });
+    await vi.waitFor(() => expect(page.state.tape).toHaveLength(1));
+    expect(resultText()).toBe('14');
+    expect(input().value).toBe('2+3×4');
+    expect(page.state.tape[0]).toMatchObject({ expression: '2+3', displayed: '5' });
+  });
+
+  it('an answer arriving after the caret moved leaves the caret where the user put it', async () => {
+    await boot(accepted({ instantCalculation: true }));
+    type('12+34');
+    const preview = await bridge.next('evaluate_expression');
+    input().setSelectionRange(2, 2);
+    preview.resolve({ canonical_text: '46', displayed_text: '46', copy_text: '46', exact: true, rounded: false });
+    await vi.waitFor(() => expect(resultText()).toBe('46'));
+    expect([input().selectionStart, input().selectionEnd]).toEqual([2, 2]);
+  });
+
+  it('a failed calculation shows the native message; Mod+Enter then copies nothing', async () => {
+    await boot();
+    const writeText = vi.fn(async () => undefined);
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
+    type('2+');
+    key({ key: 'Enter', ctrlKey: true });
+    (await bridge.next('evaluate_expression')).reject({ kind: 'parse', message: 'Expected a number at 2', position: 2 });
+    await vi.waitFor(() => expect(errorText()).toBe('Expected a number at 2'));
+    expect(document.getElementById('widget-error')!.title).toBe('Expected a number at 2');
+    expect(document.getElementById('widget-result')!.dataset.state).toBe('error');
+    expect(writeText).not.toHaveBeenCalled();
+  });
+});
+
+describe('leaving the widget', () => {
+  it('Escape closes the shortcut list first, then hides the widget', async () => {
+    await boot();
+    key({ key: 'F1' });
+    expect(document.getElementById('widget-shortcuts')!.hidden).toBe(false);
+    expect(document.getElementById('widget-help')!.getAttribute('aria-expanded')).toBe('true');
+    key({ key: 'Escape' });
+    expect(document.getElementById('widget-shortcuts')!.hidden).toBe(true);
+    expect(bridge.calls.map((call) => call.command)).not.toContain('hide_widget');
+    key({ key: 'Escape' });
+    await bridge.next('hide_widget');
+  });
+
+  it('"Open Tallora" hides the widget only once the main window is shown', async () => {
+    await boot();
+    document.getElementById('widget-open')!.click();
+    const show = await bridge.next('show_main_window');
+    expect(bridge.calls.map((call) => call.command)).not.toContain('hide_widget');
+    show.resolve(null);
+    await bridge.next('hide_widget');
+  });
+});
