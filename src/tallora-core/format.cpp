@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -193,8 +195,10 @@ void append_fixed_places(std::string& out, mpfr_srcptr x, unsigned places, Round
 }
 
 // N significant digits from MPFR's decimal conversion, in the notation of the format.
-void append_significant(std::string& out, mpfr_srcptr x, const DisplaySettings& settings) {
-  if (mpfr_zero_p(x)) {
+// `digits_of(out, exponent, count, rnd)` writes the digits of the non-zero value as decimal_digits does.
+template <typename Digits>
+void append_significant(std::string& out, bool zero, const Digits& digits_of, const DisplaySettings& settings) {
+  if (zero) {
     out += '0';
     return;
   }
@@ -203,8 +207,7 @@ void append_significant(std::string& out, mpfr_srcptr x, const DisplaySettings& 
   const std::size_t count = half_up ? n + 1 : n;
   CharBuffer buffer(std::max<std::size_t>(count + 2, 7));
   mpfr_exp_t i = 0;
-  detail::decimal_digits(buffer.data(), i, count, x,
-                         settings.rounding_mode == RoundingMode::HalfEven ? MPFR_RNDN : MPFR_RNDZ);
+  digits_of(buffer.data(), i, count, settings.rounding_mode == RoundingMode::HalfEven ? MPFR_RNDN : MPFR_RNDZ);
   char* digits = buffer.data();
   std::string_view sign;
   if (*digits == '-') {
@@ -271,6 +274,18 @@ std::string format_number(const Number& value, const DisplaySettings& settings) 
 
   const auto bits = static_cast<mpfr_prec_t>(working_precision_bits(settings.precision));
   const bool percent = format == OutputFormat::Percentage;
+  const bool fixed_places = (format == OutputFormat::Fixed || percent) && settings.decimal_places;
+  // An integer of at most `bits` bits is its own float at the conversion precision: its digits
+  // come from the integer, and MPFR is not needed at all.
+  if (std::int64_t integer = 0; !percent && !fixed_places && value.integer_within(INT64_MAX, integer) &&
+                                 static_cast<mpfr_prec_t>(std::bit_width(static_cast<std::uint64_t>(integer < 0 ? -integer : integer))) <= bits) {
+    const auto digits_of = [integer](char* out, mpfr_exp_t& exponent, std::size_t count, mpfr_rnd_t rnd) {
+      detail::integer_decimal_digits(out, exponent, count, integer, rnd);
+    };
+    append_significant(text, integer == 0, digits_of, settings);
+    trim_trailing_zeros(text, settings.trailing_zeros);
+    return grouped(std::move(text), settings);
+  }
   std::optional<Mpfr> converted;
   mpfr_srcptr x = nullptr;
   if (value.is_approx() && value.precision() == bits && !percent) {
@@ -290,11 +305,14 @@ std::string format_number(const Number& value, const DisplaySettings& settings) 
 
   // 3.33 bits per decimal digit: beyond this binary exponent the integer part alone is too long.
   constexpr mpfr_exp_t max_positional_exponent = MAX_POSITIONAL_DIGITS * 10 / 3;
-  if ((format == OutputFormat::Fixed || percent) && settings.decimal_places &&
-      (mpfr_zero_p(x) || mpfr_get_exp(x) <= max_positional_exponent))
+  if (fixed_places && (mpfr_zero_p(x) || mpfr_get_exp(x) <= max_positional_exponent)) {
     append_fixed_places(text, x, *settings.decimal_places, settings.rounding_mode);
-  else
-    append_significant(text, x, settings);
+  } else {
+    const auto digits_of = [x](char* out, mpfr_exp_t& exponent, std::size_t count, mpfr_rnd_t rnd) {
+      detail::decimal_digits(out, exponent, count, x, rnd);
+    };
+    append_significant(text, mpfr_zero_p(x) != 0, digits_of, settings);
+  }
   trim_trailing_zeros(text, settings.trailing_zeros);
   text = grouped(std::move(text), settings);
   if (percent) text += '%';
@@ -445,6 +463,37 @@ bool fast_decimal_digits(char* out, mpfr_exp_t& exponent, std::size_t count, mpf
 }
 
 }  // namespace
+
+void integer_decimal_digits(char* out, mpfr_exp_t& exponent, std::size_t count, std::int64_t value, mpfr_rnd_t rnd) {
+  const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  std::size_t length = 1;
+  while (length < POWERS_OF_TEN.size() && magnitude >= POWERS_OF_TEN[length]) ++length;
+  std::uint64_t digits = magnitude;
+  std::size_t shown = length;
+  exponent = static_cast<mpfr_exp_t>(length);
+  if (length > count) {
+    // Drop the last length - count digits, rounding as MPFR rounds the exact value.
+    const std::uint64_t unit = POWERS_OF_TEN[length - count];
+    const std::uint64_t rest = digits % unit;
+    digits /= unit;
+    shown = count;
+    if (rnd == MPFR_RNDN && (rest > unit / 2 || (rest == unit / 2 && (digits & 1) != 0))) {
+      ++digits;
+      if (digits == POWERS_OF_TEN[count]) {
+        digits = POWERS_OF_TEN[count - 1];
+        ++exponent;
+      }
+    }
+  }
+  char* p = out;
+  if (value < 0) *p++ = '-';
+  for (std::size_t k = shown; k-- > 0;) {
+    p[k] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+  std::fill(p + shown, p + count, '0');
+  p[count] = '\0';
+}
 
 void decimal_digits(char* out, mpfr_exp_t& exponent, std::size_t count, mpfr_srcptr x, mpfr_rnd_t rnd) {
   if (!fast_decimal_digits(out, exponent, count, x, rnd == MPFR_RNDN)) mpfr_get_str(out, &exponent, 10, count, x, rnd);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,9 @@ void append_decimal(std::string& out, mpz_srcptr z);
 /// the digits and a NUL; x = 0.ddd… × 10^exponent), for rnd MPFR_RNDN or MPFR_RNDZ. `out` holds
 /// count + 2 characters.
 void decimal_digits(char* out, mpfr_exp_t& exponent, std::size_t count, mpfr_srcptr x, mpfr_rnd_t rnd);
+
+/// As decimal_digits for a non-zero integer, exactly as for the float that holds it.
+void integer_decimal_digits(char* out, mpfr_exp_t& exponent, std::size_t count, std::int64_t value, mpfr_rnd_t rnd);
 
 }  // namespace detail
 

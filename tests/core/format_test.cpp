@@ -517,3 +517,62 @@ TEST_F(DecimalDigitsAgainstMpfr, TiesCarriesAndExactValues) {
 
 }  // namespace
 }  // namespace tallora
+
+namespace tallora {
+namespace {
+
+TEST(DecimalDigits, IntegersAsMpfrWritesThem) {
+  std::vector<std::int64_t> values = {1, -1, 5, 9, 10, 15, 25, 95, 99, 100, 125, 999, 1005, 12345, 99999999999999999,
+                                      1234567890123456789, INT64_MAX, -INT64_MAX};
+  for (std::int64_t p = 10; p < INT64_MAX / 10; p *= 10)
+    for (std::int64_t d : {p - 1, p, p + 1, p / 2 * 3, 5 * p / 10 + p})
+      values.push_back(d);
+  std::uint64_t seed = 7;
+  for (int k = 0; k < 2000; ++k) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    values.push_back(static_cast<std::int64_t>(seed >> (1 + seed % 60)) * (k % 2 == 0 ? 1 : -1));
+  }
+  Mpfr x(64);
+  for (const std::int64_t v : values) {
+    if (v == 0) continue;
+    mpfr_set_si(x, v, MPFR_RNDN);
+    for (std::size_t count = 1; count <= 25; ++count) {
+      for (const mpfr_rnd_t rnd : {MPFR_RNDN, MPFR_RNDZ}) {
+        char expected[40], ours[40];
+        mpfr_exp_t expected_exponent = 0, our_exponent = 0;
+        mpfr_get_str(expected, &expected_exponent, 10, count, x, rnd);
+        detail::integer_decimal_digits(ours, our_exponent, count, v, rnd);
+        ASSERT_EQ(std::string(ours) + "e" + std::to_string(our_exponent),
+                  std::string(expected) + "e" + std::to_string(expected_exponent))
+            << v << ", " << count << " digits, " << (rnd == MPFR_RNDN ? "nearest" : "toward zero");
+      }
+    }
+  }
+}
+
+TEST(FormatNumber, IntegersWiderThanTheConversionPrecisionAreRoundedToItFirst) {
+  // At 2 digits the conversion keeps 39 bits: 2^40 + 1 is first rounded to 2^40, and
+  // 1149999999999 to 1150000000000, a tie that rounds up to 1.2e12 (the integer itself would
+  // give 1.1e12).
+  DisplaySettings s;
+  s.precision = 2;
+  s.output_format = OutputFormat::Scientific;
+  s.trailing_zeros = true;
+  for (const char* v : {"1099511627777", "1099511627775", "549755813887", "-1099511627777", "1149999999999",
+                        "-1149999999999"}) {
+    Mpfr x(working_precision_bits(2));
+    Mpq r;
+    mpq_set_str(r, v, 10);
+    mpfr_set_q(x, r, MPFR_RNDN);
+    char digits[8];
+    mpfr_exp_t e = 0;
+    mpfr_get_str(digits, &e, 10, 2, x, MPFR_RNDN);
+    std::string d(digits);
+    const std::string sign = d[0] == '-' ? "-" : "";
+    if (!sign.empty()) d.erase(0, 1);
+    EXPECT_EQ(format_number(q(v), s), sign + d.substr(0, 1) + "." + d.substr(1) + "e" + std::to_string(e - 1)) << v;
+  }
+}
+
+}  // namespace
+}  // namespace tallora
