@@ -105,7 +105,7 @@ public:
   bool is_integer() const noexcept {
     return kind_ == Kind::Small ? small_[1] == 1 : kind_ == Kind::Big && mpz_cmp_ui(mpq_denref(&u_.q), 1) == 0;
   }
-  /// The value of an exact integer within -limit..limit, else nothing; `limit` is at most 2^63 - 1.
+  /// True for an exact integer within -limit..limit, whose value is then written to `out`.
   bool integer_within(std::int64_t limit, std::int64_t& out) const noexcept;
 
   /// Text that reads back as this number: "5", "-7/3", or "approx(d.ddd…)" with every digit
