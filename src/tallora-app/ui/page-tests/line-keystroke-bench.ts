@@ -1,0 +1,116 @@
+// Benchmark, not a test: from one keystroke in a 500-line Line-mode document to its results
+// shown, on the real application under Xvfb. Typing at the end of the document recalculates one
+// line; typing on the first line recalculates all 500 (the native document cache keeps the lines
+// above an edit), which shows what the cache saves.
+// Run from src/tallora-app/ui after a build:
+//   page-tests/on-display.sh node node_modules/vite-node/vite-node.mjs page-tests/line-keystroke-bench.ts [-- KEYSTROKES]
+import { currentTermsVersion } from '../src/terms';
+import { App } from './support/app';
+import { Home } from './support/home';
+
+const keystrokes = Number(process.argv.at(-1)) > 0 ? Number(process.argv.at(-1)) : 60;
+
+// Every line uses the one above, as a real running total does.
+const DOCUMENT = [
+  '# A long ledger',
+  'total = 1',
+  ...Array.from({ length: 497 }, (_, index) => `total = total + ${index + 2} × 3 / 7`),
+  'total × 2',
+].join('\n');
+
+interface Timing {
+  /** From the key's event to the gutter showing the new result. */
+  shown: number;
+  /** From the key's event to the end of the frame that paints it. */
+  painted: number;
+}
+
+/** Installs the timers in the page: each keydown starts one; the gutter changing after it ends it. */
+function instrument(): void {
+  const timings: { key: number; shown?: number; painted?: number }[] = [];
+  Object.assign(window, { lineTimings: timings });
+  window.addEventListener('keydown', (event) => timings.push({ key: event.timeStamp }), { capture: true });
+  new MutationObserver(() => {
+    const open = timings.at(-1);
+    if (!open || open.shown !== undefined) return;
+    open.shown = performance.now();
+    requestAnimationFrame(() => {
+      open.painted = performance.now();
+    });
+  }).observe(document.getElementById('line-gutter')!, { childList: true, subtree: true, characterData: true });
+}
+
+/** Puts the caret at the end of line `line` (0-based). */
+function caretToLineEnd(line: number): void {
+  const input = document.getElementById('line-input') as HTMLTextAreaElement;
+  const lines = input.value.split('\n');
+  const at = lines.slice(0, line + 1).join('\n').length;
+  input.focus();
+  input.setSelectionRange(at, at);
+}
+
+async function measure(app: App, line: number, label: string): Promise<Timing[]> {
+  await app.main.evaluate(caretToLineEnd, line);
+  await app.main.evaluate(() => ((window as unknown as { lineTimings: unknown[] }).lineTimings.length = 0));
+  const timings: Timing[] = [];
+  for (let index = 0; index < keystrokes; index += 1) {
+    // Digits keep the line valid, and each one changes its result.
+    await app.main.type(String((index % 9) + 1));
+    const done = await app.main.waitFor(
+      (count: number) => {
+        const all = (window as unknown as { lineTimings: { key: number; shown?: number; painted?: number }[] }).lineTimings;
+        const last = all[count - 1];
+        return all.length === count && last?.painted !== undefined
+          ? { shown: last.shown! - last.key, painted: last.painted - last.key }
+          : false;
+      },
+      [index + 1],
+      { timeout: 10_000, message: `${label}: keystroke ${index + 1} to show` },
+    );
+    timings.push(done as Timing);
+  }
+  return timings;
+}
+
+function summary(label: string, timings: Timing[]): string {
+  const stats = (values: number[]): string => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const at = (q: number): number => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!;
+    return `median ${at(0.5).toFixed(1)} ms, p90 ${at(0.9).toFixed(1)} ms, min ${sorted[0]!.toFixed(1)}, max ${sorted.at(-1)!.toFixed(1)}`;
+  };
+  return [
+    `${label} (${timings.length} keystrokes)`,
+    `  key to results in the page: ${stats(timings.map((t) => t.shown))}`,
+    `  key to the frame showing them: ${stats(timings.map((t) => t.painted))}`,
+  ].join('\n');
+}
+
+async function main(): Promise<void> {
+  const home = new Home({
+    preferences: { accepted_terms_version: currentTermsVersion, mode: 'line' },
+    workspace: { document: DOCUMENT, memory: '' },
+  });
+  const app = await App.launch({ home });
+  try {
+    await app.main.waitFor(() => document.querySelectorAll('#line-gutter .line-value').length === 499, {
+      timeout: 20_000,
+      message: 'the whole document to be calculated',
+    });
+    await app.main.evaluate(instrument);
+    // A few keystrokes first, so that the page's code is warm.
+    await measure(app, 499, 'warm-up');
+    const end = await measure(app, 499, 'last line');
+    const first = await measure(app, 1, 'first line');
+    console.log(`One keystroke in a ${DOCUMENT.split('\n').length}-line Line-mode document, WebKitGTK under Xvfb:`);
+    console.log(summary('Typing on the last line (one line recalculated)', end));
+    console.log(summary('Typing on the first line (every line recalculated)', first));
+  } finally {
+    await app.quit();
+    home.remove();
+  }
+}
+
+main().catch((error: unknown) => {
+  console.error(error);
+  process.exitCode = 1;
+});
