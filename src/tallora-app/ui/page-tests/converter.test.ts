@@ -21,7 +21,9 @@ const text = (app: App, id: string): Promise<string> =>
 
 async function openConverter(app: App): Promise<void> {
   await app.main.click('[data-tool="units"]');
-  await app.main.waitFor(() => (document.getElementById('units-dialog') as HTMLDialogElement | null)?.open === true);
+  await app.main.waitFor(
+    () => (document.getElementById('units-dialog') as HTMLDialogElement | null)?.open === true && document.hasFocus(),
+  );
 }
 
 pageTest('1 km to mi shows what the command line prints, and goes to the calculator', async ({ launch }) => {

@@ -4,6 +4,7 @@
 // above an edit), which shows what the cache saves.
 // Run from src/tallora-app/ui after a build:
 //   page-tests/on-display.sh node node_modules/vite-node/vite-node.mjs page-tests/line-keystroke-bench.ts [-- KEYSTROKES]
+import { cpus, loadavg } from 'node:os';
 import { currentTermsVersion } from '../src/terms';
 import { App } from './support/app';
 import { Home } from './support/home';
@@ -85,9 +86,10 @@ function summary(label: string, timings: Timing[]): string {
   ].join('\n');
 }
 
-async function main(): Promise<void> {
+/** Starts the application on the ledger, runs `scenarios` and quits. */
+async function session(preferences: Record<string, unknown>, scenarios: (app: App) => Promise<void>): Promise<void> {
   const home = new Home({
-    preferences: { accepted_terms_version: currentTermsVersion, mode: 'line' },
+    preferences: { accepted_terms_version: currentTermsVersion, mode: 'line', ...preferences },
     workspace: { document: DOCUMENT, memory: '' },
   });
   const app = await App.launch({ home });
@@ -99,15 +101,27 @@ async function main(): Promise<void> {
     await app.main.evaluate(instrument);
     // A few keystrokes first, so that the page's code is warm.
     await measure(app, 499, 'warm-up');
-    const end = await measure(app, 499, 'last line');
-    const first = await measure(app, 1, 'first line');
-    console.log(`One keystroke in a ${DOCUMENT.split('\n').length}-line Line-mode document, WebKitGTK under Xvfb:`);
-    console.log(summary('Typing on the last line (one line recalculated)', end));
-    console.log(summary('Typing on the first line (every line recalculated)', first));
+    await scenarios(app);
   } finally {
     await app.quit();
     home.remove();
   }
+}
+
+async function main(): Promise<void> {
+  const report: string[] = [
+    `One keystroke in a ${DOCUMENT.split('\n').length}-line Line-mode document, WebKitGTK under Xvfb` +
+      ` (load average ${loadavg()[0]!.toFixed(1)} on ${cpus().length} cores):`,
+  ];
+  await session({}, async (app) => {
+    report.push(summary('Typing on the last line (one line recalculated)', await measure(app, 499, 'last line')));
+    report.push(summary('Typing on the first line (every line recalculated)', await measure(app, 1, 'first line')));
+  });
+  // Every edit also saves the workspace while autosave or recovery is on; without them, what is left.
+  await session({ autosave: false, document_recovery: false }, async (app) => {
+    report.push(summary('Last line, autosave and recovery off (no save per keystroke)', await measure(app, 499, 'no saves')));
+  });
+  console.log(report.join('\n'));
 }
 
 main().catch((error: unknown) => {

@@ -26,6 +26,13 @@ async function gutterReads(app: App, expected: string[]): Promise<void> {
   });
 }
 
+/** Waits for the editor to hold the focus, as boot leaves it, before keys are sent. */
+async function editorFocused(app: App): Promise<void> {
+  await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'line-input', {
+    message: 'the Line-mode editor to have the focus',
+  });
+}
+
 /** Types lines into the focused editor, pressing Enter between them as a user does. */
 async function typeLines(app: App, lines: string[]): Promise<void> {
   for (const [index, line] of lines.entries()) {
@@ -39,7 +46,7 @@ const text = (app: App, id: string): Promise<string> =>
 
 pageTest('a document with names, ans, a note and an error shows every line and is saved', async ({ launch }) => {
   const app = await launch({ seed: { preferences: LINE_MODE, workspace: { document: '', memory: '' } } });
-  expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('line-input');
+  await editorFocused(app);
   expect(await text(app, 'line-result-text')).toBe('Line mode ready. Each line is calculated as you type.');
 
   await typeLines(app, ['# Monthly budget', 'rent = 1200', 'food = 350*2', 'rent + food', 'ans / 2', 'rent / (food - 700)']);
@@ -93,6 +100,7 @@ pageTest('editing one line of a 500-line document recalculates from that line on
     input.focus();
     input.setSelectionRange(at, at);
   });
+  await editorFocused(app);
   await app.main.type('1');
   await waitFor(async () => (await gutterTexts(app)).at(-1) === '510', { message: 'the last line to read 510' });
   const gutter = await gutterTexts(app);
@@ -103,6 +111,7 @@ pageTest('editing one line of a 500-line document recalculates from that line on
 
 pageTest('"_" lists the constants; a choice lands in the document and is coloured as a constant', async ({ launch }) => {
   const app = await launch({ seed: { preferences: LINE_MODE, workspace: { document: '', memory: '' } } });
+  await editorFocused(app);
   await app.main.type('energy = 2*_');
   const listed = await app.main.evaluate(() => {
     const list = document.getElementById('constant-autocomplete');
@@ -150,20 +159,30 @@ pageTest('on the smallest window, wrapped and scrolled lines keep their results 
     },
   });
   await waitFor(async () => (await gutterTexts(app)).at(-1) === '117', { message: 'the last result' });
-  // The caret at the end scrolls the document to its last lines.
-  const offsets = (await app.main.waitFor(() => {
-    const card = document.querySelector('.line-document') as HTMLElement;
-    if (card.scrollTop === 0) return false;
-    const rows = [...document.querySelectorAll('#line-echo .line-row')];
-    const cells = [...document.querySelectorAll('#line-gutter .line-cell')];
-    return rows.map((row, index) => {
-      const a = row.getBoundingClientRect();
-      const b = cells[index]!.getBoundingClientRect();
-      return [Math.round(b.top - a.top), Math.round(b.height - a.height)];
+  // The caret at the end scrolls the document to its last lines; within a frame every cell stands
+  // beside its row, as tall as it.
+  const misaligned = () =>
+    app.main.evaluate(() => {
+      const rows = [...document.querySelectorAll('#line-echo .line-row')];
+      const cells = [...document.querySelectorAll('#line-gutter .line-cell')];
+      return {
+        scrolled: (document.querySelector('.line-document') as HTMLElement).scrollTop > 0,
+        lines: cells.length,
+        off: rows.flatMap((row, index) => {
+          const a = row.getBoundingClientRect();
+          const b = cells[index]!.getBoundingClientRect();
+          return Math.round(b.top - a.top) === 0 && Math.round(b.height - a.height) === 0 ? [] : [index];
+        }),
+      };
     });
-  })) as number[][];
-  expect(offsets).toHaveLength(40);
-  expect(offsets.filter(([top, height]) => top !== 0 || height !== 0)).toEqual([]);
+  await waitFor(async () => {
+    const state = await misaligned();
+    return state.scrolled && state.off.length === 0;
+  }, { message: 'every result beside its line' }).catch(async (error: unknown) => {
+    expect(await misaligned()).toEqual({ scrolled: true, lines: 40, off: [] });
+    throw error;
+  });
+  expect((await misaligned()).lines).toBe(40);
   // The assignments wrap on this width: their rows, and so their cells, are taller.
   const heights = await app.main.evaluate(() =>
     [...document.querySelectorAll<HTMLElement>('#line-echo .line-row')].slice(0, 2).map((row) => row.offsetHeight),
