@@ -28,10 +28,12 @@ fi
 "$engine" "${aggregates[@]}"
 
 echo
-echo "Goals (medians of 5 runs each):"
+echo "Goals (medians of 9 interleaved runs for the peers, 5 for the document):"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/bench/peers_bench" --benchmark_repetitions=5 --benchmark_format=json >"$work/peers.json" 2>/dev/null
+# The peers take turns repetition by repetition, so a drift of the machine's speed touches them alike.
+"$build/bench/peers_bench" --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
+  --benchmark_format=json >"$work/peers.json" 2>/dev/null
 "$engine" --benchmark_filter='BM_Document(Full|EditLastLine)/500' --benchmark_repetitions=5 \
   --benchmark_format=json >"$work/document.json" 2>/dev/null
 WORK="$work" python3 - <<'PY'
