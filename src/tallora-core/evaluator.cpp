@@ -27,23 +27,11 @@ void require_finite(const Value& v) {
   if (!is_finite(v.re) || (v.im && !is_finite(*v.im))) throw CalcError::non_finite_result();
 }
 
-Number exact_ratio(std::uint64_t num, std::uint64_t den, bool negative = false) {
-  Mpq q;
-  mpz_set_ui(mpq_numref(q.get()), num);
-  if (negative) mpz_neg(mpq_numref(q.get()), mpq_numref(q.get()));
-  mpz_set_ui(mpq_denref(q.get()), den);
-  mpq_canonicalize(q);
-  return Number::exact_from(q);
+Number unit_factor(const UnitDefinition& unit) {
+  return Number::ratio(static_cast<std::int64_t>(unit.factor_num), unit.factor_den);
 }
 
-Number unit_factor(const UnitDefinition& unit) { return exact_ratio(unit.factor_num, unit.factor_den); }
-
-Number unit_offset(const UnitDefinition& unit) {
-  const bool negative = unit.offset_num < 0;
-  const std::uint64_t magnitude =
-      negative ? std::uint64_t{0} - static_cast<std::uint64_t>(unit.offset_num) : static_cast<std::uint64_t>(unit.offset_num);
-  return exact_ratio(magnitude, unit.offset_den, negative);
-}
+Number unit_offset(const UnitDefinition& unit) { return Number::ratio(unit.offset_num, unit.offset_den); }
 
 const UnitDefinition& find_unit(const std::string& name) {
   const UnitDefinition* unit = unit_by_name(name);
@@ -141,14 +129,14 @@ private:
     Value acc = eval(*b->lhs);
     for (std::size_t i = spine.size(); i-- > 0;) {
       const node::Binary& step = *spine[i];
-      Value rhs = eval(*step.rhs);
-      apply(step.op, acc, std::move(rhs));
+      const Value rhs = eval(*step.rhs);
+      apply(step.op, acc, rhs);
     }
     return acc;
   }
 
-  [[gnu::noinline]] void apply(BinaryOp op, Value& acc, Value&& rhs) const {
-    acc = eval_binary(op, std::move(acc), std::move(rhs), settings_.precision, settings_.complex_mode);
+  [[gnu::noinline]] void apply(BinaryOp op, Value& acc, const Value& rhs) const {
+    acc = detail::apply_binary(op, acc, rhs, settings_.precision, settings_.complex_mode);
     require_finite(acc);
   }
 
@@ -271,7 +259,8 @@ Value eval_expr(const Expr& expr, const Context& context, const CalculationSetti
 StatementValue evaluate_statement(std::string_view text, const Context& context, const CalculationSettings& settings,
                                   Assignments assignments) {
   const std::vector<Token> tokens = tokenize(text, settings);
-  Statement statement = parse_statement(tokens, settings.parsing_mode, context, assignments);
+  ExprArena nodes;
+  Statement statement = parse_statement(tokens, settings.parsing_mode, context, assignments, nodes);
   // The tree is dropped after this one walk, so its literals are moved out, not copied.
   Value value = Evaluator(context, settings, true).eval(*statement.expr);
   require_finite(value);

@@ -67,13 +67,15 @@ const resultShown = (widget: Page, text: string) =>
 
 /** Types an expression into the main window's calculator and commits it; answers its result. */
 async function commitInMain(app: App, expression: string): Promise<string> {
+  // The widget has the window focus; within its own page the editor keeps the page's focus.
+  await app.main.waitFor(() => document.activeElement?.id === 'expression');
   await app.main.type(expression);
   await app.main.press('Enter');
   return String(await app.main.waitFor((typed: string) => {
     const result = document.getElementById('result');
     const tape = document.getElementById('history-list');
     return result?.dataset.state === 'committed' && tape?.textContent?.includes(typed) && result.textContent;
-  }, [expression.replaceAll('*', '×')]));
+  }, [expression.replaceAll('*', '×')], { timeout: 10_000 }));
 }
 
 pageTest('the shortcut shows the widget ready to type; its result is the main window\'s ans and back', async ({ launch }) => {

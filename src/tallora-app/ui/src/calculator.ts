@@ -54,9 +54,11 @@ let selectionEnd = 0;
 let composing = false;
 let suggestion: RecoverySuggestion | undefined;
 let copiedTimer: ReturnType<typeof setTimeout> | undefined;
-/** What the type was last fitted to: fitting costs a layout, so it runs only when these change. */
+/** What the type was last fitted to: fitting runs only when these change. */
 let fittedResult = '';
 let fittedExpression = '';
+/** The preferences that size the type: when they change the elements are measured again. */
+let fittedType = '';
 
 const COPIED_FOR_MS = 1800;
 
@@ -309,13 +311,16 @@ function renderEcho(): void {
 /** Fits the texts that changed since they were last fitted (each trial costs a layout). */
 function fitChanged(): void {
   const { box, echo, result } = parts();
-  const { fontTheme, largeDisplay, mode } = state.preferences;
+  const { fontTheme, largeDisplay, mode, density } = state.preferences;
   const committed = state.committedEquation !== '';
-  const expressionKey = `${echo.innerHTML}|${committed}|${fontTheme}|${mode}`;
-  const resultKey = `${state.displayedResult}|${fontTheme}|${largeDisplay}|${mode}`;
-  const fit: DisplayFit = {};
-  if (expressionKey !== fittedExpression) fit.expression = { box, echo, committed };
-  if (resultKey !== fittedResult) fit.result = result;
+  const typeKey = `${fontTheme}|${largeDisplay}|${mode}|${density}`;
+  const expressionKey = `${echo.innerHTML}|${committed}`;
+  const resultKey = state.displayedResult;
+  const remeasure = typeKey !== fittedType;
+  const fit: DisplayFit = { remeasure };
+  if (remeasure || expressionKey !== fittedExpression) fit.expression = { box, echo, committed };
+  if (remeasure || resultKey !== fittedResult) fit.result = result;
+  fittedType = typeKey;
   fittedExpression = expressionKey;
   fittedResult = resultKey;
   if (fit.expression || fit.result) fitDisplay(fit);
@@ -424,7 +429,7 @@ function bindField(): void {
   // The display stack's size follows the window, never its own text.
   new ResizeObserver(() => {
     const { echo, result } = parts();
-    fitDisplay({ expression: { box, echo, committed: state.committedEquation !== '' }, result });
+    fitDisplay({ expression: { box, echo, committed: state.committedEquation !== '' }, result, remeasure: true });
   }).observe(parts().stack);
 }
 

@@ -131,7 +131,14 @@ export function startMainWindow(page: Document = document): void {
   onConstantsCatalog(() => updateState({}));
   const fades = installScrollFades(app, ['.pad-stack', '#history-list', '#expression-field']);
   const fitting = installPadFitting(app, '.pad-stack', () => fades.updateScrollFades());
-  subscribeState(() => fades.updateScrollFades());
+  // Fades read the layout: they wait for the frame that lays the change out anyway.
+  let fadeFrame: number | undefined;
+  subscribeState(() => {
+    fadeFrame ??= requestAnimationFrame(() => {
+      fadeFrame = undefined;
+      fades.updateScrollFades();
+    });
+  });
   subscribeState(() => fitting.fitPadStacks());
 
   bindSwitcher();

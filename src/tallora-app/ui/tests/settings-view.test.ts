@@ -298,6 +298,36 @@ describe('the number panel', () => {
   });
 });
 
+describe('the constants browser', () => {
+  const light = {
+    identifier: '_c', symbol: 'c', name: 'Speed of light in vacuum', category: 'relativity', tags: [], aliases: [],
+    value: '299792458', unit: 'm/s', dimension: '', explanation: '', relevance: '', status: 'exact',
+    uncertainty: null, source: '', source_url: '', source_vintage: '', history: [], related: [],
+  };
+
+  test('a failed insertion says why in the footer and leaves the window open', async () => {
+    const page = await settingsPage({
+      list_scientific_constants: () => ({ version: '2022.1', constants: [light] }),
+      insert_scientific_constant: () => Promise.reject('That scientific constant is not in this catalog.'),
+    });
+    await vi.waitFor(() => expect(page.root.querySelector('[data-constant-card="_c"]')).not.toBeNull());
+    page.$('[data-constant-card="_c"] [data-insert-constant]').click();
+    await vi.waitFor(() =>
+      expect(page.$('#settings-message').textContent).toBe('That scientific constant is not in this catalog.'),
+    );
+    expect(page.host.close).not.toHaveBeenCalled();
+  });
+
+  test('a successful insertion closes the window', async () => {
+    const page = await settingsPage({ list_scientific_constants: () => [light] });
+    await vi.waitFor(() => expect(page.root.querySelector('[data-constant-card="_c"]')).not.toBeNull());
+    expect(page.$('#constants-catalog-version').textContent).toBe('Bundled offline catalog');
+    page.$('[data-constant-card="_c"] [data-insert-constant]').click();
+    await vi.waitFor(() => expect(page.host.close).toHaveBeenCalledOnce());
+    expect(page.store.state.status).toBe('Inserted _c');
+  });
+});
+
 describe('records saved by other windows', () => {
   test("an echo of this page's older save does not undo its newer change", async () => {
     const page = await settingsPage();
