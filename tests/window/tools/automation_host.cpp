@@ -4,5 +4,9 @@
 
 // Its launcher folder does not exist, so the launcher goes to the test's own home even as root.
 int main(int argc, char** argv) {
-  return tallora::desktop::run(argc, argv, {true, "tallora", "/nonexistent/tallora-system-bin"});
+  tallora::desktop::RunOptions options;
+  options.automation = true;
+  options.automation_name = "tallora";
+  options.launcher_system_folder = "/nonexistent/tallora-system-bin";
+  return tallora::desktop::run(argc, argv, options);
 }

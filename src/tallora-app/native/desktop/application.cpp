@@ -32,7 +32,7 @@ public:
         web_(config_.files, config_.page_policy,
              [this](PageCall call, PageReply reply) { commands_->handle(std::move(call), std::move(reply)); },
              [](const std::string& uri) { (void)open_with_default_handler(uri); },
-             WebOptions{(config_.data_folder).string(), config_.automation, config_.automation_name}),
+             WebOptions{(config_.data_folder).string(), config_.automation, config_.automation_name, config_.marks}),
         windows_(application, web_, config_.windows, config_.window_icon,
                  [application, this](int code) {
                    exit_code_ = code;
@@ -100,11 +100,18 @@ int on_command_line(GApplication* application, GApplicationCommandLine* command_
   }
   // The tray keeps the running instance alive without windows; a second launch holds nothing.
   g_application_hold(application);
+  const StartupMarks marks = launch.config.marks;
+  if (marks) {
+    marks("gtk-ready");
+  }
   launch.runtime = std::make_unique<Runtime>(GTK_APPLICATION(application), std::move(launch.config),
                                              *launch.preferences, launch.wiring);
   if (auto error = shell::startup::setup(launch.runtime->app(), arguments)) {
     const std::string message = "failed to run Tallora: " + *error;
     invariant_failure(message.c_str());
+  }
+  if (marks) {
+    marks("setup-done");
   }
   return 0;
 }

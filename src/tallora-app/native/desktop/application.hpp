@@ -9,6 +9,7 @@
 #include <string>
 
 #include "desktop/gtk_windows.hpp"
+#include "desktop/startup_marks.hpp"
 #include "desktop/web_content.hpp"
 #include "shell/desktop_app.hpp"
 #include "shell/login_item.hpp"
@@ -30,6 +31,8 @@ struct DesktopConfig {
   /// Test builds only: lets WebKitWebDriver drive the windows, naming itself so.
   bool automation = false;
   std::string automation_name;
+  /// Benchmark builds only: told each moment of the start-up.
+  StartupMarks marks;
 };
 
 /// The pages' command handler, built once the desktop exists and destroyed before it.

@@ -183,6 +183,9 @@ std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view l
     window.signals.emplace_back(widget, "delete-event", G_CALLBACK(on_delete), &window);
     window.signals.emplace_back(widget, "destroy", G_CALLBACK(on_destroy), &window);
     window.signals.emplace_back(widget, "size-allocate", G_CALLBACK(on_size_allocate), &window);
+    if (web_.marking()) {
+      window.signals.emplace_back(widget, "map-event", G_CALLBACK(on_map_event), &window);
+    }
     apply_policy(window);
     windows_.push_back(std::move(record));
     return std::nullopt;
@@ -465,6 +468,23 @@ void GtkWindows::forget(Window* window) {
   windows_.erase(found);
   record->signals.clear();
   record->page.reset();
+}
+
+gboolean GtkWindows::on_map_event(GtkWidget*, GdkEvent*, gpointer data) {
+  auto& window = *static_cast<Window*>(data);
+  window.owner->web_.mark("mapped " + window.label);
+  if (window.label == shell::windows::main_label) {
+    // The page marks its own moments after it is shown; ask for them once they are set.
+    constexpr guint after_ms = 1500;
+    g_timeout_add(after_ms, [](gpointer owner) {
+      const auto& self = *static_cast<GtkWindows*>(owner);
+      if (const Window* main = self.find(shell::windows::main_label)) {
+        self.web_.mark_page_timings(*main->page);
+      }
+      return G_SOURCE_REMOVE;
+    }, window.owner);
+  }
+  return FALSE;
 }
 
 void GtkWindows::on_size_allocate(GtkWidget* widget, GdkRectangle*, gpointer data) {

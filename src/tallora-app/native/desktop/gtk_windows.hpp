@@ -90,6 +90,7 @@ private:
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
   static void on_size_allocate(GtkWidget*, GdkRectangle*, gpointer self);
+  static gboolean on_map_event(GtkWidget*, GdkEvent*, gpointer self);
 
   GtkApplication* application_;
   WebContent& web_;

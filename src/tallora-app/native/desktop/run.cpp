@@ -114,6 +114,7 @@ int run(int argc, char** argv, const RunOptions& options) {
   config.program = service::own_program_path().value_or(std::filesystem::path(argc > 0 ? argv[0] : "tallora"));
   config.automation = options.automation;
   config.automation_name = options.automation_name;
+  config.marks = options.marks;
 
   return run_application(argc, argv, std::move(config), preferences, [&](shell::DesktopApp& desktop) {
     return std::make_unique<ShellCommandLayer>(app_context, saved_state, desktop, options.launcher_system_folder);

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "desktop/startup_marks.hpp"
+
 namespace tallora::desktop {
 
 struct RunOptions {
@@ -16,6 +18,8 @@ struct RunOptions {
   /// Test builds only: the launcher's first-choice folder in place of /usr/local/bin, so that
   /// a test running as root installs into its own home.
   std::optional<std::filesystem::path> launcher_system_folder;
+  /// Benchmark builds only: told each moment of the start-up.
+  StartupMarks marks;
 };
 
 /// Runs the windowed calculator until it quits, tears it down in order and answers the loop's

@@ -170,6 +170,9 @@ PageView::PageView(WebContent& owner, std::string label, WebKitWebView* view,
   signals_.emplace_back(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
   signals_.emplace_back(view, "create", G_CALLBACK(on_create), this);
   signals_.emplace_back(view, "close", G_CALLBACK(on_close), this);
+  if (owner_.marking()) {
+    signals_.emplace_back(view, "load-changed", G_CALLBACK(on_load_changed), this);
+  }
 }
 
 PageView::~PageView() {
@@ -192,6 +195,9 @@ gboolean PageView::on_message(WebKitUserContentManager*, JSCValue* value, WebKit
   if (!name) {
     pending->answer(false, "\"Tallora received a malformed command.\"");
     return TRUE;
+  }
+  if (page.owner_.marking()) {
+    page.owner_.mark("command " + page.label_ + " " + *name);
   }
   PageCall call{*name, arguments_json(value), page.label_, WebContent::origin_of(webkit_web_view_get_uri(page.view()))};
   page.owner_.commands_(std::move(call), [pending](bool ok, std::string json) {
@@ -233,6 +239,15 @@ gboolean PageView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
     return TRUE;
   }
   return FALSE;
+}
+
+void PageView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto& page = *static_cast<PageView*>(self);
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    page.owner_.mark("load-committed " + page.label_);
+  } else if (event == WEBKIT_LOAD_FINISHED) {
+    page.owner_.mark("load-finished " + page.label_);
+  }
 }
 
 GtkWidget* PageView::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
@@ -278,6 +293,7 @@ WebContent::WebContent(FileSource files, std::string page_policy, CommandHandler
       FALSE, "enable-back-forward-navigation-gestures", FALSE, "allow-file-access-from-file-urls", FALSE,
       "allow-universal-access-from-file-urls", FALSE, "enable-webrtc", FALSE, "enable-media-stream", FALSE,
       "enable-write-console-messages-to-stdout", FALSE, nullptr));
+  mark("web-context");
 }
 
 WebContent::~WebContent() {
@@ -300,6 +316,9 @@ std::unique_ptr<PageView> WebContent::create_view(std::string label, std::string
   auto page_view = std::make_unique<PageView>(*this, std::move(label), view, std::move(manager));
   const std::string address = std::string(app_scheme) + "://" + std::string(app_host) + "/" + std::string(page);
   webkit_web_view_load_uri(view, address.c_str());
+  if (marking()) {
+    mark("view-created " + page_view->label());
+  }
   return page_view;
 }
 
@@ -335,6 +354,9 @@ void WebContent::serve(WebKitURISchemeRequest* request, gpointer self) {
   }
   const char* path = webkit_uri_scheme_request_get_path(request);
   ServedFile file = content.files_(path != nullptr ? path : "/");
+  if (content.marking() && (is_page(file) || file.content_type == "text/javascript")) {
+    content.mark(std::string("served ") + (path != nullptr ? path : "/"));
+  }
 
   const auto size = static_cast<gint64>(file.body.size());
   auto* bytes = new std::string(std::move(file.body));
@@ -367,6 +389,24 @@ void WebContent::on_automation_started(WebKitWebContext*, WebKitAutomationSessio
   webkit_application_info_unref(info);
   content.sessions_.push_back(GObjectRef<WebKitAutomationSession>::retain(session));
   content.session_signals_.emplace_back(session, "create-web-view", G_CALLBACK(on_automation_view), self);
+}
+
+void WebContent::mark_page_timings(const PageView& page) const {
+  static constexpr std::string_view script =
+      "JSON.stringify([performance.timeOrigin].concat(performance.getEntriesByType('mark')"
+      ".map((m) => [m.name, m.startTime])))";
+  auto on_result = [](GObject* view, GAsyncResult* result, gpointer self) {
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+    if (value == nullptr) {
+      return;
+    }
+    char* text = jsc_value_to_string(value);
+    static_cast<const WebContent*>(self)->mark(std::string("page-marks ") + text);
+    g_free(text);
+    g_object_unref(value);
+  };
+  webkit_web_view_evaluate_javascript(page.view(), script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, on_result, const_cast<WebContent*>(this));
 }
 
 WebKitWebView* WebContent::on_automation_view(WebKitAutomationSession*, gpointer self) {

@@ -11,6 +11,7 @@
 
 #include "desktop/compat.hpp"
 #include "desktop/gobject_ref.hpp"
+#include "desktop/startup_marks.hpp"
 
 namespace tallora::desktop {
 
@@ -50,6 +51,9 @@ struct WebOptions {
   bool automation = false;
   /// The name the automation session reports (WebDriver's browserName).
   std::string application_name;
+  /// Told when the context is made, a view is made, a page or script is served, a view's load
+  /// commits or finishes, and a command arrives.
+  StartupMarks marks;
 };
 
 class WebContent;
@@ -75,6 +79,7 @@ private:
                                    gpointer self);
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer);
   static void on_close(WebKitWebView*, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
 
   WebContent& owner_;
   std::string label_;
@@ -103,6 +108,15 @@ public:
 
   /// The origin of an address, "scheme://host[:port]", or empty.
   static std::string origin_of(const char* uri);
+
+  /// Whether start-up moments are being told, and telling one.
+  bool marking() const { return static_cast<bool>(options_.marks); }
+  void mark(std::string_view moment) const {
+    if (options_.marks) options_.marks(moment);
+  }
+  /// Tells the page's own performance marks as "page-marks [timeOrigin, [name, startTime], ...]"
+  /// (milliseconds, wall clock), once its script has had time to set them.
+  void mark_page_timings(const PageView& page) const;
 
 private:
   friend class PageView;
