@@ -344,8 +344,8 @@ std::string exponent_text(std::string_view sign, std::string_view digits, long e
 
 void trim_trailing_zeros(std::string& text, bool keep) {
   if (keep) return;
-  const std::size_t e = text.find_first_of("eE");
-  const std::size_t end = e == npos ? text.size() : e;
+  std::size_t end = 0;  // the end of the mantissa: the first "e" or "E", or the end of the text
+  while (end < text.size() && text[end] != 'e' && text[end] != 'E') ++end;
   const std::string_view mantissa(text.data(), end);
   if (mantissa.find('.') == npos) return;
   std::size_t cut = mantissa.find_last_not_of('0') + 1;  // the "." stops the search
