@@ -277,8 +277,9 @@ std::string format_number(const Number& value, const DisplaySettings& settings) 
   const bool fixed_places = (format == OutputFormat::Fixed || percent) && settings.decimal_places;
   // An integer of at most `bits` bits is its own float at the conversion precision: its digits
   // come from the integer, and MPFR is not needed at all.
-  if (std::int64_t integer = 0; !percent && !fixed_places && value.integer_within(INT64_MAX, integer) &&
-                                 static_cast<mpfr_prec_t>(std::bit_width(static_cast<std::uint64_t>(integer < 0 ? -integer : integer))) <= bits) {
+  std::int64_t integer = 0;
+  if (!percent && !fixed_places && value.integer_within(INT64_MAX, integer) &&
+      static_cast<mpfr_prec_t>(value.numerator_bits()) <= bits) {
     const auto digits_of = [integer](char* out, mpfr_exp_t& exponent, std::size_t count, mpfr_rnd_t rnd) {
       detail::integer_decimal_digits(out, exponent, count, integer, rnd);
     };
@@ -297,7 +298,8 @@ std::string format_number(const Number& value, const DisplaySettings& settings) 
   mpfr_exp_t ratio_exponent = 0;
   if (value.is_approx() && value.precision() == bits && !percent) {
     x = value.flt();  // already at the conversion precision
-  } else if (!percent && value.word_parts(negative, num, den) && detail::round_ratio(num, den, bits, ratio_limbs, ratio_exponent)) {
+  } else if (!percent && value.word_parts(negative, num, den) &&
+             detail::round_ratio(num, den, bits, ratio_limbs, ratio_exponent)) {
     mpfr_custom_init_set(ratio_float, negative ? -MPFR_REGULAR_KIND : MPFR_REGULAR_KIND, ratio_exponent, bits,
                          ratio_limbs);
     x = ratio_float;
