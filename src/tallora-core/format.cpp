@@ -501,7 +501,8 @@ bool round_ratio(std::uint64_t num, std::uint64_t den, mpfr_prec_t bits, mp_limb
     inexact = num % divisor != 0;
   }
   const auto high = static_cast<std::uint64_t>(q >> 64);
-  const auto q_bits = static_cast<long>(high != 0 ? 64 + std::bit_width(high) : std::bit_width(static_cast<std::uint64_t>(q)));
+  const auto low = static_cast<std::uint64_t>(q);
+  const auto q_bits = static_cast<long>(high != 0 ? 64 + std::bit_width(high) : std::bit_width(low));
   const long dropped = q_bits - static_cast<long>(bits);  // 2 or 3
   Wide m = q >> dropped;
   const bool round_bit = ((q >> (dropped - 1)) & 1) != 0;
