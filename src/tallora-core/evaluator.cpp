@@ -8,6 +8,7 @@
 #include "tallora-core/big.hpp"
 #include "tallora-core/constants.hpp"
 #include "tallora-core/errors.hpp"
+#include "tallora-core/invariant.hpp"
 #include "tallora-core/tokenizer.hpp"
 #include "tallora-core/units.hpp"
 
@@ -52,6 +53,23 @@ void set_angle_factor(mpfr_ptr out, AngleUnit unit) {
       mpfr_div_ui(out, out, 200, MPFR_RNDN);
       return;
   }
+}
+
+void compute(MpfrFunction f, mpfr_ptr out, mpfr_srcptr x) {
+  switch (f) {
+    case MpfrFunction::Log: mpfr_log(out, x, MPFR_RNDN); return;
+    case MpfrFunction::Sin: mpfr_sin(out, x, MPFR_RNDN); return;
+    case MpfrFunction::Cos: mpfr_cos(out, x, MPFR_RNDN); return;
+    case MpfrFunction::Tan: mpfr_tan(out, x, MPFR_RNDN); return;
+    case MpfrFunction::Exp: mpfr_exp(out, x, MPFR_RNDN); return;
+    case MpfrFunction::Log10: mpfr_log10(out, x, MPFR_RNDN); return;
+    case MpfrFunction::Sqrt: mpfr_sqrt(out, x, MPFR_RNDN); return;
+    case MpfrFunction::Asin: mpfr_asin(out, x, MPFR_RNDN); return;
+    case MpfrFunction::Acos: mpfr_acos(out, x, MPFR_RNDN); return;
+    case MpfrFunction::Atan: mpfr_atan(out, x, MPFR_RNDN); return;
+    case MpfrFunction::None: break;
+  }
+  invariant_failure("compute: a function without an MPFR function");
 }
 
 // The binary nodes along a left spine, top first; short spines stay off the heap.
@@ -181,7 +199,7 @@ private:
         mpfr_get_exp(x.get()) > MAX_TRIG_ARGUMENT_EXPONENT)
       throw CalcError::non_finite_result();
     Mpfr result(bits);
-    f.compute(result, x, MPFR_RNDN);
+    compute(f.mpfr, result, x);
     if (scaled && f.angle == FunctionAngle::Result) mpfr_div(result, result, factor, MPFR_RNDN);
     if (!mpfr_number_p(result.get())) throw CalcError::non_finite_result();
     return Number::approx_from(result);

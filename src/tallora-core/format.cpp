@@ -277,8 +277,9 @@ std::string format_number(const Number& value, const DisplaySettings& settings) 
   const bool fixed_places = (format == OutputFormat::Fixed || percent) && settings.decimal_places;
   // An integer of at most `bits` bits is its own float at the conversion precision: its digits
   // come from the integer, and MPFR is not needed at all.
-  if (std::int64_t integer = 0; !percent && !fixed_places && value.integer_within(INT64_MAX, integer) &&
-                                 static_cast<mpfr_prec_t>(std::bit_width(static_cast<std::uint64_t>(integer < 0 ? -integer : integer))) <= bits) {
+  std::int64_t integer = 0;
+  if (!percent && !fixed_places && value.integer_within(INT64_MAX, integer) &&
+      static_cast<mpfr_prec_t>(value.numerator_bits()) <= bits) {
     const auto digits_of = [integer](char* out, mpfr_exp_t& exponent, std::size_t count, mpfr_rnd_t rnd) {
       detail::integer_decimal_digits(out, exponent, count, integer, rnd);
     };
@@ -288,8 +289,20 @@ std::string format_number(const Number& value, const DisplaySettings& settings) 
   }
   std::optional<Mpfr> converted;
   mpfr_srcptr x = nullptr;
+  // A fraction of machine words is rounded to the conversion precision in integers, into a float
+  // that only views the result.
+  mp_limb_t ratio_limbs[2];
+  mpfr_t ratio_float;
+  bool negative = false;
+  std::uint64_t num = 0, den = 0;
+  mpfr_exp_t ratio_exponent = 0;
   if (value.is_approx() && value.precision() == bits && !percent) {
     x = value.flt();  // already at the conversion precision
+  } else if (!percent && value.word_parts(negative, num, den) &&
+             detail::round_ratio(num, den, bits, ratio_limbs, ratio_exponent)) {
+    mpfr_custom_init_set(ratio_float, negative ? -MPFR_REGULAR_KIND : MPFR_REGULAR_KIND, ratio_exponent, bits,
+                         ratio_limbs);
+    x = ratio_float;
   } else {
     converted.emplace(bits);
     value.set_float(converted->get());
@@ -333,8 +346,8 @@ std::string exponent_text(std::string_view sign, std::string_view digits, long e
 
 void trim_trailing_zeros(std::string& text, bool keep) {
   if (keep) return;
-  const std::size_t e = text.find_first_of("eE");
-  const std::size_t end = e == npos ? text.size() : e;
+  std::size_t end = 0;  // the end of the mantissa: the first "e" or "E", or the end of the text
+  while (end < text.size() && text[end] != 'e' && text[end] != 'E') ++end;
   const std::string_view mantissa(text.data(), end);
   if (mantissa.find('.') == npos) return;
   std::size_t cut = mantissa.find_last_not_of('0') + 1;  // the "." stops the search
@@ -392,16 +405,14 @@ struct Natural {
   }
 };
 
-// The digits of |x| = M·2^E, M the significand as an integer, found as the integer part Q of
-// |x|·10^(count - i) for the decimal exponent i, with the remainder deciding the rounding.
-bool fast_decimal_digits(char* out, mpfr_exp_t& exponent, std::size_t count, mpfr_srcptr x, bool nearest) {
-  const mpfr_prec_t precision = mpfr_get_prec(x);
-  const mpfr_exp_t e2 = mpfr_get_exp(x);
-  if (precision > 128 || count == 0 || count > FAST_MAX_DIGITS || e2 < -FAST_EXPONENT_LIMIT ||
-      e2 > FAST_EXPONENT_LIMIT)
+// The digits of a finite, non-zero binary float given as its significand (xn limbs, the top bit
+// of the last set, as MPFR keeps it) and exponent e2 (the value is 0.significand·2^e2). With M the
+// significand as an integer and E = e2 - 64·xn, they are the integer part Q of |x|·10^(count - i)
+// for the decimal exponent i, with the remainder deciding the rounding.
+bool binary_decimal_digits(char* out, mpfr_exp_t& exponent, std::size_t count, const mp_limb_t* significand,
+                           mp_size_t xn, mpfr_exp_t e2, bool negative, bool nearest) {
+  if (xn > 2 || count == 0 || count > FAST_MAX_DIGITS || e2 < -FAST_EXPONENT_LIMIT || e2 > FAST_EXPONENT_LIMIT)
     return false;
-  const auto xn = static_cast<mp_size_t>((precision + 63) / 64);
-  const auto* significand = static_cast<const mp_limb_t*>(mpfr_custom_get_significand(x));
   const long binary_exponent = static_cast<long>(e2) - 64 * static_cast<long>(xn);
   // 10^(i-1) <= |x| < 10^i. The estimate floor((e2 - 1)·log10 2) + 1, with log10 2 taken as
   // 78913/2^18, is off by at most one, and the loop below corrects it. (In integers: the command
@@ -451,7 +462,7 @@ bool fast_decimal_digits(char* out, mpfr_exp_t& exponent, std::size_t count, mpf
       }
     }
     char* p = out;
-    if (mpfr_signbit(x)) *p++ = '-';
+    if (negative) *p++ = '-';
     for (std::size_t k = count; k-- > 0;) {
       p[k] = static_cast<char>('0' + digits % 10);
       digits /= 10;
@@ -462,7 +473,56 @@ bool fast_decimal_digits(char* out, mpfr_exp_t& exponent, std::size_t count, mpf
   }
 }
 
+__extension__ typedef unsigned __int128 Wide;
+
 }  // namespace
+
+bool round_ratio(std::uint64_t num, std::uint64_t den, mpfr_prec_t bits, mp_limb_t* significand, mpfr_exp_t& e2) {
+  if (num == 0 || den == 0 || bits < 2 || bits > MAX_RATIO_BITS) return false;
+  const auto num_bits = static_cast<long>(std::bit_width(num));
+  const auto den_bits = static_cast<long>(std::bit_width(den));
+  // Q = floor(num·2^s / den) has bits + 2 or bits + 3 bits: the significand, a rounding bit and
+  // one or two more, with the remainder as the sticky part.
+  const long s = static_cast<long>(bits) + 2 - num_bits + den_bits;
+  Wide q = 0;
+  bool inexact = false;
+  if (s >= 0) {
+    mp_limb_t n[4] = {0, 0, 0, 0};
+    const auto whole = static_cast<std::size_t>(s / 64);
+    const auto part = static_cast<unsigned>(s % 64);
+    n[whole] = num << part;
+    if (part != 0) n[whole + 1] = num >> (64 - part);
+    mp_limb_t quotient[4];
+    inexact = mpn_divrem_1(quotient, 0, n, static_cast<mp_size_t>(whole) + 2, den) != 0;
+    q = (Wide{quotient[1]} << 64) | quotient[0];
+  } else {
+    const Wide divisor = Wide{den} << -s;
+    q = num / divisor;
+    inexact = num % divisor != 0;
+  }
+  const auto high = static_cast<std::uint64_t>(q >> 64);
+  const auto low = static_cast<std::uint64_t>(q);
+  const auto q_bits = static_cast<long>(high != 0 ? 64 + std::bit_width(high) : std::bit_width(low));
+  const long dropped = q_bits - static_cast<long>(bits);  // 2 or 3
+  Wide m = q >> dropped;
+  const bool round_bit = ((q >> (dropped - 1)) & 1) != 0;
+  const bool sticky = inexact || (q & ((Wide{1} << (dropped - 1)) - 1)) != 0;
+  long scale = dropped - s;  // the value is m·2^scale
+  if (round_bit && (sticky || (m & 1) != 0)) {
+    ++m;
+    if (m >> bits != 0) {  // carried into a new leading bit
+      m >>= 1;
+      ++scale;
+    }
+  }
+  // Left-align m in its limbs, as MPFR keeps a significand.
+  const auto xn = static_cast<long>((bits + 63) / 64);
+  m <<= 64 * xn - static_cast<long>(bits);
+  significand[0] = static_cast<mp_limb_t>(m);
+  if (xn == 2) significand[1] = static_cast<mp_limb_t>(m >> 64);
+  e2 = static_cast<mpfr_exp_t>(scale + bits);
+  return true;
+}
 
 void integer_decimal_digits(char* out, mpfr_exp_t& exponent, std::size_t count, std::int64_t value, mpfr_rnd_t rnd) {
   const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
@@ -496,7 +556,11 @@ void integer_decimal_digits(char* out, mpfr_exp_t& exponent, std::size_t count, 
 }
 
 void decimal_digits(char* out, mpfr_exp_t& exponent, std::size_t count, mpfr_srcptr x, mpfr_rnd_t rnd) {
-  if (!fast_decimal_digits(out, exponent, count, x, rnd == MPFR_RNDN)) mpfr_get_str(out, &exponent, 10, count, x, rnd);
+  const mpfr_prec_t precision = mpfr_get_prec(x);
+  if (precision > 128 ||
+      !binary_decimal_digits(out, exponent, count, static_cast<const mp_limb_t*>(mpfr_custom_get_significand(x)),
+                             (precision + 63) / 64, mpfr_get_exp(x), mpfr_signbit(x) != 0, rnd == MPFR_RNDN))
+    mpfr_get_str(out, &exponent, 10, count, x, rnd);
 }
 
 void append_decimal(std::string& out, mpz_srcptr z) {

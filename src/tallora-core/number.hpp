@@ -107,6 +107,15 @@ public:
   }
   /// True for an exact integer within -limit..limit, whose value is then written to `out`.
   bool integer_within(std::int64_t limit, std::int64_t& out) const noexcept;
+  /// True for an exact number whose |numerator| and denominator each fit a machine word; they
+  /// and the sign are then written out.
+  bool word_parts(bool& negative, std::uint64_t& numerator, std::uint64_t& denominator) const noexcept {
+    if (kind_ != Kind::Small) return false;
+    negative = small_negative();
+    numerator = small_[0];
+    denominator = small_[1];
+    return true;
+  }
 
   /// Text that reads back as this number: "5", "-7/3", or "approx(d.ddd…)" with every digit
   /// of the float's precision (result.cpp).

@@ -28,7 +28,8 @@ class Scanner {
 public:
   explicit Scanner(std::string_view text) : text_(text) { load(); }
   /// Starts at byte offset `byte`, which is character `position` of the text.
-  Scanner(std::string_view text, std::size_t byte, std::size_t position) : text_(text), byte_(byte), position_(position) {
+  Scanner(std::string_view text, std::size_t byte, std::size_t position)
+      : text_(text), byte_(byte), position_(position) {
     load();
   }
 
@@ -238,8 +239,8 @@ void tokenize_ascii(std::string_view text, const Separators& separators, std::ve
         }
       }
       const std::string_view written = text.substr(start, byte - start);
-      tokens.push_back(Token{TokenKind::Number, verbatim ? std::string(written) : normalised_literal(written, separators),
-                             position});
+      std::string literal = verbatim ? std::string(written) : normalised_literal(written, separators);
+      tokens.push_back(Token{TokenKind::Number, std::move(literal), position});
     } else if (is_name_byte(c) && !is_digit_byte(c)) {
       while (byte < text.size() && is_name_byte(at(byte))) ++byte;
       tokens.push_back(Token{TokenKind::Ident, std::string(text.substr(start, byte - start)), position});

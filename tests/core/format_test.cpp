@@ -576,3 +576,56 @@ TEST(FormatNumber, IntegersWiderThanTheConversionPrecisionAreRoundedToItFirst) {
 
 }  // namespace
 }  // namespace tallora
+
+namespace tallora {
+namespace {
+
+// Fractions of machine words are rounded to the conversion precision in integers; the float must
+// be mpfr_set_q's, bit for bit.
+TEST(RoundRatio, AsMpfrRoundsTheFraction) {
+  std::uint64_t seed = 99;
+  const auto next = [&] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return seed;
+  };
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs = {
+      {1, 1}, {1, 3}, {2, 3}, {1, UINT64_MAX}, {UINT64_MAX, 1}, {UINT64_MAX, UINT64_MAX - 1}, {1, 1ULL << 63},
+      {(1ULL << 63) + 1, 1}, {3, 2}, {5, 4}, {7, 8}, {UINT64_MAX, 3}, {123456789, 1000}, {1, 10}, {1, 7}};
+  for (int k = 0; k < 400; ++k) {
+    const std::uint64_t num = next() >> (next() % 64);
+    const std::uint64_t den = next() >> (next() % 64);
+    if (num != 0 && den != 0) pairs.emplace_back(num, den);
+  }
+  for (mpfr_prec_t bits = 2; bits <= detail::MAX_RATIO_BITS; ++bits) {
+    // Halfway between two floats of `bits` bits: an odd multiple of 2^-1 of a (bits + 1)-bit odd
+    // number, when it fits a word.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> cases = pairs;
+    if (bits < 63) {
+      const std::uint64_t odd = (1ULL << bits) | 1 | (next() & ((1ULL << bits) - 1));
+      cases.emplace_back(odd, 2);
+      cases.emplace_back(odd + 2, 2);
+      cases.emplace_back(odd, 2ULL << (next() % 8));
+    }
+    for (const auto& [num, den] : cases) {
+      mp_limb_t limbs[2];
+      mpfr_exp_t e2 = 0;
+      ASSERT_TRUE(detail::round_ratio(num, den, bits, limbs, e2));
+      mpfr_t ours;
+      mpfr_custom_init_set(ours, MPFR_REGULAR_KIND, e2, bits, limbs);
+      Mpfr expected(bits);
+      Mpq q;
+      mpz_set_ui(mpq_numref(q.get()), num);
+      mpz_set_ui(mpq_denref(q.get()), den);
+      mpq_canonicalize(q);
+      mpfr_set_q(expected, q, MPFR_RNDN);
+      ASSERT_TRUE(mpfr_equal_p(ours, expected.get())) << num << "/" << den << " at " << bits << " bits";
+    }
+  }
+  mp_limb_t limbs[2];
+  mpfr_exp_t e2 = 0;
+  EXPECT_FALSE(detail::round_ratio(0, 1, 86, limbs, e2));
+  EXPECT_FALSE(detail::round_ratio(1, 3, detail::MAX_RATIO_BITS + 1, limbs, e2));
+}
+
+}  // namespace
+}  // namespace tallora

@@ -167,8 +167,9 @@ TEST_F(ExactAgainstGmp, FourOperations) {
         const Number r = ours(a, b);
         ASSERT_TRUE(r.is_exact());
         EXPECT_EQ(text(r.rational()), text(expected)) << text(a.rational()) << " and " << text(b.rational());
-        EXPECT_EQ(r.magnitude_bits(), (mpq_sgn(expected.get()) == 0 ? 0 : mpz_sizeinbase(mpq_numref(expected.get()), 2)) +
-                                          mpz_sizeinbase(mpq_denref(expected.get()), 2));
+        const std::uint64_t numerator_bits =
+            mpq_sgn(expected.get()) == 0 ? 0 : mpz_sizeinbase(mpq_numref(expected.get()), 2);
+        EXPECT_EQ(r.magnitude_bits(), numerator_bits + mpz_sizeinbase(mpq_denref(expected.get()), 2));
         EXPECT_EQ(r.sign_bit(), mpq_sgn(expected.get()) < 0);
         EXPECT_EQ(r.is_integer(), mpz_cmp_ui(mpq_denref(expected.get()), 1) == 0);
       }

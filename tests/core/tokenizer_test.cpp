@@ -304,9 +304,13 @@ namespace {
 // With separators of one byte, ASCII text is read byte by byte; the general scanner must agree
 // on every token and every error.
 TEST(Tokenizer, ByteReadingAgreesWithTheScanner) {
-  const std::string_view pieces[] = {"0", "7", "12", ".", ",", "e", "E", "+", "-", "x", "_a", "to", " ", "\t",
-                                     "(", ")", "*", "/", "^", "=", "$", std::string_view("\0", 1), "×", "−", "\u00A0", "µ", "\xFF", "\xC3",
-                                     "\xE2\x82", "1e", "2.5e-3", "1,234.5"};
+  const std::string_view pieces[] = {
+      "0", "7", "12", "1e", "2.5e-3", "1,234.5",             // numbers
+      ".", ",", "e", "E", "+", "-", "(", ")", "*", "/", "^", "=",  // separators and operators
+      "x", "_a", "to", " ", "\t", "\u00A0",                     // names and white space
+      "$", std::string_view("\0", 1), "×", "−", "µ",          // other characters
+      "\xFF", "\xC3", "\xE2\x82",                              // not UTF-8
+  };
   const std::pair<char32_t, std::optional<char32_t>> separators[] = {
       {U'.', U','}, {U',', U'.'}, {U'1', U'2'}, {U'+', U'-'}, {U'e', U'x'}, {U' ', U'_'}, {U'.', std::nullopt},
   };
