@@ -1,5 +1,6 @@
 // "Reset everything": every setting back to its default, and History, memory and the saved
 // document erased, in the files and in every open window.
+import { IDLE_RESULT } from './calculator-evaluation';
 import { loadWorkspace, type PageWorkspace } from './ipc';
 import type { PlatformCapabilities } from './platform';
 import {
@@ -112,11 +113,7 @@ export async function takeWorkspaceErasedElsewhere(): Promise<boolean> {
     lastResultContext: undefined,
     expression: '',
     committedEquation: '',
-    displayedResult: '0',
-    canonicalResult: '0',
-    copyableResult: '0',
-    resultExact: true,
-    resultRounded: false,
+    ...IDLE_RESULT,
     errorMessage: '',
     lineResults: [],
     savedDocument: document,

@@ -1,5 +1,6 @@
 // The page's state, one plain record changed through a merge-and-notify setter, and the rules
 // that carry preference and workspace changes into browser storage and the native files.
+import { IDLE_RESULT } from './calculator-evaluation';
 import { limitTape } from './history-tape';
 import {
   describeError,
@@ -88,11 +89,7 @@ export function initialState(storage: PreferenceStorage | undefined): UiState {
   return {
     expression: '',
     committedEquation: '',
-    displayedResult: '0',
-    canonicalResult: '0',
-    copyableResult: '0',
-    resultExact: true,
-    resultRounded: false,
+    ...IDLE_RESULT,
     errorMessage: '',
     memory: '',
     tape: [],
