@@ -35,6 +35,7 @@ import {
   MAX_SETTINGS_FILE_BYTES,
   NOT_A_SETTINGS_FILE,
   SETTINGS_FILE_NAME,
+  SETTINGS_EXPORTED,
   SETTINGS_FILE_TYPE,
   downloadText,
   exportSettingsText,
@@ -243,7 +244,7 @@ function bindAccountControls(root: HTMLElement): void {
   });
   byId(root, 'export-settings')?.addEventListener('click', () => {
     downloadText(root.ownerDocument, exportSettingsText(state.preferences), SETTINGS_FILE_NAME, SETTINGS_FILE_TYPE);
-    showSettingsMessage('Settings exported.');
+    showSettingsMessage(SETTINGS_EXPORTED);
   });
   byId(root, 'reset-everything')?.addEventListener('click', () => {
     if (!root.ownerDocument.defaultView?.confirm(RESET_EVERYTHING_QUESTION)) return;
