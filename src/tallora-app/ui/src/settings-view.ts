@@ -104,7 +104,8 @@ export async function applySettingChange(change: Partial<UiPreferences>, message
       showSettingsMessage(state.settingsErrors.shortcut ?? '');
       return false;
     }
-    next = withRegistration(next, registration);
+    // Laid over the preferences as they are now: a change made while the native side answered stays.
+    next = withRegistration({ ...state.preferences, ...change }, registration);
   }
   if (state.settingsErrors.unsupported !== undefined) {
     const errors = { ...state.settingsErrors };
