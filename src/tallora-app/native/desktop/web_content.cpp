@@ -128,11 +128,12 @@ std::string free_path(const std::string& folder, const std::string& name) {
   return path;
 }
 
-/// Downloads go where the desktop keeps them (the home folder when it names no such folder),
-/// under the page's file name without any folder part.
+/// Downloads go where the desktop keeps them (a "Downloads" folder in the home folder when it
+/// names none: the pages tell the user the file is there), under the page's file name without
+/// any folder part.
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
   const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  const std::string folder = downloads != nullptr ? downloads : g_get_home_dir();
+  const std::string folder = downloads != nullptr ? downloads : std::string(g_get_home_dir()) + "/Downloads";
   g_mkdir_with_parents(folder.c_str(), 0755);
   gchar* base = g_path_get_basename(suggested != nullptr && *suggested != '\0' ? suggested : "download");
   std::string name = base;
