@@ -191,6 +191,16 @@ std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view l
     }
     gtk_container_add(GTK_CONTAINER(widget), view);
     gtk_widget_show(view);
+    // A hidden window has no size until it is shown, and its page would be laid out at none and
+    // again at its real size once shown. Sized now, the page boots at the size it will show at
+    // and draws at once when the window maps.
+    if (look->resizable) {
+      GtkRequisition minimum{};
+      GtkRequisition natural{};
+      gtk_widget_get_preferred_size(widget, &minimum, &natural);
+      GtkAllocation allocation{0, 0, width, height};
+      gtk_widget_size_allocate(widget, &allocation);
+    }
     gtk_application_add_window(application_, gtk_window);
 
     window.signals.emplace_back(widget, "delete-event", G_CALLBACK(on_delete), &window);
