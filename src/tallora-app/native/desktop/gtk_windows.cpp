@@ -193,7 +193,8 @@ std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view l
     gtk_widget_show(view);
     // A hidden window has no size until it is shown, and its page would be laid out at none and
     // again at its real size once shown. Sized now, the page boots at the size it will show at
-    // and draws at once when the window maps.
+    // and draws at once when the window maps. Not the fixed-size widget: sized this early, it
+    // no longer followed a drag under a window manager.
     if (look->resizable) {
       GtkRequisition minimum{};
       GtkRequisition natural{};
