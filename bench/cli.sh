@@ -2,7 +2,9 @@
 # Times one-shot evaluations as whole processes: tallora beside `bc -l` doing the same, `qalc -t`
 # when it is installed, and /bin/true as the floor of starting any process. The programs run in
 # turn, round after round (interleaved), so a drift of the machine's speed touches them alike.
-# Prints the median wall time, the peak resident memory (GNU time) and tallora's time over bc's.
+# Prints the median wall time, the median processor time (user + system, the kernel's accounting
+# of each child: on a busy machine it moves far less than the wall time), the peak resident
+# memory (GNU time), each time over bc's, and the shared libraries tallora loads.
 #   bench/cli.sh [path/to/tallora] [rounds]
 # Another build to compare: TALLORA_BEFORE=path/to/old/tallora bench/cli.sh
 set -euo pipefail
@@ -40,16 +42,16 @@ def programs(expr, name):
     yield "/bin/true", ["/bin/true"]
 
 def run_once(argv):
-    """Wall time (ms) of one run, from spawn to reaping."""
+    """Wall time (ms) of one run, from spawn to reaping, and its processor time (ms)."""
     start = time.perf_counter_ns()
     pid = os.posix_spawn(argv[0], argv, os.environ,
                          file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
                                        (os.POSIX_SPAWN_OPEN, 0, os.devnull, os.O_RDONLY, 0)])
-    _, status = os.waitpid(pid, 0)
+    _, status, usage = os.wait4(pid, 0)
     elapsed = (time.perf_counter_ns() - start) / 1e6
     if os.waitstatus_to_exitcode(status) != 0:
         raise SystemExit(f"{argv} failed")
-    return elapsed
+    return elapsed, (usage.ru_utime + usage.ru_stime) * 1e3
 
 def peak_mib(argv, n=5):
     """Largest peak resident memory (MiB) over n runs, or None without GNU time."""
@@ -62,23 +64,36 @@ def peak_mib(argv, n=5):
         peak = max(peak, int(done.stderr.strip().splitlines()[-1]))
     return peak / 1024
 
-print(f"{'expression':<15} {'program':<17} {'output':<18} {'median ms':>9} {'peak MiB':>8} {'vs bc':>7}")
+def libraries(path):
+    """The shared libraries a program names (DT_NEEDED), or None without readelf."""
+    if not shutil.which("readelf"):
+        return None
+    dynamic = subprocess.run(["readelf", "-d", path], capture_output=True, text=True).stdout
+    return [line.split("[")[1].rstrip("]") for line in dynamic.splitlines() if "(NEEDED)" in line]
+
+print(f"{'expression':<15} {'program':<17} {'output':<18} {'wall ms':>8} {'vs bc':>6} {'cpu ms':>7} {'vs bc':>6} "
+      f"{'peak MiB':>8}")
 for expr, name in tasks:
     progs = list(programs(expr, name))
-    walls = {label: [] for label, _ in progs}
+    runs = {label: [] for label, _ in progs}
     for label, argv in progs:  # warm the page cache
         for _ in range(5):
             run_once(argv)
     for _ in range(rounds):
         for label, argv in progs:
-            walls[label].append(run_once(argv))
-    medians = {label: statistics.median(w) for label, w in walls.items()}
-    bc = medians.get("bc -l")
+            runs[label].append(run_once(argv))
+    wall = {label: statistics.median(r[0] for r in rs) for label, rs in runs.items()}
+    cpu = {label: statistics.median(r[1] for r in rs) for label, rs in runs.items()}
     for label, argv in progs:
         output = subprocess.run(argv, capture_output=True, text=True, stdin=subprocess.DEVNULL).stdout.strip()
         mib = peak_mib(argv)
         mib_text = f"{mib:>8.2f}" if mib is not None else f"{'n/a':>8}"
-        ratio = f"{medians[label] / bc:>6.2f}x" if bc else f"{'':>7}"
-        print(f"{expr:<15} {label:<17} {output[:18]:<18} {medians[label]:>9.3f} {mib_text} {ratio}")
-print(f"wall times: median of {rounds} interleaved rounds; goal: tallora at most bc's time and peak")
+        def ratio(times):
+            return f"{times[label] / times['bc -l']:>5.2f}x" if "bc -l" in times else f"{'':>6}"
+        print(f"{expr:<15} {label:<17} {output[:18]:<18} {wall[label]:>8.3f} {ratio(wall)} {cpu[label]:>7.3f} "
+              f"{ratio(cpu)} {mib_text}")
+print(f"medians of {rounds} interleaved rounds; goal: tallora at most bc's time and peak")
+needed = libraries(tallora)
+if needed is not None:
+    print(f"tallora loads {len(needed)} shared libraries: {', '.join(needed)}")
 PY

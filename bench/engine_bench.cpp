@@ -77,7 +77,7 @@ void parse_only(benchmark::State& state, std::string_view text, CalculationSetti
 // The tree is built once; only the walk is timed.
 void eval_only(benchmark::State& state, std::string_view text, CalculationSettings settings) {
   const Context context;
-  const ExprPtr tree = parse_input(text, settings, context);
+  const ParsedExpr tree = parse_input(text, settings, context);
   for (auto _ : state) benchmark::DoNotOptimize(eval_expr(*tree, context, settings));
 }
 

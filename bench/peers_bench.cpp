@@ -5,6 +5,10 @@
 //     literals read as exact rationals, the operations, the result rounded to 16 digits),
 //   - by libqalculate at 50 digits, text in, printed result out.
 // Times are per expression: the mean over one pass through the set.
+//
+// libqalculate brings GnuTLS into the process (through libcurl), and GnuTLS replaces GMP's memory
+// functions with ones that wipe every block they free. Neither Tallora nor bare GMP runs that way
+// in a process of its own, so each benchmark runs with the memory functions its program has.
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 #include <libqalculate/qalculate.h>
@@ -281,12 +285,41 @@ const Sets& sets() {
   return s;
 }
 
+// GMP's memory functions as the process started (GnuTLS's, with libqalculate loaded).
+struct GmpMemory {
+  void* (*allocate)(std::size_t);
+  void* (*reallocate)(void*, std::size_t, std::size_t);
+  void (*free)(void*, std::size_t);
+};
+
+const GmpMemory& loaded_gmp_memory() {
+  static const GmpMemory m = [] {
+    GmpMemory out{};
+    mp_get_memory_functions(&out.allocate, &out.reallocate, &out.free);
+    return out;
+  }();
+  return m;
+}
+
+// GMP's own functions (plain malloc, realloc and free), as in a process without GnuTLS. Blocks
+// allocated under either set may be freed under the other: both end in the C library's calls.
+void use_plain_gmp_memory() {
+  loaded_gmp_memory();
+  mp_set_memory_functions(nullptr, nullptr, nullptr);
+}
+
+void use_loaded_gmp_memory() {
+  const GmpMemory& m = loaded_gmp_memory();
+  mp_set_memory_functions(m.allocate, m.reallocate, m.free);
+}
+
 void per_expression(benchmark::State& state) {
   state.counters["per_expression"] = benchmark::Counter(
       static_cast<double>(SET_SIZE), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_Tallora(benchmark::State& state) {
+  use_plain_gmp_memory();
   const auto& texts = sets().texts[state.range(0)];
   std::size_t failed = 0;
   for (auto _ : state) {
@@ -302,6 +335,7 @@ void BM_Tallora(benchmark::State& state) {
 }
 
 void BM_Floor(benchmark::State& state) {
+  use_plain_gmp_memory();
   const Sets& s = sets();
   std::string out;
   mpq_t q;
@@ -346,6 +380,7 @@ Calculator& qalculate() {
 }
 
 void BM_Libqalculate(benchmark::State& state) {
+  use_loaded_gmp_memory();
   const auto& texts = sets().texts[state.range(0)];
   Calculator& calculator = qalculate();
   EvaluationOptions eo;
@@ -369,6 +404,7 @@ const char* set_names[] = {"arithmetic", "functions", "conversions"};
 }  // namespace
 
 int main(int argc, char** argv) {
+  loaded_gmp_memory();
   for (int set = 0; set < 3; ++set) {
     const std::string name = set_names[set];
     benchmark::RegisterBenchmark(("peers/" + name + "/tallora").c_str(), BM_Tallora)->Arg(set)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,8 @@
 # Without arguments it then sets the engine beside its peers and floors, goal by goal: the command
 # line's evaluation in process against libqalculate (libqalculate-dev, installed when missing) and
 # against bare GMP and MPFR doing the same operations, and the Line-mode document timings.
+# With TALLORA_BENCH_INSTRUCTIONS=1 it also counts instructions per expression under callgrind
+# (valgrind), Tallora beside the bare GMP and MPFR floor: unlike times, the counts repeat exactly.
 # Usage: scripts/bench.sh [Google Benchmark flags, e.g. --benchmark_filter=units]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,10 +28,12 @@ fi
 "$engine" "${aggregates[@]}"
 
 echo
-echo "Goals (medians of 5 runs each):"
+echo "Goals (medians of 9 interleaved runs for the peers, 5 for the document):"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$build/bench/peers_bench" --benchmark_repetitions=5 --benchmark_format=json >"$work/peers.json" 2>/dev/null
+# The peers take turns repetition by repetition, so a drift of the machine's speed touches them alike.
+"$build/bench/peers_bench" --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
+  --benchmark_format=json >"$work/peers.json" 2>/dev/null
 "$engine" --benchmark_filter='BM_Document(Full|EditLastLine)/500' --benchmark_repetitions=5 \
   --benchmark_format=json >"$work/document.json" 2>/dev/null
 WORK="$work" python3 - <<'PY'
@@ -73,3 +77,32 @@ print("in process, 10,000 generated expressions per set, the command line's sett
 print("16 shown); libqalculate at 50 digits; the floor does the same operations with bare GMP and MPFR.")
 print("Whole processes against bc: bench/cli.sh")
 PY
+
+if [ "${TALLORA_BENCH_INSTRUCTIONS:-}" = 1 ]; then
+  if ! command -v valgrind >/dev/null; then
+    echo "bench.sh: valgrind is missing (apt-get install valgrind); no instruction counts" >&2
+    exit 0
+  fi
+  echo
+  echo "Instructions per expression (callgrind, one pass over each set):"
+  printf '%-12s %10s %10s %8s\n' set tallora floor ratio
+  for kind in arithmetic functions conversions; do
+    valgrind --tool=callgrind --callgrind-out-file="$work/$kind.out" --toggle-collect='*evaluate_once*' \
+      --toggle-collect='*BM_Floor*' "$build/bench/peers_bench" --benchmark_filter="$kind/(tallora|gmp)" \
+      --benchmark_min_time=0.000001 >/dev/null 2>&1
+    callgrind_annotate --inclusive=yes "$work/$kind.out" 2>/dev/null | KIND=$kind python3 -c '
+import os, sys
+counts = {}
+for line in sys.stdin:
+    fields = line.split()
+    if not fields or not fields[0][0].isdigit():
+        continue
+    if "evaluate_once(" in line and "tallora" not in counts:
+        counts["tallora"] = int(fields[0].replace(",", "")) / 10000  # SET_SIZE expressions
+    elif "BM_Floor" in line and "cold" not in line and "floor" not in counts:
+        counts["floor"] = int(fields[0].replace(",", "")) / 10000
+ours, floor, kind = counts["tallora"], counts["floor"], os.environ["KIND"]
+print(f"{kind:<12} {ours:>10.0f} {floor:>10.0f} {ours / floor:>7.2f}x")
+'
+  done
+fi

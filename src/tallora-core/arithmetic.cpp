@@ -12,10 +12,7 @@ namespace tallora {
 namespace {
 
 constexpr std::string_view POWER = "power";
-constexpr long MAX_EXACT_EXPONENT = 1024;
-
-// Bit length with 0 counting 0 bits, as in Number::magnitude_bits.
-std::uint64_t bit_length(mpz_srcptr z) { return mpz_sgn(z) == 0 ? 0 : mpz_sizeinbase(z, 2); }
+constexpr std::int64_t MAX_EXACT_EXPONENT = 1024;
 
 const Number& part_or_zero(const std::optional<Number>& part) {
   static const Number zero;
@@ -29,10 +26,10 @@ void check_exact_size(std::uint64_t bits) {
 // Size of p/q + r/t over the common denominator q*t, before it is reduced.
 std::uint64_t sum_estimate(const Number& left, const Number& right) {
   if (!left.is_exact() || !right.is_exact()) return 0;
-  const std::uint64_t p = bit_length(mpq_numref(left.rational()));
-  const std::uint64_t q = bit_length(mpq_denref(left.rational()));
-  const std::uint64_t r = bit_length(mpq_numref(right.rational()));
-  const std::uint64_t t = bit_length(mpq_denref(right.rational()));
+  const std::uint64_t p = left.numerator_bits();
+  const std::uint64_t q = left.denominator_bits();
+  const std::uint64_t r = right.numerator_bits();
+  const std::uint64_t t = right.denominator_bits();
   return q + t + std::max(p + t, r + q) + 1;
 }
 
@@ -93,6 +90,21 @@ Value scaled_quotient(const Value& lhs, const Value& rhs) {
   return Value{std::move(re), std::move(im), dimension, {}}.drop_zero_imaginary();
 }
 
+// A value at the very bottom of MPFR's exponent range: zero, or the least positive magnitude, which
+// is all an underflowed operation leaves.
+bool at_bottom_of_range(const Number& x) {
+  if (x.is_exact()) return false;
+  mpfr_srcptr f = x.flt();
+  return mpfr_zero_p(f) || (mpfr_regular_p(f) && mpfr_get_exp(f) == mpfr_get_emin() && mpfr_min_prec(f) == 1);
+}
+
+// The product x·y of non-zero operands left the exponent range: it overflowed, or it underflowed
+// to what is left at the bottom of the range.
+bool left_range(const Number& product, const Number& x, const Number& y) {
+  if (!product.is_finite()) return true;
+  return !x.is_zero() && !y.is_zero() && at_bottom_of_range(product);
+}
+
 Value quotient(const Value& lhs, const Value& rhs) {
   check_exact_size(lhs.magnitude_bits() + rhs.magnitude_bits());
   // Exact real operands: (a·c)/(c·c) reduces to a/c. (Approximate ones take every step below:
@@ -110,9 +122,16 @@ Value quotient(const Value& lhs, const Value& rhs) {
   // step leaves the range for a non-zero divisor is the quotient taken another way.
   const Number den = Number::add_unbounded(Number::mul_unbounded(c, c), Number::mul_unbounded(d, d));
   if (zero_divisor) throw CalcError::division_by_zero();
-  if (den.is_zero() || !den.is_finite()) return scaled_quotient(lhs, rhs);
-  Number re_num = Number::add_unbounded(Number::mul_unbounded(a, c), Number::mul_unbounded(b, d));
-  Number im_num = Number::sub_unbounded(Number::mul_unbounded(b, c), Number::mul_unbounded(a, d));
+  if (at_bottom_of_range(den) || !den.is_finite()) return scaled_quotient(lhs, rhs);
+  const Number ac = Number::mul_unbounded(a, c);
+  const Number bd = Number::mul_unbounded(b, d);
+  const Number bc = Number::mul_unbounded(b, c);
+  const Number ad = Number::mul_unbounded(a, d);
+  // A numerator product that underflowed to nothing would make a representable quotient 0.
+  if (left_range(ac, a, c) || left_range(bd, b, d) || left_range(bc, b, c) || left_range(ad, a, d))
+    return scaled_quotient(lhs, rhs);
+  Number re_num = Number::add_unbounded(ac, bd);
+  Number im_num = Number::sub_unbounded(bc, ad);
   if (!re_num.is_finite() || !im_num.is_finite()) return scaled_quotient(lhs, rhs);
   Number re = Number::div(re_num, den);
   Number im = Number::div(im_num, den);
@@ -123,7 +142,7 @@ Value quotient(const Value& lhs, const Value& rhs) {
 bool is_zero_value(const Value& v) { return v.re.is_zero() && (!v.im || v.im->is_zero()); }
 
 // base^n for an exact integer n in -1024..1024, by squaring, least significant bit first.
-Value exact_integer_power(const Value& base, long n) {
+Value exact_integer_power(const Value& base, std::int64_t n) {
   if (n == 0 && is_zero_value(base)) throw CalcError::domain(std::string(POWER), "zero raised to zero");
   const std::uint64_t count = static_cast<std::uint64_t>(n < 0 ? -n : n);
   if (count != 0 && base.magnitude_bits() > EXACT_BITS_LIMIT / count) throw CalcError::exact_too_large();
@@ -276,9 +295,8 @@ Value complex_power(const Value& base, const Value& exponent, mpfr_prec_t p) {
 Value power(const Value& base, const Value& exponent, std::uint16_t precision, bool complex_mode) {
   if (!exponent.dimension.is_dimensionless()) throw CalcError::dimensional_function(std::string(POWER));
   const Number& y = exponent.re;
-  if (exponent.is_real() && y.is_integer() && mpz_cmp_si(mpq_numref(y.rational()), -MAX_EXACT_EXPONENT) >= 0 &&
-      mpz_cmp_si(mpq_numref(y.rational()), MAX_EXACT_EXPONENT) <= 0)
-    return exact_integer_power(base, mpz_get_si(mpq_numref(y.rational())));
+  if (std::int64_t n = 0; exponent.is_real() && y.integer_within(MAX_EXACT_EXPONENT, n))
+    return exact_integer_power(base, n);
 
   if (!base.dimension.is_dimensionless()) throw CalcError::invalid_exponent();
   const mpfr_prec_t p = std::max({static_cast<mpfr_prec_t>(working_precision_bits(precision)), base.re.precision(),
@@ -301,19 +319,24 @@ Value Value::checked_mul(Value lhs, Value rhs) { return product(lhs, rhs); }
 
 Value Value::checked_div(Value lhs, Value rhs) { return quotient(lhs, rhs); }
 
-Value eval_binary(BinaryOp op, Value lhs, Value rhs, std::uint16_t precision, bool complex_mode) {
+Value detail::apply_binary(BinaryOp op, const Value& lhs, const Value& rhs, std::uint16_t precision,
+                           bool complex_mode) {
   switch (op) {
     case BinaryOp::Add:
     case BinaryOp::Subtract:
       return add_or_subtract(op, lhs, rhs);
     case BinaryOp::Multiply:
-      return Value::checked_mul(std::move(lhs), std::move(rhs));
+      return product(lhs, rhs);
     case BinaryOp::Divide:
-      return Value::checked_div(std::move(lhs), std::move(rhs));
+      return quotient(lhs, rhs);
     case BinaryOp::Power:
       return power(lhs, rhs, precision, complex_mode);
   }
   invariant_failure("eval_binary: unknown operator");
+}
+
+Value eval_binary(BinaryOp op, Value lhs, Value rhs, std::uint16_t precision, bool complex_mode) {
+  return detail::apply_binary(op, lhs, rhs, precision, complex_mode);
 }
 
 }  // namespace tallora

@@ -26,6 +26,11 @@ namespace tallora {
 ///   Domain, DivisionByZero, NonFiniteResult.
 Value eval_binary(BinaryOp op, Value lhs, Value rhs, std::uint16_t precision, bool complex_mode);
 
+namespace detail {
+/// eval_binary on operands it only reads, for callers that keep them.
+Value apply_binary(BinaryOp op, const Value& lhs, const Value& rhs, std::uint16_t precision, bool complex_mode);
+}  // namespace detail
+
 /// How an operand of + or - is named in CalcError::IncompatibleDimensions:
 /// "a value in m · s^-1", or "a plain number" for a dimensionless one.
 std::string operand_description(const Dimension& dimension);

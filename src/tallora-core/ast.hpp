@@ -1,6 +1,7 @@
 // The expression tree the parser builds and the evaluator walks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,9 +16,10 @@ namespace tallora {
 enum class UnarySign : std::uint8_t { Plus, Minus };
 
 struct Expr;
-using ExprPtr = std::unique_ptr<Expr>;
+/// A node of a tree. The tree's ExprArena owns every node; the links between nodes own nothing.
+using ExprPtr = Expr*;
 
-/// The node kinds; each node owns its children.
+/// The node kinds.
 namespace node {
 /// A number literal: always exact.
 struct Number {
@@ -58,22 +60,60 @@ struct Expr {
                             node::Convert>;
   Node node;
 
-  explicit Expr(Node n) : node(std::move(n)) {}
   template <typename T, typename... Args>
   explicit Expr(std::in_place_type_t<T> type, Args&&... args) : node(type, std::forward<Args>(args)...) {}
-  Expr(Expr&&) noexcept = default;
-  Expr& operator=(Expr&&) noexcept = default;
   Expr(const Expr&) = delete;
   Expr& operator=(const Expr&) = delete;
-  /// Tears the tree down without recursion and without allocating: a left-associative chain may
-  /// be very long, and a tree is often dropped because memory ran out.
-  ~Expr();
+};
+
+/// Owns the nodes of expression trees. Nodes are made in blocks, the first of them inside the
+/// arena itself, and are destroyed all together with the arena: one after the other, so that
+/// neither a long chain nor deep nesting recurses, and without allocating, since a tree is often
+/// dropped because memory ran out.
+class ExprArena {
+public:
+  ExprArena() noexcept = default;
+  ExprArena(const ExprArena&) = delete;
+  ExprArena& operator=(const ExprArena&) = delete;
+  ~ExprArena();
 
   /// A new node of kind T built from `args` (the fields of T in order).
   template <typename T, typename... Args>
-  static ExprPtr make(Args&&... args) {
-    return std::make_unique<Expr>(std::in_place_type<T>, T{std::forward<Args>(args)...});
+  ExprPtr make(Args&&... args) {
+    void* place = slot();
+    Expr* e = new (place) Expr(std::in_place_type<T>, T{std::forward<Args>(args)...});
+    ++current_->used;
+    return e;
   }
+
+private:
+  struct Block {
+    Block* previous;
+    Expr* nodes;
+    std::size_t capacity;
+    std::size_t used;
+  };
+  static constexpr std::size_t INLINE_NODES = 16;
+
+  // The next free node's place; a full block is followed by a larger one.
+  void* slot() {
+    if (current_->used == current_->capacity) grow();
+    return current_->nodes + current_->used;
+  }
+  void grow();
+
+  alignas(Expr) unsigned char inline_nodes_[INLINE_NODES * sizeof(Expr)];
+  Block first_{nullptr, reinterpret_cast<Expr*>(inline_nodes_), INLINE_NODES, 0};
+  Block* current_ = &first_;
+};
+
+/// A parsed expression together with the arena that owns its nodes.
+struct ParsedExpr {
+  std::unique_ptr<ExprArena> nodes;
+  ExprPtr root;
+
+  const Expr& operator*() const noexcept { return *root; }
+  const Expr* operator->() const noexcept { return root; }
 };
 
 }  // namespace tallora

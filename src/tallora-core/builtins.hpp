@@ -13,11 +13,14 @@ namespace tallora {
 enum class FunctionAngle : std::uint8_t { None, Argument, Result };
 /// The arguments a function accepts.
 enum class FunctionDomain : std::uint8_t { Any, Positive, NotNegative, UnitInterval };
+/// The MPFR function that computes a function, named rather than pointed to: the command line
+/// then binds only the MPFR functions it calls, when it first calls them.
+enum class MpfrFunction : std::uint8_t { None, Log, Sin, Cos, Tan, Exp, Log10, Sqrt, Asin, Acos, Atan };
 
 struct FunctionDefinition {
   std::string_view name;
-  /// The MPFR function, rounding to nearest; nullptr for `abs` and `approx`, which are not computed with MPFR.
-  int (*compute)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+  /// The MPFR function, rounding to nearest; None for `abs` and `approx`, which are not computed with MPFR.
+  MpfrFunction mpfr;
   FunctionAngle angle;
   FunctionDomain domain;
 };
@@ -25,19 +28,19 @@ struct FunctionDefinition {
 // clang-format off
 /// Every function takes exactly one argument.
 inline constexpr std::array<FunctionDefinition, 12> FUNCTIONS = {{
-    //  name      MPFR         angle                      domain
-    {"ln",     mpfr_log,    FunctionAngle::None,     FunctionDomain::Positive},
-    {"sin",    mpfr_sin,    FunctionAngle::Argument, FunctionDomain::Any},
-    {"cos",    mpfr_cos,    FunctionAngle::Argument, FunctionDomain::Any},
-    {"tan",    mpfr_tan,    FunctionAngle::Argument, FunctionDomain::Any},
-    {"exp",    mpfr_exp,    FunctionAngle::None,     FunctionDomain::Any},
-    {"log",    mpfr_log10,  FunctionAngle::None,     FunctionDomain::Positive},
-    {"abs",    nullptr,     FunctionAngle::None,     FunctionDomain::Any},
-    {"sqrt",   mpfr_sqrt,   FunctionAngle::None,     FunctionDomain::NotNegative},
-    {"asin",   mpfr_asin,   FunctionAngle::Result,   FunctionDomain::UnitInterval},
-    {"acos",   mpfr_acos,   FunctionAngle::Result,   FunctionDomain::UnitInterval},
-    {"atan",   mpfr_atan,   FunctionAngle::Result,   FunctionDomain::Any},
-    {"approx", nullptr,     FunctionAngle::None,     FunctionDomain::Any},
+    //  name      MPFR                  angle                    domain
+    {"ln",     MpfrFunction::Log,    FunctionAngle::None,     FunctionDomain::Positive},
+    {"sin",    MpfrFunction::Sin,    FunctionAngle::Argument, FunctionDomain::Any},
+    {"cos",    MpfrFunction::Cos,    FunctionAngle::Argument, FunctionDomain::Any},
+    {"tan",    MpfrFunction::Tan,    FunctionAngle::Argument, FunctionDomain::Any},
+    {"exp",    MpfrFunction::Exp,    FunctionAngle::None,     FunctionDomain::Any},
+    {"log",    MpfrFunction::Log10,  FunctionAngle::None,     FunctionDomain::Positive},
+    {"abs",    MpfrFunction::None,   FunctionAngle::None,     FunctionDomain::Any},
+    {"sqrt",   MpfrFunction::Sqrt,   FunctionAngle::None,     FunctionDomain::NotNegative},
+    {"asin",   MpfrFunction::Asin,   FunctionAngle::Result,   FunctionDomain::UnitInterval},
+    {"acos",   MpfrFunction::Acos,   FunctionAngle::Result,   FunctionDomain::UnitInterval},
+    {"atan",   MpfrFunction::Atan,   FunctionAngle::Result,   FunctionDomain::Any},
+    {"approx", MpfrFunction::None,   FunctionAngle::None,     FunctionDomain::Any},
 }};
 // clang-format on
 

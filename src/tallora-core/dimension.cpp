@@ -1,5 +1,7 @@
 #include "tallora-core/dimension.hpp"
 
+#include <cstring>
+
 #include "tallora-core/errors.hpp"
 
 namespace tallora {
@@ -20,6 +22,11 @@ Dimension Dimension::scaled(std::int32_t n) const {
 }
 
 Dimension Dimension::combined(const Dimension& other, int sign) const {
+  // Products and quotients of plain numbers are the usual case; adding nothing cannot overflow.
+  std::uint64_t other_bits = 0;
+  static_assert(sizeof other_bits == sizeof other.exponents_);
+  std::memcpy(&other_bits, other.exponents_.data(), sizeof other_bits);
+  if (other_bits == 0) return *this;
   std::array<std::int8_t, count> out{};
   for (std::size_t i = 0; i < count; ++i)
     out[i] = checked_exponent(std::int64_t{exponents_[i]} + std::int64_t{sign} * other.exponents_[i]);

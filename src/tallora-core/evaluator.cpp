@@ -8,6 +8,7 @@
 #include "tallora-core/big.hpp"
 #include "tallora-core/constants.hpp"
 #include "tallora-core/errors.hpp"
+#include "tallora-core/invariant.hpp"
 #include "tallora-core/tokenizer.hpp"
 #include "tallora-core/units.hpp"
 
@@ -27,23 +28,11 @@ void require_finite(const Value& v) {
   if (!is_finite(v.re) || (v.im && !is_finite(*v.im))) throw CalcError::non_finite_result();
 }
 
-Number exact_ratio(std::uint64_t num, std::uint64_t den, bool negative = false) {
-  Mpq q;
-  mpz_set_ui(mpq_numref(q.get()), num);
-  if (negative) mpz_neg(mpq_numref(q.get()), mpq_numref(q.get()));
-  mpz_set_ui(mpq_denref(q.get()), den);
-  mpq_canonicalize(q);
-  return Number::exact_from(q);
+Number unit_factor(const UnitDefinition& unit) {
+  return Number::ratio(static_cast<std::int64_t>(unit.factor_num), unit.factor_den);
 }
 
-Number unit_factor(const UnitDefinition& unit) { return exact_ratio(unit.factor_num, unit.factor_den); }
-
-Number unit_offset(const UnitDefinition& unit) {
-  const bool negative = unit.offset_num < 0;
-  const std::uint64_t magnitude =
-      negative ? std::uint64_t{0} - static_cast<std::uint64_t>(unit.offset_num) : static_cast<std::uint64_t>(unit.offset_num);
-  return exact_ratio(magnitude, unit.offset_den, negative);
-}
+Number unit_offset(const UnitDefinition& unit) { return Number::ratio(unit.offset_num, unit.offset_den); }
 
 const UnitDefinition& find_unit(const std::string& name) {
   const UnitDefinition* unit = unit_by_name(name);
@@ -64,6 +53,23 @@ void set_angle_factor(mpfr_ptr out, AngleUnit unit) {
       mpfr_div_ui(out, out, 200, MPFR_RNDN);
       return;
   }
+}
+
+void compute(MpfrFunction f, mpfr_ptr out, mpfr_srcptr x) {
+  switch (f) {
+    case MpfrFunction::Log: mpfr_log(out, x, MPFR_RNDN); return;
+    case MpfrFunction::Sin: mpfr_sin(out, x, MPFR_RNDN); return;
+    case MpfrFunction::Cos: mpfr_cos(out, x, MPFR_RNDN); return;
+    case MpfrFunction::Tan: mpfr_tan(out, x, MPFR_RNDN); return;
+    case MpfrFunction::Exp: mpfr_exp(out, x, MPFR_RNDN); return;
+    case MpfrFunction::Log10: mpfr_log10(out, x, MPFR_RNDN); return;
+    case MpfrFunction::Sqrt: mpfr_sqrt(out, x, MPFR_RNDN); return;
+    case MpfrFunction::Asin: mpfr_asin(out, x, MPFR_RNDN); return;
+    case MpfrFunction::Acos: mpfr_acos(out, x, MPFR_RNDN); return;
+    case MpfrFunction::Atan: mpfr_atan(out, x, MPFR_RNDN); return;
+    case MpfrFunction::None: break;
+  }
+  invariant_failure("compute: a function without an MPFR function");
 }
 
 // The binary nodes along a left spine, top first; short spines stay off the heap.
@@ -141,14 +147,14 @@ private:
     Value acc = eval(*b->lhs);
     for (std::size_t i = spine.size(); i-- > 0;) {
       const node::Binary& step = *spine[i];
-      Value rhs = eval(*step.rhs);
-      apply(step.op, acc, std::move(rhs));
+      const Value rhs = eval(*step.rhs);
+      apply(step.op, acc, rhs);
     }
     return acc;
   }
 
-  [[gnu::noinline]] void apply(BinaryOp op, Value& acc, Value&& rhs) const {
-    acc = eval_binary(op, std::move(acc), std::move(rhs), settings_.precision, settings_.complex_mode);
+  [[gnu::noinline]] void apply(BinaryOp op, Value& acc, const Value& rhs) const {
+    acc = detail::apply_binary(op, acc, rhs, settings_.precision, settings_.complex_mode);
     require_finite(acc);
   }
 
@@ -193,7 +199,7 @@ private:
         mpfr_get_exp(x.get()) > MAX_TRIG_ARGUMENT_EXPONENT)
       throw CalcError::non_finite_result();
     Mpfr result(bits);
-    f.compute(result, x, MPFR_RNDN);
+    compute(f.mpfr, result, x);
     if (scaled && f.angle == FunctionAngle::Result) mpfr_div(result, result, factor, MPFR_RNDN);
     if (!mpfr_number_p(result.get())) throw CalcError::non_finite_result();
     return Number::approx_from(result);
@@ -271,7 +277,8 @@ Value eval_expr(const Expr& expr, const Context& context, const CalculationSetti
 StatementValue evaluate_statement(std::string_view text, const Context& context, const CalculationSettings& settings,
                                   Assignments assignments) {
   const std::vector<Token> tokens = tokenize(text, settings);
-  Statement statement = parse_statement(tokens, settings.parsing_mode, context, assignments);
+  ExprArena nodes;
+  Statement statement = parse_statement(tokens, settings.parsing_mode, context, assignments, nodes);
   // The tree is dropped after this one walk, so its literals are moved out, not copied.
   Value value = Evaluator(context, settings, true).eval(*statement.expr);
   require_finite(value);

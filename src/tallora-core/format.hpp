@@ -2,10 +2,12 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include <gmp.h>
+#include <mpfr.h>
 
 #include "tallora-core/number.hpp"
 #include "tallora-core/settings.hpp"
@@ -45,6 +47,23 @@ namespace detail {
 
 /// Appends the decimal text of a GMP integer, with "-" when negative.
 void append_decimal(std::string& out, mpz_srcptr z);
+
+/// The first `count` significant decimal digits of a finite, non-zero x, exactly as
+/// mpfr_get_str(out, &exponent, 10, count, x, rnd) writes them ("-" first for a negative x, then
+/// the digits and a NUL; x = 0.ddd… × 10^exponent), for rnd MPFR_RNDN or MPFR_RNDZ. `out` holds
+/// count + 2 characters.
+void decimal_digits(char* out, mpfr_exp_t& exponent, std::size_t count, mpfr_srcptr x, mpfr_rnd_t rnd);
+
+/// Largest precision round_ratio takes.
+inline constexpr mpfr_prec_t MAX_RATIO_BITS = 125;
+
+/// num/den (both non-zero) rounded to nearest, ties to even, at `bits` precision (2 to
+/// MAX_RATIO_BITS), as mpfr_set_q rounds it: the significand left-aligned in (bits + 63) / 64 limbs
+/// and the exponent e2 of 0.significand·2^e2. False, with nothing written, outside that range.
+bool round_ratio(std::uint64_t num, std::uint64_t den, mpfr_prec_t bits, mp_limb_t* significand, mpfr_exp_t& e2);
+
+/// As decimal_digits for a non-zero integer, exactly as for the float that holds it.
+void integer_decimal_digits(char* out, mpfr_exp_t& exponent, std::size_t count, std::int64_t value, mpfr_rnd_t rnd);
 
 }  // namespace detail
 

@@ -1,6 +1,6 @@
 #include "tallora-core/number.hpp"
 
-#include <cmath>
+#include <bit>
 #include <cstring>
 
 #include "tallora-core/errors.hpp"
@@ -8,9 +8,16 @@
 
 namespace tallora {
 
+static_assert(GMP_LIMB_BITS == 64 && GMP_NAIL_BITS == 0, "small exact numbers are held in 64-bit limbs");
+static_assert(sizeof(unsigned long) == sizeof(mp_limb_t), "limbs are passed to GMP and MPFR as unsigned long");
+
+// The ceiling is taken by hand, so that the command line needs no libm (one library less to load).
 std::uint32_t working_precision_bits(std::uint16_t digits) noexcept {
   const double d = digits == 0 ? 64.0 : static_cast<double>(digits);
-  return static_cast<std::uint32_t>(std::ceil(d * 3.321928094887362)) + 32;
+  const double bits = d * 3.321928094887362;  // positive, below 2^18
+  auto whole = static_cast<std::uint32_t>(bits);
+  if (static_cast<double>(whole) < bits) ++whole;
+  return whole + 32;
 }
 
 bool within_unit_interval(mpfr_srcptr x) noexcept {
@@ -20,62 +27,120 @@ bool within_unit_interval(mpfr_srcptr x) noexcept {
 
 namespace {
 
+__extension__ typedef unsigned __int128 Wide;
+
+std::uint64_t gcd(std::uint64_t a, std::uint64_t b) noexcept {
+  if (a == 1 || b == 1) return 1;  // integers: the usual denominator
+  if (a == 0) return b;
+  if (b == 0) return a;
+  const int shift = std::countr_zero(a | b);
+  a >>= std::countr_zero(a);
+  do {
+    b >>= std::countr_zero(b);
+    if (a > b) std::swap(a, b);
+    b -= a;
+  } while (b != 0);
+  return a << shift;
+}
+
+constexpr Wide LIMB_BASE = Wide{1} << 64;
+
+// A rational with sign and magnitudes of up to two limbs, on its way to a Number.
+struct WideRational {
+  bool negative;
+  Wide num;
+  Wide den;
+};
+
+}  // namespace
+
+Number Number::integer(long value) noexcept {
+  Number n(Uninitialised{});
+  const auto magnitude = static_cast<std::uint64_t>(value);
+  n.set_small(value < 0, value < 0 ? 0 - magnitude : magnitude, 1);
+  return n;
+}
+
+Number Number::ratio(std::int64_t num, std::uint64_t den) noexcept {
+  const auto raw = static_cast<std::uint64_t>(num);
+  return ratio(num < 0, num < 0 ? 0 - raw : raw, den);
+}
+
+Number Number::ratio(bool negative, std::uint64_t magnitude, std::uint64_t den) noexcept {
+  const std::uint64_t g = gcd(magnitude, den);
+  Number n(Uninitialised{});
+  n.set_small(negative, magnitude / g, den / g);
+  return n;
+}
+
+Number Number::exact(mpq_srcptr q) {
+  Number n(Uninitialised{});
+  if (q->_mp_num._mp_size >= -1 && q->_mp_num._mp_size <= 1 && q->_mp_den._mp_size == 1) {
+    n.set_small(q->_mp_num._mp_size < 0, q->_mp_num._mp_size == 0 ? 0 : q->_mp_num._mp_d[0], q->_mp_den._mp_d[0]);
+    return n;
+  }
+  n.kind_ = Kind::Big;
+  mpq_init(&n.u_.q);
+  mpq_set(&n.u_.q, q);
+  return n;
+}
+
+namespace {
+
 // Read-only limbs of the exact zero 0/1. GMP never writes to an operand it only reads, and with
 // no limbs allocated (alloc 0) it frees none.
 mp_limb_t zero_limbs[2] = {0, 1};
 const __mpq_struct zero_value = {{0, 0, &zero_limbs[0]}, {0, 1, &zero_limbs[1]}};
 
+bool fits_small(mpq_srcptr q) noexcept {
+  return q->_mp_num._mp_size >= -1 && q->_mp_num._mp_size <= 1 && q->_mp_den._mp_size == 1;
+}
+
 }  // namespace
 
-mpq_srcptr Number::zero_rational() noexcept { return &zero_value; }
-
-Number::Number() noexcept : exact_(true), stored_(false) {}
-
-Number Number::integer(long value) {
-  if (value == 0) return Number();
-  Number n(true);
-  mpz_set_si(mpq_numref(&n.u_.q), value);
-  return n;
-}
-
-Number Number::exact(mpq_srcptr q) {
-  Number n(true);
-  mpq_set(&n.u_.q, q);
-  return n;
-}
-
-// The rational is moved bitwise; `q` is left as the exact zero without storage, which the
-// caller may only clear.
+// A small value is copied and `q` left alone; a big one is moved bitwise and `q` is left as the
+// exact zero without storage, which the caller may only clear.
 Number Number::exact_from(mpq_ptr q) noexcept {
-  Number n;
+  Number n(Uninitialised{});
+  if (fits_small(q)) {
+    n.set_small(q->_mp_num._mp_size < 0, q->_mp_num._mp_size == 0 ? 0 : q->_mp_num._mp_d[0], q->_mp_den._mp_d[0]);
+    return n;
+  }
   std::memcpy(static_cast<void*>(&n.u_.q), q, sizeof n.u_.q);
-  n.stored_ = true;
+  n.kind_ = Kind::Big;
   std::memcpy(static_cast<void*>(q), &zero_value, sizeof zero_value);
   return n;
 }
 
 Number Number::approx(mpfr_srcptr x) {
-  Number n(false);
+  Number n(Uninitialised{});
+  n.kind_ = Kind::Approx;
   mpfr_init2(&n.u_.f, mpfr_get_prec(x));
   mpfr_set(&n.u_.f, x, MPFR_RNDN);
   return n;
 }
 
 Number Number::approx_from(mpfr_ptr x) noexcept {
-  Number n(false);
+  Number n(Uninitialised{});
+  n.kind_ = Kind::Approx;
   mpfr_init2(&n.u_.f, MPFR_PREC_MIN);
   mpfr_swap(&n.u_.f, x);
   return n;
 }
 
-Number::Number(const Number& other) : exact_(other.exact_), stored_(other.stored_) {
-  if (!stored_) return;
-  if (exact_) {
-    mpq_init(&u_.q);
-    mpq_set(&u_.q, &other.u_.q);
-  } else {
-    mpfr_init2(&u_.f, mpfr_get_prec(&other.u_.f));
-    mpfr_set(&u_.f, &other.u_.f, MPFR_RNDN);
+Number::Number(const Number& other) {
+  switch (other.kind_) {
+    case Kind::Small: set_small(other.small_negative(), other.small_[0], other.small_[1]); return;
+    case Kind::Big:
+      kind_ = Kind::Big;
+      mpq_init(&u_.q);
+      mpq_set(&u_.q, &other.u_.q);
+      return;
+    case Kind::Approx:
+      kind_ = Kind::Approx;
+      mpfr_init2(&u_.f, mpfr_get_prec(&other.u_.f));
+      mpfr_set(&u_.f, &other.u_.f, MPFR_RNDN);
+      return;
   }
 }
 
@@ -87,51 +152,128 @@ Number& Number::operator=(const Number& other) {
   return *this;
 }
 
-// GMP and MPFR structures hold only a pointer to their limbs, so a bitwise move is sound as long
-// as the source is left without storage and never cleared twice.
-Number::Number(Number&& other) noexcept : exact_(other.exact_), stored_(other.stored_) {
-  std::memcpy(static_cast<void*>(&u_), &other.u_, sizeof u_);
-  other.exact_ = true;
-  other.stored_ = false;
-}
-
-Number& Number::operator=(Number&& other) noexcept {
-  if (this != &other) {
-    release();
-    exact_ = other.exact_;
-    stored_ = other.stored_;
-    std::memcpy(static_cast<void*>(&u_), &other.u_, sizeof u_);
-    other.exact_ = true;
-    other.stored_ = false;
-  }
-  return *this;
-}
-
-Number::~Number() { release(); }
-
-void Number::release() noexcept {
-  if (!stored_) return;
-  if (exact_)
+void Number::release_storage() noexcept {
+  if (kind_ == Kind::Big)
     mpq_clear(&u_.q);
   else
     mpfr_clear(&u_.f);
 }
 
-Number Number::combine(const Number& a, const Number& b, Op op, Range range) {
-  if (a.is_exact() && b.is_exact()) {
-    Number out(true);
-    switch (op) {
-      case Op::Add: mpq_add(&out.u_.q, a.rational(), b.rational()); break;
-      case Op::Sub: mpq_sub(&out.u_.q, a.rational(), b.rational()); break;
-      case Op::Mul: mpq_mul(&out.u_.q, a.rational(), b.rational()); break;
-      case Op::Div: mpq_div(&out.u_.q, a.rational(), b.rational()); break;
-    }
-    return out;
+namespace {
+
+// Small operands, as sign, |numerator| and denominator.
+struct Parts {
+  bool negative;
+  std::uint64_t num;
+  std::uint64_t den;
+};
+
+// p/q ± r/t with gcd(q, t) taken out first, as GMP does: the result comes out reduced.
+// False when the numerator needs more than 128 bits.
+bool wide_sum(Parts a, Parts b, WideRational& out) noexcept {
+  const std::uint64_t g = gcd(a.den, b.den);
+  const std::uint64_t a_den = a.den / g;
+  const std::uint64_t b_den = b.den / g;
+  const Wide x = Wide{a.num} * b_den;
+  const Wide y = Wide{b.num} * a_den;
+  Wide t;
+  if (a.negative == b.negative) {
+    t = x + y;
+    if (t < x) return false;
+    out.negative = a.negative;
+  } else if (x >= y) {
+    t = x - y;
+    out.negative = a.negative;
+  } else {
+    t = y - x;
+    out.negative = b.negative;
   }
+  if (t == 0) {
+    out = {false, 0, 1};
+    return true;
+  }
+  if (g == 1) {
+    out.num = t;
+    out.den = Wide{a.den} * b.den;
+    return true;
+  }
+  const std::uint64_t g2 = gcd(static_cast<std::uint64_t>(t % g), g);
+  out.num = g2 == 1 ? t : t / g2;
+  out.den = Wide{a_den} * (b.den / g2);
+  return true;
+}
+
+WideRational wide_product(Parts a, Parts b) noexcept {
+  if (a.num == 0 || b.num == 0) return {false, 0, 1};
+  const std::uint64_t g1 = gcd(a.num, b.den);
+  const std::uint64_t g2 = gcd(b.num, a.den);
+  return {a.negative != b.negative, Wide{a.num / g1} * (b.num / g2), Wide{a.den / g2} * (b.den / g1)};
+}
+
+// a / b for a non-zero b.
+WideRational wide_quotient(Parts a, Parts b) noexcept {
+  if (a.num == 0) return {false, 0, 1};
+  const std::uint64_t g1 = gcd(a.num, b.num);
+  const std::uint64_t g2 = gcd(a.den, b.den);
+  return {a.negative != b.negative, Wide{a.num / g1} * (b.den / g2), Wide{a.den / g2} * (b.num / g1)};
+}
+
+void set_wide(mpz_ptr z, Wide magnitude, bool negative) {
+  mp_limb_t* limbs = mpz_limbs_write(z, 2);
+  limbs[0] = static_cast<mp_limb_t>(magnitude);
+  limbs[1] = static_cast<mp_limb_t>(magnitude >> 64);
+  const mp_size_t size = limbs[1] != 0 ? 2 : 1;
+  mpz_limbs_finish(z, negative ? -size : size);
+}
+
+}  // namespace
+
+Number Number::combine_exact(const Number& a, const Number& b, Op op) {
+  if (a.kind_ == Kind::Small && b.kind_ == Kind::Small) {
+    const Parts pa{a.small_negative(), a.small_[0], a.small_[1]};
+    Parts pb{b.small_negative(), b.small_[0], b.small_[1]};
+    WideRational r{};
+    bool wide = true;
+    switch (op) {
+      case Op::Sub: pb.negative = !pb.negative && pb.num != 0; [[fallthrough]];
+      case Op::Add: wide = wide_sum(pa, pb, r); break;
+      case Op::Mul: r = wide_product(pa, pb); break;
+      case Op::Div: r = wide_quotient(pa, pb); break;
+    }
+    if (wide) {
+      Number out(Uninitialised{});
+      if (r.num < LIMB_BASE && r.den < LIMB_BASE) {
+        out.set_small(r.negative, static_cast<mp_limb_t>(r.num), static_cast<mp_limb_t>(r.den));
+        return out;
+      }
+      out.kind_ = Kind::Big;
+      mpq_init(&out.u_.q);
+      set_wide(mpq_numref(&out.u_.q), r.num, r.negative);
+      set_wide(mpq_denref(&out.u_.q), r.den, false);
+      return out;
+    }
+  }
+  Number out(Uninitialised{});
+  out.kind_ = Kind::Big;
+  mpq_init(&out.u_.q);
+  switch (op) {
+    case Op::Add: mpq_add(&out.u_.q, a.rational(), b.rational()); break;
+    case Op::Sub: mpq_sub(&out.u_.q, a.rational(), b.rational()); break;
+    case Op::Mul: mpq_mul(&out.u_.q, a.rational(), b.rational()); break;
+    case Op::Div: mpq_div(&out.u_.q, a.rational(), b.rational()); break;
+  }
+  // A result that fits machine words goes back to the inline form.
+  if (fits_small(&out.u_.q)) return exact(&out.u_.q);
+  return out;
+}
+
+Number Number::combine(const Number& a, const Number& b, Op op, Range range) {
+  if (a.is_exact() && b.is_exact()) return combine_exact(a, b, op);
   mpfr_prec_t p = MIN_ARITHMETIC_BITS;
   if (a.precision() > p) p = a.precision();
   if (b.precision() > p) p = b.precision();
-  Number out(false);
+  Number out(Uninitialised{});
+  out.kind_ = Kind::Approx;
   mpfr_ptr r = &out.u_.f;
   mpfr_init2(r, p);
   // An operand already at precision p is used in place: rounding it to p bits changes nothing.
@@ -177,11 +319,11 @@ Number Number::div(const Number& a, const Number& b) {
 
 Number Number::neg() const {
   Number out(*this);
-  if (!out.stored_) return out;  // the exact zero
-  if (exact_)
-    mpq_neg(&out.u_.q, &out.u_.q);  // GMP keeps zero positive
-  else
-    mpfr_neg(&out.u_.f, &out.u_.f, MPFR_RNDN);
+  switch (out.kind_) {
+    case Kind::Small: out.u_.q._mp_num._mp_size = -out.u_.q._mp_num._mp_size; break;  // zero stays positive
+    case Kind::Big: mpq_neg(&out.u_.q, &out.u_.q); break;
+    case Kind::Approx: mpfr_neg(&out.u_.f, &out.u_.f, MPFR_RNDN); break;
+  }
   return out;
 }
 
@@ -189,37 +331,77 @@ Number Number::abs() const { return sign_bit() ? neg() : Number(*this); }
 
 Number Number::to_float(mpfr_prec_t bits) const {
   if (bits < MPFR_PREC_MIN || bits > MPFR_PREC_MAX) invariant_failure("Number::to_float: invalid precision");
-  Number out(false);
+  Number out(Uninitialised{});
+  out.kind_ = Kind::Approx;
   mpfr_init2(&out.u_.f, bits);
   set_float(&out.u_.f);
   return out;
 }
 
+// A small p/q is rounded once, as mpfr_set_q rounds it: p is exact in 64 bits, and dividing
+// it by q rounds the true quotient. Rounding to nearest is symmetric, so the sign comes last.
 void Number::set_float(mpfr_ptr out) const noexcept {
-  if (exact_)
-    mpfr_set_q(out, rational(), MPFR_RNDN);
-  else
-    mpfr_set(out, &u_.f, MPFR_RNDN);
+  switch (kind_) {
+    case Kind::Small: {
+      if (small_[1] == 1) {
+        mpfr_set_ui(out, small_[0], MPFR_RNDN);
+      } else {
+        MPFR_DECL_INIT(numerator, 64);
+        mpfr_set_ui(numerator, small_[0], MPFR_RNDN);
+        mpfr_div_ui(out, numerator, small_[1], MPFR_RNDN);
+      }
+      if (small_negative()) mpfr_neg(out, out, MPFR_RNDN);
+      return;
+    }
+    case Kind::Big: mpfr_set_q(out, &u_.q, MPFR_RNDN); return;
+    case Kind::Approx: mpfr_set(out, &u_.f, MPFR_RNDN); return;
+  }
+}
+
+std::uint64_t Number::numerator_bits() const noexcept {
+  if (kind_ == Kind::Small) return static_cast<std::uint64_t>(std::bit_width(small_[0]));
+  const mpz_srcptr num = mpq_numref(&u_.q);
+  return mpz_sgn(num) == 0 ? 0 : mpz_sizeinbase(num, 2);
+}
+
+std::uint64_t Number::denominator_bits() const noexcept {
+  if (kind_ == Kind::Small) return static_cast<std::uint64_t>(std::bit_width(small_[1]));
+  return mpz_sizeinbase(mpq_denref(&u_.q), 2);
 }
 
 std::uint64_t Number::magnitude_bits() const noexcept {
-  if (!exact_) return 0;
-  const mpz_srcptr num = mpq_numref(rational());
-  const std::uint64_t num_bits = mpz_sgn(num) == 0 ? 0 : mpz_sizeinbase(num, 2);
-  return num_bits + mpz_sizeinbase(mpq_denref(rational()), 2);
+  if (kind_ == Kind::Approx) return 0;
+  return numerator_bits() + denominator_bits();
+}
+
+bool Number::integer_within(std::int64_t limit, std::int64_t& out) const noexcept {
+  if (kind_ == Kind::Small) {
+    if (small_[1] != 1 || small_[0] > static_cast<std::uint64_t>(limit)) return false;
+    const auto magnitude = static_cast<std::int64_t>(small_[0]);
+    out = small_negative() ? -magnitude : magnitude;
+    return true;
+  }
+  const mpz_srcptr num = mpq_numref(&u_.q);
+  if (kind_ != Kind::Big || mpz_cmp_ui(mpq_denref(&u_.q), 1) != 0 || !mpz_fits_slong_p(num)) return false;
+  const long value = mpz_get_si(num);
+  if (value < -limit || value > limit) return false;
+  out = value;
+  return true;
 }
 
 int Number::compare_magnitude(const Number& other) const {
   const Number a = abs();
   const Number b = other.abs();
-  if (a.exact_ && b.exact_) return mpq_cmp(a.rational(), b.rational());
-  if (!a.exact_ && !b.exact_) return mpfr_cmp(a.flt(), b.flt());
-  if (a.exact_) return -mpfr_cmp_q(b.flt(), a.rational());
+  if (a.is_exact() && b.is_exact()) return mpq_cmp(a.rational(), b.rational());
+  if (a.is_approx() && b.is_approx()) return mpfr_cmp(a.flt(), b.flt());
+  if (a.is_exact()) return -mpfr_cmp_q(b.flt(), a.rational());
   return mpfr_cmp_q(a.flt(), b.rational());
 }
 
-bool Number::is_zero() const noexcept { return exact_ ? mpq_sgn(rational()) == 0 : mpfr_zero_p(&u_.f) != 0; }
+bool Number::is_zero() const noexcept {
+  return is_exact() ? u_.q._mp_num._mp_size == 0 : mpfr_zero_p(&u_.f) != 0;
+}
 
-bool Number::sign_bit() const noexcept { return exact_ ? mpq_sgn(rational()) < 0 : mpfr_signbit(&u_.f) != 0; }
+bool Number::sign_bit() const noexcept { return is_exact() ? u_.q._mp_num._mp_size < 0 : mpfr_signbit(&u_.f) != 0; }
 
 }  // namespace tallora

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include <gmp.h>
@@ -25,15 +26,21 @@ std::uint32_t working_precision_bits(std::uint16_t digits) noexcept;
 bool within_unit_interval(mpfr_srcptr x) noexcept;
 
 /// An exact rational (always reduced, denominator >= 1) or an approximate binary float.
-/// Owns its storage: moves are cheap, copies are deep.
+/// Owns its storage: moves are cheap, copies are deep. An exact number whose numerator and
+/// denominator each fit a machine word is held inline and computed with machine arithmetic; a
+/// larger one is a GMP rational.
 class Number {
 public:
   /// The exact zero.
-  Number() noexcept;
-  static Number integer(long value);
+  Number() noexcept { set_small(false, 0, 1); }
+  static Number integer(long value) noexcept;
+  /// The exact num/den, reduced; `den` must not be 0.
+  static Number ratio(std::int64_t num, std::uint64_t den) noexcept;
+  static Number ratio(bool negative, std::uint64_t magnitude, std::uint64_t den) noexcept;
   /// Takes an exact rational; `q` must already be canonical (reduced, positive denominator).
   static Number exact(mpq_srcptr q);
-  /// Steals the contents of a canonical rational; `q` is left as 0 and stays owned by the caller.
+  /// Takes the value of a canonical rational, stealing its storage when it needs GMP's; `q` is
+  /// left as 0 (or untouched) and stays owned by the caller.
   static Number exact_from(mpq_ptr q) noexcept;
   /// Copies an approximate value at its own precision.
   static Number approx(mpfr_srcptr x);
@@ -42,18 +49,24 @@ public:
 
   Number(const Number& other);
   Number& operator=(const Number& other);
-  Number(Number&& other) noexcept;
-  Number& operator=(Number&& other) noexcept;
-  ~Number();
+  Number(Number&& other) noexcept { take(other); }
+  Number& operator=(Number&& other) noexcept {
+    if (this != &other) {
+      release();
+      take(other);
+    }
+    return *this;
+  }
+  ~Number() { release(); }
 
-  bool is_exact() const noexcept { return exact_; }
-  bool is_approx() const noexcept { return !exact_; }
-  /// The rational; only for an exact number.
-  mpq_srcptr rational() const noexcept { return stored_ ? &u_.q : zero_rational(); }
+  bool is_exact() const noexcept { return kind_ != Kind::Approx; }
+  bool is_approx() const noexcept { return kind_ == Kind::Approx; }
+  /// The rational; only for an exact number. Valid while this number lives unchanged.
+  mpq_srcptr rational() const noexcept { return &u_.q; }
   /// The float; only for an approximate number.
   mpfr_srcptr flt() const noexcept { return &u_.f; }
   /// Precision in bits of an approximate number; 0 for an exact one.
-  mpfr_prec_t precision() const noexcept { return exact_ ? 0 : mpfr_get_prec(&u_.f); }
+  mpfr_prec_t precision() const noexcept { return is_exact() ? 0 : mpfr_get_prec(&u_.f); }
 
   /// Exact when both operands are exact; otherwise rounded to nearest at the largest of the
   /// operands' precisions and MIN_ARITHMETIC_BITS. An approximate result beyond MPFR's
@@ -77,8 +90,11 @@ public:
   void set_float(mpfr_ptr out) const noexcept;
   /// Size of an exact number: bit length of |numerator| plus bit length of the denominator; 0 when approximate.
   std::uint64_t magnitude_bits() const noexcept;
+  /// Bit lengths of |numerator| (0 for zero) and of the denominator of an exact number.
+  std::uint64_t numerator_bits() const noexcept;
+  std::uint64_t denominator_bits() const noexcept;
   /// True for every exact number and for an approximate one that is neither infinite nor NaN.
-  bool is_finite() const noexcept { return exact_ || mpfr_number_p(&u_.f) != 0; }
+  bool is_finite() const noexcept { return is_exact() || mpfr_number_p(&u_.f) != 0; }
   /// Compares |this| with |other|: negative, zero or positive.
   int compare_magnitude(const Number& other) const;
   /// True for the exact zero and for an approximate zero of either sign.
@@ -86,7 +102,20 @@ public:
   /// True when the sign is negative (an approximate -0 counts as negative).
   bool sign_bit() const noexcept;
   /// True for an exact integer.
-  bool is_integer() const noexcept { return exact_ && mpz_cmp_ui(mpq_denref(rational()), 1) == 0; }
+  bool is_integer() const noexcept {
+    return kind_ == Kind::Small ? small_[1] == 1 : kind_ == Kind::Big && mpz_cmp_ui(mpq_denref(&u_.q), 1) == 0;
+  }
+  /// True for an exact integer within -limit..limit, whose value is then written to `out`.
+  bool integer_within(std::int64_t limit, std::int64_t& out) const noexcept;
+  /// True for an exact number whose |numerator| and denominator each fit a machine word; they
+  /// and the sign are then written out.
+  bool word_parts(bool& negative, std::uint64_t& numerator, std::uint64_t& denominator) const noexcept {
+    if (kind_ != Kind::Small) return false;
+    negative = small_negative();
+    numerator = small_[0];
+    denominator = small_[1];
+    return true;
+  }
 
   /// Text that reads back as this number: "5", "-7/3", or "approx(d.ddd…)" with every digit
   /// of the float's precision (result.cpp).
@@ -99,21 +128,48 @@ private:
   };
   enum class Op : std::uint8_t { Add, Sub, Mul, Div };
   enum class Range : bool { Checked, Unbounded };
+  // Small: |numerator| and denominator in small_, which u_.q views (alloc 0: GMP only reads it).
+  // Big: u_.q owns GMP storage, and the value does not fit the small form. Approx: u_.f owns
+  // MPFR storage.
+  enum class Kind : std::uint8_t { Small, Big, Approx };
 
-  /// An exact number with an initialised rational, or an approximate one whose float the caller
-  /// initialises.
-  explicit Number(bool exact) noexcept : exact_(exact), stored_(true) {
-    if (exact) mpq_init(&u_.q);
+  struct Uninitialised {};
+  explicit Number(Uninitialised) noexcept {}
+
+  void set_small(bool negative, mp_limb_t magnitude, mp_limb_t denominator) noexcept {
+    kind_ = Kind::Small;
+    small_[0] = magnitude;
+    small_[1] = denominator;
+    u_.q._mp_num._mp_alloc = 0;
+    u_.q._mp_num._mp_size = magnitude == 0 ? 0 : (negative ? -1 : 1);
+    u_.q._mp_num._mp_d = &small_[0];
+    u_.q._mp_den._mp_alloc = 0;
+    u_.q._mp_den._mp_size = 1;
+    u_.q._mp_den._mp_d = &small_[1];
   }
-  static mpq_srcptr zero_rational() noexcept;
+  bool small_negative() const noexcept { return u_.q._mp_num._mp_size < 0; }
+  // GMP and MPFR structures hold only a pointer to their limbs, so a bitwise move is sound as
+  // long as the source is left without storage and never cleared twice. A small number's view
+  // points into the number itself and is pointed at the new place.
+  void take(Number& other) noexcept {
+    std::memcpy(static_cast<void*>(this), &other, sizeof *this);
+    if (kind_ == Kind::Small) {
+      u_.q._mp_num._mp_d = &small_[0];
+      u_.q._mp_den._mp_d = &small_[1];
+    } else {
+      other.set_small(false, 0, 1);
+    }
+  }
+  void release() noexcept {
+    if (kind_ != Kind::Small) release_storage();
+  }
+  void release_storage() noexcept;
   static Number combine(const Number& a, const Number& b, Op op, Range range);
-  void release() noexcept;
+  static Number combine_exact(const Number& a, const Number& b, Op op);
 
   Storage u_;
-  bool exact_;
-  // An exact zero may hold no GMP storage at all, so that a new or moved-from number costs no
-  // allocation (GMP allocates a denominator for every initialised rational).
-  bool stored_;
+  mp_limb_t small_[2];
+  Kind kind_;
 };
 
 }  // namespace tallora

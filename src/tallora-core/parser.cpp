@@ -76,9 +76,9 @@ bool is_signed_number_node(const Expr& e) {
 // One attempt at parsing the tokens from `start` on, in one mode.
 class Parser {
 public:
-  Parser(const std::vector<Token>& tokens, std::size_t start, const Context& context, bool implicit,
-         bool auto_attempt) noexcept
-      : tokens_(tokens), index_(start), context_(context), implicit_(implicit), auto_(auto_attempt) {}
+  Parser(const std::vector<Token>& tokens, std::size_t start, const Context& context, ExprArena& arena,
+         bool implicit, bool auto_attempt) noexcept
+      : tokens_(tokens), index_(start), context_(context), arena_(arena), implicit_(implicit), auto_(auto_attempt) {}
 
   /// A conversion followed by End; nullptr when the parse failed (see failure()).
   ExprPtr statement();
@@ -112,6 +112,7 @@ private:
   const std::vector<Token>& tokens_;
   std::size_t index_;
   const Context& context_;
+  ExprArena& arena_;
   bool implicit_;
   bool auto_;
   std::size_t depth_ = 0;
@@ -155,7 +156,7 @@ ExprPtr Parser::conversion() {
   const Token& unit = current();
   advance();
   if (unit_by_name(unit.text) == nullptr) return fail(Problem::UnknownUnit, unit.position, unit.text);
-  return Expr::make<node::Convert>(std::move(expr), unit.text);
+  return arena_.make<node::Convert>(expr, unit.text);
 }
 
 ExprPtr Parser::binary(int min_power) {
@@ -169,7 +170,7 @@ ExprPtr Parser::binary(int min_power) {
       if (is_ident(token, "to") || min_power > juxtaposition_left_power) return lhs;
       ExprPtr rhs = binary(juxtaposition_right_power);
       if (!rhs) return nullptr;
-      lhs = Expr::make<node::Binary>(BinaryOp::Multiply, std::move(lhs), std::move(rhs));
+      lhs = arena_.make<node::Binary>(BinaryOp::Multiply, lhs, rhs);
       continue;
     }
     const auto op = binary_operator(token.kind);
@@ -181,7 +182,7 @@ ExprPtr Parser::binary(int min_power) {
     ExprPtr rhs = binary(op->right);
     if (!rhs) return nullptr;
     if (nests) leave_level();
-    lhs = Expr::make<node::Binary>(op->op, std::move(lhs), std::move(rhs));
+    lhs = arena_.make<node::Binary>(op->op, lhs, rhs);
   }
 }
 
@@ -195,7 +196,7 @@ ExprPtr Parser::primary(int min_power) {
     case TokenKind::Ident:
       // An Ident is never the last token: End is.
       if (tokens_[index_ + 1].kind == TokenKind::LParen && !name_multiplies_group(current().text)) return call();
-      expr = Expr::make<node::Name>(current().text);
+      expr = arena_.make<node::Name>(current().text);
       advance();
       return expr;
     case TokenKind::Plus:
@@ -211,7 +212,7 @@ ExprPtr Parser::primary(int min_power) {
       break;
     default: return fail(Problem::ExpectedOperand, current().position);
   }
-  return min_power == 0 ? temperature(std::move(expr)) : std::move(expr);
+  return min_power == 0 ? temperature(expr) : expr;
 }
 
 ExprPtr Parser::number() {
@@ -223,7 +224,7 @@ ExprPtr Parser::number() {
     case LiteralStatus::TooLarge: return fail(Problem::ExactTooLarge, token.position);
   }
   advance();
-  return Expr::make<node::Number>(std::move(value));
+  return arena_.make<node::Number>(std::move(value));
 }
 
 // In an auto attempt, a built-in value or a variable before "(" is a factor, not a call.
@@ -243,14 +244,14 @@ ExprPtr Parser::call() {
     for (;;) {
       ExprPtr arg = binary(0);
       if (!arg) return nullptr;
-      args.push_back(std::move(arg));
+      args.push_back(arg);
       if (current().kind != TokenKind::Comma) break;
       advance();
     }
   }
   if (!expect(TokenKind::RParen, Problem::UnclosedCall)) return nullptr;
   leave_level();
-  return Expr::make<node::Call>(std::move(name), std::move(args));
+  return arena_.make<node::Call>(std::move(name), std::move(args));
 }
 
 ExprPtr Parser::signed_operand() {
@@ -260,7 +261,7 @@ ExprPtr Parser::signed_operand() {
   ExprPtr operand = binary(unary_power);
   if (!operand) return nullptr;
   leave_level();
-  return Expr::make<node::Unary>(sign, std::move(operand));
+  return arena_.make<node::Unary>(sign, operand);
 }
 
 ExprPtr Parser::group() {
@@ -276,21 +277,22 @@ ExprPtr Parser::temperature(ExprPtr quantity) {
   if (current().kind != TokenKind::Ident || !is_affine_unit(current().text)) return quantity;
   std::string unit = current().text;
   advance();
-  return Expr::make<node::AffineQuantity>(std::move(quantity), std::move(unit));
+  return arena_.make<node::AffineQuantity>(quantity, std::move(unit));
 }
 
 // The expression of a statement from `start` on, by the parsing mode. Auto: strict first, then
 // implicit; when both fail, the strict failure, unless it is the implicit-multiplication one.
-ExprPtr parse_by_mode(const std::vector<Token>& tokens, std::size_t start, ParsingMode mode, const Context& context) {
+ExprPtr parse_by_mode(const std::vector<Token>& tokens, std::size_t start, ParsingMode mode, const Context& context,
+                      ExprArena& arena) {
   if (mode != ParsingMode::Auto) {
-    Parser parser(tokens, start, context, mode == ParsingMode::Implicit, false);
+    Parser parser(tokens, start, context, arena, mode == ParsingMode::Implicit, false);
     ExprPtr expr = parser.statement();
     if (!expr) throw parser.failure().error();
     return expr;
   }
-  Parser strict(tokens, start, context, false, true);
+  Parser strict(tokens, start, context, arena, false, true);
   if (ExprPtr expr = strict.statement()) return expr;
-  Parser implicit(tokens, start, context, true, true);
+  Parser implicit(tokens, start, context, arena, true, true);
   if (ExprPtr expr = implicit.statement()) return expr;
   const bool strict_wanted_juxtaposition = strict.failure().problem == Problem::ImplicitMultiplication;
   throw (strict_wanted_juxtaposition ? implicit.failure() : strict.failure()).error();
@@ -325,7 +327,7 @@ CalcError ParseFailure::error() const {
 }
 
 Statement parse_statement(const std::vector<Token>& tokens, ParsingMode mode, const Context& context,
-                          Assignments assignments) {
+                          Assignments assignments, ExprArena& arena) {
   Statement statement;
   std::size_t start = 0;
   const bool assigns = assignments == Assignments::Allowed && tokens.size() >= 2 &&
@@ -338,13 +340,15 @@ Statement parse_statement(const std::vector<Token>& tokens, ParsingMode mode, co
     statement.assigned = name.text;
     start = 2;
   }
-  statement.expr = parse_by_mode(tokens, start, mode, context);
+  statement.expr = parse_by_mode(tokens, start, mode, context, arena);
   return statement;
 }
 
-ExprPtr parse_input(std::string_view text, const CalculationSettings& settings, const Context& context) {
+ParsedExpr parse_input(std::string_view text, const CalculationSettings& settings, const Context& context) {
   const std::vector<Token> tokens = tokenize(text, settings);
-  return parse_statement(tokens, settings.parsing_mode, context, Assignments::Refused).expr;
+  auto arena = std::make_unique<ExprArena>();
+  const ExprPtr root = parse_statement(tokens, settings.parsing_mode, context, Assignments::Refused, *arena).expr;
+  return ParsedExpr{std::move(arena), root};
 }
 
 }  // namespace tallora

@@ -23,7 +23,8 @@ inline constexpr std::size_t MAX_NESTING_DEPTH = 256;
 /// Whether a statement may assign its value to a name: only the lines of a document may.
 enum class Assignments : std::uint8_t { Refused, Allowed };
 
-/// A parsed statement: an expression, and for an assignment the name it assigns to.
+/// A parsed statement: an expression (its nodes owned by the arena it was parsed into), and for
+/// an assignment the name it assigns to.
 struct Statement {
   std::optional<std::string> assigned;
   ExprPtr expr;
@@ -55,12 +56,13 @@ struct ParseFailure {
   CalcError error() const;
 };
 
-/// Parses one statement of `tokens` (ending with End) by the parsing mode. `context` is read only
-/// by the automatic mode's rule for names before "(". Throws the CalcError of a failed parse.
+/// Parses one statement of `tokens` (ending with End) by the parsing mode, making its nodes in
+/// `arena`. `context` is read only by the automatic mode's rule for names before "(". Throws the
+/// CalcError of a failed parse.
 Statement parse_statement(const std::vector<Token>& tokens, ParsingMode mode, const Context& context,
-                          Assignments assignments);
+                          Assignments assignments, ExprArena& arena);
 
 /// Tokenizes `text` and parses one expression by the settings' parsing mode; throws CalcError.
-ExprPtr parse_input(std::string_view text, const CalculationSettings& settings, const Context& context);
+ParsedExpr parse_input(std::string_view text, const CalculationSettings& settings, const Context& context);
 
 }  // namespace tallora

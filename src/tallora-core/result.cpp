@@ -11,22 +11,6 @@ namespace tallora {
 
 namespace {
 
-void set_u64(mpz_ptr z, std::uint64_t v) {
-  if constexpr (sizeof(unsigned long) >= sizeof(std::uint64_t))
-    mpz_set_ui(z, static_cast<unsigned long>(v));
-  else
-    mpz_import(z, 1, 1, sizeof v, 0, 0, &v);
-}
-
-Number ratio(std::int64_t num, std::uint64_t den) {
-  Mpq q;
-  set_u64(mpq_numref(q.get()), static_cast<std::uint64_t>(num < 0 ? -num : num));
-  if (num < 0) mpz_neg(mpq_numref(q.get()), mpq_numref(q.get()));
-  set_u64(mpq_denref(q.get()), den);
-  mpq_canonicalize(q);
-  return Number::exact_from(q);
-}
-
 // Every digit that the float's precision carries, rounded to nearest.
 void append_float_text(std::string& out, mpfr_srcptr f) {
   if (mpfr_zero_p(f)) {
@@ -176,8 +160,8 @@ std::string Number::canonical_text() const {
 Number Value::display_number() const {
   const UnitDefinition* u = display_unit(*this);
   if (!u) return re;
-  return Number::div(Number::sub(re, ratio(u->offset_num, u->offset_den)),
-                     ratio(static_cast<std::int64_t>(u->factor_num), u->factor_den));
+  return Number::div(Number::sub(re, Number::ratio(u->offset_num, u->offset_den)),
+                     Number::ratio(static_cast<std::int64_t>(u->factor_num), u->factor_den));
 }
 
 std::string Value::displayed_text(const DisplaySettings& settings) const {

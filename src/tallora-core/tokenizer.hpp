@@ -48,6 +48,12 @@ inline constexpr std::uint64_t MAX_LITERAL_SCALE = 78900;
 /// an exponent marker without digits, or text that is not valid UTF-8.
 std::vector<Token> tokenize(std::string_view text, const CalculationSettings& settings);
 
+namespace detail {
+/// As tokenize, reading every character through the general scanner (tokenize takes ASCII text
+/// byte by byte when the separators allow it); for tests that hold the two to the same result.
+std::vector<Token> tokenize_by_scanner(std::string_view text, const CalculationSettings& settings);
+}  // namespace detail
+
 enum class LiteralStatus : std::uint8_t { Valid, Invalid, TooLarge };
 
 /// Reads a normalised literal ("2.50e-1") or a constant's value text as an exact rational into

@@ -52,7 +52,9 @@ struct Value {
   /// Throws CalcError: ExactTooLarge (checked before computing), NonFiniteResult, DimensionOverflow.
   static Value checked_mul(Value lhs, Value rhs);
   /// (a + bi)/(c + di), computed as ((ac + bd) + (bc - ad)i) / (cc + dd), one rounding per step;
-  /// a zero imaginary part of the result is dropped.
+  /// when a product of non-zero parts leaves MPFR's exponent range, the quotient is taken by
+  /// dividing directly (a real divisor) or after scaling the divisor (a complex one).
+  /// A zero imaginary part of the result is dropped.
   /// Throws CalcError: ExactTooLarge, DivisionByZero, NonFiniteResult, DimensionOverflow.
   static Value checked_div(Value lhs, Value rhs);
 };

@@ -254,6 +254,19 @@ TEST(Divide, ApproximateQuotientIsTakenStepByStep) {
   expect_float(*z.im, 199, "0x7800ddcfb204fb6a4120d11a767cb258294d017aed7ac882d5p-203");
 }
 
+TEST(Divide, ProductThatUnderflowsToTheLeastMagnitudeTakesTheTrueQuotient) {
+  // a·c = 3·2^-1073741826 lies below MPFR's least positive value 2^-1073741824 and rounds up to
+  // it; the quotient a/c = 3·2^-126258178 is representable and is what division gives.
+  Mpfr a(199), c(199), expected(199);
+  mpfr_set_ui_2exp(a, 3, -600000002, MPFR_RNDN);
+  mpfr_set_ui_2exp(c, 1, -473741824, MPFR_RNDN);
+  mpfr_div(expected, a, c, MPFR_RNDN);
+  const Value r = apply(BinaryOp::Divide, real(Number::approx(a)), real(Number::approx(c)));
+  ASSERT_TRUE(r.re.is_approx());
+  EXPECT_TRUE(mpfr_equal_p(r.re.flt(), expected.get())) << show(r.re);
+  EXPECT_FALSE(r.im.has_value());
+}
+
 TEST(Divide, Errors) {
   expect_errors({
       {"1/0", BinaryOp::Divide, real(q(1)), real(q(0)), false, Kind::DivisionByZero,

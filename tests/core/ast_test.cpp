@@ -15,6 +15,7 @@
 
 #include "small_stack.hpp"
 #include "tallora-core/parser.hpp"
+#include "tallora-core/tokenizer.hpp"
 
 namespace {
 
@@ -42,70 +43,82 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace tallora {
 namespace {
 
-ExprPtr number(long n) { return Expr::make<node::Number>(Number::integer(n)); }
+ExprPtr number(ExprArena& a, long n) { return a.make<node::Number>(Number::integer(n)); }
 
 // 1 + 1 + ... with `terms` terms: a left spine.
-ExprPtr left_chain(std::size_t terms) {
-  ExprPtr tree = number(1);
-  for (std::size_t k = 1; k < terms; ++k) tree = Expr::make<node::Binary>(BinaryOp::Add, std::move(tree), number(1));
+ExprPtr left_chain(ExprArena& a, std::size_t terms) {
+  ExprPtr tree = number(a, 1);
+  for (std::size_t k = 1; k < terms; ++k) tree = a.make<node::Binary>(BinaryOp::Add, tree, number(a, 1));
   return tree;
 }
 
 // 2^(2^(2^...)) with `depth` powers: a right spine, far deeper than the parser accepts.
-ExprPtr right_chain(std::size_t depth) {
-  ExprPtr tree = number(2);
-  for (std::size_t k = 0; k < depth; ++k) tree = Expr::make<node::Binary>(BinaryOp::Power, number(2), std::move(tree));
+ExprPtr right_chain(ExprArena& a, std::size_t depth) {
+  ExprPtr tree = number(a, 2);
+  for (std::size_t k = 0; k < depth; ++k) tree = a.make<node::Binary>(BinaryOp::Power, number(a, 2), tree);
   return tree;
 }
 
-// Every node kind, nested through calls with several arguments and no argument at all.
-ExprPtr mixed(std::size_t depth) {
-  ExprPtr tree = Expr::make<node::Name>(std::string("x"));
+// Every node kind, nested through calls with several arguments and no argument at all; names,
+// units and numbers too large for a machine word hold storage of their own.
+ExprPtr mixed(ExprArena& a, std::size_t depth) {
+  ExprPtr tree = a.make<node::Name>(std::string("a name longer than the short-string buffer"));
   for (std::size_t k = 0; k < depth; ++k) {
     std::vector<ExprPtr> args;
-    args.push_back(Expr::make<node::Call>(std::string("sin"), std::vector<ExprPtr>{}));
-    args.push_back(std::move(tree));
-    args.push_back(Expr::make<node::Unary>(UnarySign::Minus, left_chain(3)));
-    ExprPtr call = Expr::make<node::Call>(std::string("f"), std::move(args));
-    ExprPtr temperature = Expr::make<node::AffineQuantity>(std::move(call), std::string("C"));
-    tree = Expr::make<node::Convert>(std::move(temperature), std::string("K"));
+    args.push_back(a.make<node::Call>(std::string("sin"), std::vector<ExprPtr>{}));
+    args.push_back(tree);
+    args.push_back(a.make<node::Unary>(UnarySign::Minus, left_chain(a, 3)));
+    args.push_back(a.make<node::Number>(*parse_number_literal("123456789012345678901234567890.5")));
+    ExprPtr call = a.make<node::Call>(std::string("f"), std::move(args));
+    ExprPtr temperature = a.make<node::AffineQuantity>(call, std::string("C"));
+    tree = a.make<node::Convert>(temperature, std::string("K"));
   }
   return tree;
 }
 
 struct Shape {
   const char* name;
-  std::function<ExprPtr()> build;
+  std::function<void(ExprArena&)> build;
 };
 
 const Shape shapes[] = {
-    {"left chain", [] { return left_chain(200000); }},
-    {"right chain", [] { return right_chain(200000); }},
-    {"mixed", [] { return mixed(20000); }},
-    {"parsed", [] { return parse_input("sin(1, -(2 + 3) * 4 ^ 5, (6)) to K", CalculationSettings{}, Context{}); }},
+    {"left chain", [](ExprArena& a) { left_chain(a, 200000); }},
+    {"right chain", [](ExprArena& a) { right_chain(a, 200000); }},
+    {"mixed", [](ExprArena& a) { mixed(a, 20000); }},
+    {"few nodes", [](ExprArena& a) { mixed(a, 1); }},
 };
 
-TEST(Expr, TearingDownAllocatesNothingAndStaysOffTheStack) {
+TEST(ExprArena, TearingDownAllocatesNothingAndStaysOffTheStack) {
   for (const auto& shape : shapes) {
     run_on_small_stack([&] {
-      ExprPtr tree = shape.build();
+      auto arena = std::make_unique<ExprArena>();
+      shape.build(*arena);
       refused = 0;
       refuse_allocations = true;
-      tree.reset();
+      arena.reset();
       refuse_allocations = false;
       EXPECT_EQ(refused.load(), 0u) << shape.name;
     });
   }
+  run_on_small_stack([] {
+    ParsedExpr tree = parse_input("sin(1, -(2 + 3) * 4 ^ 5, (6)) to K", CalculationSettings{}, Context{});
+    refused = 0;
+    refuse_allocations = true;
+    tree.nodes.reset();
+    refuse_allocations = false;
+    EXPECT_EQ(refused.load(), 0u) << "parsed";
+  });
 }
 
 #ifndef TALLORA_TEST_ASAN
 // The same under a real address-space limit: the tree is dropped when no memory is left at all.
-TEST(Expr, TearingDownWorksWhenMemoryIsExhausted) {
+TEST(ExprArena, TearingDownWorksWhenMemoryIsExhausted) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    ExprPtr tree = left_chain(100000);
-    ExprPtr other = mixed(1000);
+    auto arena = std::make_unique<ExprArena>();
+    left_chain(*arena, 100000);
+    mixed(*arena, 1000);
     rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
     limit.rlim_cur = 0;  // nothing new can be mapped from here on
@@ -116,8 +129,7 @@ TEST(Expr, TearingDownWorksWhenMemoryIsExhausted) {
       *static_cast<void**>(block) = blocks;
       blocks = block;
     }
-    tree.reset();
-    other.reset();
+    arena.reset();
     _exit(blocks != nullptr ? 0 : 2);
   }
   int status = 0;

@@ -232,6 +232,43 @@ TEST(Evaluate, DivisionByTinyOrHugeValuesStaysInRange) {
   EXPECT_EQ(eval("exp(7e8)/exp(-7e8)").substr(0, 18), "non-finite-result:");
 }
 
+// A numerator product that underflows while the quotient itself is representable: the quotient is
+// MPFR's own division of the two operands, not 0.
+TEST(Evaluate, QuotientsWhoseProductsUnderflowAreTheTrueQuotient) {
+  struct Tiny {
+    std::string_view text;
+    long dividend_exponent, divisor_exponent;  // the operands are ±exp(exponent) at 245 bits
+    int sign;
+  };
+  for (const Tiny& c : {Tiny{"exp(-7e8)/exp(-1e8)", -700000000, -100000000, +1},
+                        Tiny{"exp(-6e8)/exp(-2e8)", -600000000, -200000000, +1},
+                        Tiny{"-exp(-7e8)/exp(-3e8)", -700000000, -300000000, -1},
+                        Tiny{"exp(-7e8)/-exp(-1e8)", -700000000, -100000000, -1}}) {
+    Mpfr dividend(245), divisor(245), quotient(245);
+    mpfr_set_si(dividend, c.dividend_exponent, MPFR_RNDN);
+    mpfr_exp(dividend, dividend, MPFR_RNDN);
+    mpfr_set_si(divisor, c.divisor_exponent, MPFR_RNDN);
+    mpfr_exp(divisor, divisor, MPFR_RNDN);
+    mpfr_div(quotient, dividend, divisor, MPFR_RNDN);
+    if (c.sign < 0) mpfr_neg(quotient, quotient, MPFR_RNDN);
+    ASSERT_TRUE(mpfr_regular_p(quotient.get())) << c.text;
+    const Value v = evaluate(c.text, {}, settings());
+    ASSERT_TRUE(v.re.is_approx()) << c.text;
+    EXPECT_EQ(v.re.precision(), 245) << c.text;
+    EXPECT_TRUE(mpfr_equal_p(v.re.flt(), quotient.get())) << c.text;
+    EXPECT_FALSE(v.im.has_value()) << c.text;
+  }
+  // Complex: each part against the real quotient of the same operands.
+  DisplaySettings shown;
+  shown.precision = 12;
+  EXPECT_EQ(evaluate("exp(-7e8) * (1 + 2i) / exp(-1e8)", {}, settings(complex)).displayed_text(shown),
+            evaluate("(1 + 2i) * exp(-6e8)", {}, settings(complex)).displayed_text(shown));
+  // A zero numerator is no underflow: the steps still turn -0 into +0.
+  const Value zero = evaluate("-approx(0) / exp(-1e8)", {}, settings());
+  ASSERT_TRUE(zero.re.is_approx());
+  EXPECT_TRUE(mpfr_zero_p(zero.re.flt()) && !mpfr_signbit(zero.re.flt()));
+}
+
 TEST(Evaluate, AngleFactor) {
   expect_float(angle_factor(AngleUnit::Degrees, 245), 245,
                "0x11df46a2529d3915c1d8becdd290b89b2016f5dea036bcd71ca0553699299p-246", "degrees");
@@ -335,14 +372,15 @@ TEST(Evaluate, EvalNameCoversOnlyBuiltIns) {
 
 // Trees the parser never builds still meet their errors.
 TEST(Evaluate, HandBuiltTrees) {
-  const Expr affine(node::AffineQuantity{Expr::make<node::Name>("m"), "C"});
+  ExprArena nodes;
+  const Expr& affine = *nodes.make<node::AffineQuantity>(nodes.make<node::Name>("m"), "C");
   try {
     eval_expr(affine, {}, settings());
     ADD_FAILURE() << "no error";
   } catch (const CalcError& e) {
     EXPECT_EQ(e.message(), "Cannot convert m to K: they measure different things.");
   }
-  const Expr convert(node::Convert{Expr::make<node::Number>(Number::integer(1)), "parsec"});
+  const Expr& convert = *nodes.make<node::Convert>(nodes.make<node::Number>(Number::integer(1)), "parsec");
   try {
     eval_expr(convert, {}, settings());
     ADD_FAILURE() << "no error";

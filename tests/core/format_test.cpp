@@ -444,3 +444,188 @@ TEST(FormatNumber, NonFiniteValuesGetAMarkerInEveryFormat) {
 
 }  // namespace
 }  // namespace tallora
+
+namespace tallora {
+namespace {
+
+// The digits of the significant-digit layouts must be MPFR's own, character for character.
+class DecimalDigitsAgainstMpfr : public ::testing::Test {
+protected:
+  void expect_same(mpfr_srcptr x) {
+    for (std::size_t count = 1; count <= 21; ++count) {
+      for (const mpfr_rnd_t rnd : {MPFR_RNDN, MPFR_RNDZ}) {
+        char expected[32], ours[32];
+        mpfr_exp_t expected_exponent = 0, our_exponent = 0;
+        mpfr_get_str(expected, &expected_exponent, 10, count, x, rnd);
+        detail::decimal_digits(ours, our_exponent, count, x, rnd);
+        if (std::string(ours) != expected || our_exponent != expected_exponent) {
+          char* shown = nullptr;
+          mpfr_asprintf(&shown, "%Ra at %ld bits", x, static_cast<long>(mpfr_get_prec(x)));
+          ADD_FAILURE() << shown << ", " << count << " digits, " << (rnd == MPFR_RNDN ? "nearest" : "toward zero")
+                        << ": " << ours << "e" << our_exponent << " instead of " << expected << "e" << expected_exponent;
+          mpfr_free_str(shown);
+          ++failures;
+        }
+      }
+    }
+  }
+  int failures = 0;
+};
+
+TEST_F(DecimalDigitsAgainstMpfr, RandomFloatsOfManyPrecisionsAndExponents) {
+  gmp_randstate_t state;
+  gmp_randinit_default(state);
+  gmp_randseed_ui(state, 20240917);
+  for (const mpfr_prec_t bits : {2, 10, 24, 39, 53, 64, 65, 86, 100, 127, 128, 129, 199}) {
+    Mpfr x(bits);
+    for (int k = 0; k < 300 && failures < 10; ++k) {
+      mpfr_urandomb(x, state);
+      if (mpfr_zero_p(x.get())) continue;
+      const long shift = static_cast<long>(gmp_urandomm_ui(state, 2300)) - 1150;
+      mpfr_mul_2si(x, x, shift, MPFR_RNDN);
+      if (k % 2 == 1) mpfr_neg(x, x, MPFR_RNDN);
+      expect_same(x);
+    }
+  }
+  gmp_randclear(state);
+}
+
+TEST_F(DecimalDigitsAgainstMpfr, TiesCarriesAndExactValues) {
+  // Odd multiples of powers of two end in a 5: some digit count makes each one a tie.
+  Mpfr x(86);
+  for (unsigned long odd : {1UL, 3UL, 5UL, 25UL, 125UL, 12345UL, 999999UL, 4503599627370497UL}) {
+    for (long k = -70; k <= 70; k += 7) {
+      mpfr_set_ui_2exp(x, odd, k, MPFR_RNDN);
+      expect_same(x);
+    }
+  }
+  // Next to powers of ten, where rounding carries into a new leading digit.
+  for (long e = -30; e <= 30; ++e) {
+    mpfr_set_si(x, 10, MPFR_RNDN);
+    mpfr_pow_si(x, x, e, MPFR_RNDN);
+    for (int step = 0; step < 3; ++step) {
+      expect_same(x);
+      mpfr_nextbelow(x);
+    }
+  }
+  // Integers of up to 64 bits, exact in 86 bits.
+  for (unsigned long n : {1UL, 9UL, 10UL, 99UL, 12345678901234567UL, 9999999999999999999UL, 18446744073709551615UL}) {
+    mpfr_set_ui(x, n, MPFR_RNDN);
+    expect_same(x);
+  }
+}
+
+}  // namespace
+}  // namespace tallora
+
+namespace tallora {
+namespace {
+
+TEST(DecimalDigits, IntegersAsMpfrWritesThem) {
+  std::vector<std::int64_t> values = {1, -1, 5, 9, 10, 15, 25, 95, 99, 100, 125, 999, 1005, 12345, 99999999999999999,
+                                      1234567890123456789, INT64_MAX, -INT64_MAX};
+  for (std::int64_t p = 10; p < INT64_MAX / 10; p *= 10)
+    for (std::int64_t d : {p - 1, p, p + 1, p / 2 * 3, 5 * p / 10 + p})
+      values.push_back(d);
+  std::uint64_t seed = 7;
+  for (int k = 0; k < 2000; ++k) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    values.push_back(static_cast<std::int64_t>(seed >> (1 + seed % 60)) * (k % 2 == 0 ? 1 : -1));
+  }
+  Mpfr x(64);
+  for (const std::int64_t v : values) {
+    if (v == 0) continue;
+    mpfr_set_si(x, v, MPFR_RNDN);
+    for (std::size_t count = 1; count <= 25; ++count) {
+      for (const mpfr_rnd_t rnd : {MPFR_RNDN, MPFR_RNDZ}) {
+        char expected[40], ours[40];
+        mpfr_exp_t expected_exponent = 0, our_exponent = 0;
+        mpfr_get_str(expected, &expected_exponent, 10, count, x, rnd);
+        detail::integer_decimal_digits(ours, our_exponent, count, v, rnd);
+        ASSERT_EQ(std::string(ours) + "e" + std::to_string(our_exponent),
+                  std::string(expected) + "e" + std::to_string(expected_exponent))
+            << v << ", " << count << " digits, " << (rnd == MPFR_RNDN ? "nearest" : "toward zero");
+      }
+    }
+  }
+}
+
+TEST(FormatNumber, IntegersWiderThanTheConversionPrecisionAreRoundedToItFirst) {
+  // At 2 digits the conversion keeps 39 bits: 2^40 + 1 is first rounded to 2^40, and
+  // 1149999999999 to 1150000000000, a tie that rounds up to 1.2e12 (the integer itself would
+  // give 1.1e12).
+  DisplaySettings s;
+  s.precision = 2;
+  s.output_format = OutputFormat::Scientific;
+  s.trailing_zeros = true;
+  for (const char* v : {"1099511627777", "1099511627775", "549755813887", "-1099511627777", "1149999999999",
+                        "-1149999999999"}) {
+    Mpfr x(working_precision_bits(2));
+    Mpq r;
+    mpq_set_str(r, v, 10);
+    mpfr_set_q(x, r, MPFR_RNDN);
+    char digits[8];
+    mpfr_exp_t e = 0;
+    mpfr_get_str(digits, &e, 10, 2, x, MPFR_RNDN);
+    std::string d(digits);
+    const std::string sign = d[0] == '-' ? "-" : "";
+    if (!sign.empty()) d.erase(0, 1);
+    EXPECT_EQ(format_number(q(v), s), sign + d.substr(0, 1) + "." + d.substr(1) + "e" + std::to_string(e - 1)) << v;
+  }
+}
+
+}  // namespace
+}  // namespace tallora
+
+namespace tallora {
+namespace {
+
+// Fractions of machine words are rounded to the conversion precision in integers; the float must
+// be mpfr_set_q's, bit for bit.
+TEST(RoundRatio, AsMpfrRoundsTheFraction) {
+  std::uint64_t seed = 99;
+  const auto next = [&] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return seed;
+  };
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs = {
+      {1, 1}, {1, 3}, {2, 3}, {1, UINT64_MAX}, {UINT64_MAX, 1}, {UINT64_MAX, UINT64_MAX - 1}, {1, 1ULL << 63},
+      {(1ULL << 63) + 1, 1}, {3, 2}, {5, 4}, {7, 8}, {UINT64_MAX, 3}, {123456789, 1000}, {1, 10}, {1, 7}};
+  for (int k = 0; k < 400; ++k) {
+    const std::uint64_t num = next() >> (next() % 64);
+    const std::uint64_t den = next() >> (next() % 64);
+    if (num != 0 && den != 0) pairs.emplace_back(num, den);
+  }
+  for (mpfr_prec_t bits = 2; bits <= detail::MAX_RATIO_BITS; ++bits) {
+    // Halfway between two floats of `bits` bits: an odd multiple of 2^-1 of a (bits + 1)-bit odd
+    // number, when it fits a word.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> cases = pairs;
+    if (bits < 63) {
+      const std::uint64_t odd = (1ULL << bits) | 1 | (next() & ((1ULL << bits) - 1));
+      cases.emplace_back(odd, 2);
+      cases.emplace_back(odd + 2, 2);
+      cases.emplace_back(odd, 2ULL << (next() % 8));
+    }
+    for (const auto& [num, den] : cases) {
+      mp_limb_t limbs[2];
+      mpfr_exp_t e2 = 0;
+      ASSERT_TRUE(detail::round_ratio(num, den, bits, limbs, e2));
+      mpfr_t ours;
+      mpfr_custom_init_set(ours, MPFR_REGULAR_KIND, e2, bits, limbs);
+      Mpfr expected(bits);
+      Mpq q;
+      mpz_set_ui(mpq_numref(q.get()), num);
+      mpz_set_ui(mpq_denref(q.get()), den);
+      mpq_canonicalize(q);
+      mpfr_set_q(expected, q, MPFR_RNDN);
+      ASSERT_TRUE(mpfr_equal_p(ours, expected.get())) << num << "/" << den << " at " << bits << " bits";
+    }
+  }
+  mp_limb_t limbs[2];
+  mpfr_exp_t e2 = 0;
+  EXPECT_FALSE(detail::round_ratio(0, 1, 86, limbs, e2));
+  EXPECT_FALSE(detail::round_ratio(1, 3, detail::MAX_RATIO_BITS + 1, limbs, e2));
+}
+
+}  // namespace
+}  // namespace tallora

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "tallora-core/big.hpp"
 #include "tallora-core/errors.hpp"
 #include "tallora-core/value.hpp"
@@ -113,6 +116,113 @@ TEST(Number, CopiesAreDeepAndMovesLeaveZero) {
   EXPECT_TRUE(equals_exact(b, 5, 7));
   b = std::move(c);
   EXPECT_TRUE(equals_exact(b, 5, 7));
+}
+
+// Exact numbers of up to one machine word per part are computed without GMP; each operation
+// must give GMP's reduced result, whether it stays within a word or grows past one.
+class ExactAgainstGmp : public ::testing::Test {
+protected:
+  // Parts around the word boundaries, and a few with common factors.
+  static std::vector<Number> operands() {
+    const char* texts[] = {
+        "0", "1", "-1", "2", "3/2", "-7/3", "1/6", "10", "5/18446744073709551615",
+        "4294967296", "-4294967297/65536", "9223372036854775807", "-9223372036854775808",
+        "18446744073709551615", "-18446744073709551615/2", "18446744073709551614/18446744073709551615",
+        "18446744073709551616", "-18446744073709551617/3", "1/18446744073709551616",
+        "340282366920938463463374607431768211455", "12345678901234567890123/98765",
+        "6148914691236517205/6148914691236517206", "-12297829382473034410/7",
+    };
+    std::vector<Number> out;
+    for (const char* t : texts) out.push_back(from_text(t));
+    return out;
+  }
+  static Number from_text(const char* text) {
+    Mpq r;
+    mpq_set_str(r, text, 10);
+    mpq_canonicalize(r);
+    return Number::exact(r);
+  }
+  static std::string text(mpq_srcptr r) {
+    char* s = mpq_get_str(nullptr, 10, r);
+    std::string out(s);
+    void (*free_function)(void*, std::size_t);
+    mp_get_memory_functions(nullptr, nullptr, &free_function);
+    free_function(s, std::strlen(s) + 1);
+    return out;
+  }
+};
+
+TEST_F(ExactAgainstGmp, FourOperations) {
+  const std::vector<Number> values = operands();
+  using Operation = Number (*)(const Number&, const Number&);
+  using GmpOperation = void (*)(mpq_ptr, mpq_srcptr, mpq_srcptr);
+  const std::pair<Operation, GmpOperation> operations[] = {
+      {Number::add, mpq_add}, {Number::sub, mpq_sub}, {Number::mul, mpq_mul}, {Number::div, mpq_div}};
+  for (const Number& a : values) {
+    for (const Number& b : values) {
+      for (const auto& [ours, gmp] : operations) {
+        if (ours == Number::div && b.is_zero()) continue;
+        Mpq expected;
+        gmp(expected, a.rational(), b.rational());
+        const Number r = ours(a, b);
+        ASSERT_TRUE(r.is_exact());
+        EXPECT_EQ(text(r.rational()), text(expected)) << text(a.rational()) << " and " << text(b.rational());
+        const std::uint64_t numerator_bits =
+            mpq_sgn(expected.get()) == 0 ? 0 : mpz_sizeinbase(mpq_numref(expected.get()), 2);
+        EXPECT_EQ(r.magnitude_bits(), numerator_bits + mpz_sizeinbase(mpq_denref(expected.get()), 2));
+        EXPECT_EQ(r.sign_bit(), mpq_sgn(expected.get()) < 0);
+        EXPECT_EQ(r.is_integer(), mpz_cmp_ui(mpq_denref(expected.get()), 1) == 0);
+      }
+    }
+  }
+}
+
+TEST_F(ExactAgainstGmp, CopiesMovesAndSigns) {
+  for (const Number& a : operands()) {
+    const std::string expected = text(a.rational());
+    Number copy = a;
+    Number moved = std::move(copy);
+    std::vector<Number> grown;  // moved again as the vector grows
+    for (int k = 0; k < 9; ++k) grown.push_back(moved);
+    for (const Number& g : grown) EXPECT_EQ(text(g.rational()), expected);
+    Mpq negated;
+    mpq_neg(negated, a.rational());
+    EXPECT_EQ(text(a.neg().rational()), text(negated));
+    EXPECT_EQ(text(a.abs().rational()), text(mpq_sgn(a.rational()) < 0 ? negated.get() : a.rational()));
+  }
+}
+
+TEST_F(ExactAgainstGmp, RoundedOnceToAnyPrecision) {
+  // Below 64 bits a numerator that is first rounded on its own would round twice.
+  for (const Number& a : operands()) {
+    for (mpfr_prec_t bits : {2, 24, 53, 63, 64, 65, 86, 199}) {
+      Mpfr expected(bits);
+      mpfr_set_q(expected, a.rational(), MPFR_RNDN);
+      const Number f = a.to_float(bits);
+      EXPECT_TRUE(mpfr_equal_p(f.flt(), expected.get())) << text(a.rational()) << " at " << bits;
+      EXPECT_EQ(mpfr_signbit(f.flt()), mpfr_signbit(expected.get()));
+    }
+  }
+}
+
+TEST(Number, IntegerWithinALimit) {
+  const struct {
+    Number n;
+    std::int64_t limit;
+    bool within;
+    std::int64_t value;
+  } cases[] = {
+      {Number::integer(1024), 1024, true, 1024},   {Number::integer(-1024), 1024, true, -1024},
+      {Number::integer(1025), 1024, false, 0},     {Number::ratio(3, 2), 1024, false, 0},
+      {Number::integer(0), 0, true, 0},            {Number::integer(-5).to_float(64), 1024, false, 0},
+  };
+  for (const auto& c : cases) {
+    std::int64_t value = 0;
+    EXPECT_EQ(c.n.integer_within(c.limit, value), c.within) << c.n.canonical_text();
+    if (c.within) {
+      EXPECT_EQ(value, c.value);
+    }
+  }
 }
 
 TEST(WorkingPrecision, DigitsToBits) {

@@ -195,7 +195,8 @@ TEST(Parser, Errors) {
 std::string statement(std::string_view text, ParsingMode m, const Context& context = {}) {
   try {
     const auto tokens = tokenize(text, mode(m));
-    const Statement s = parse_statement(tokens, m, context, Assignments::Allowed);
+    ExprArena nodes;
+    const Statement s = parse_statement(tokens, m, context, Assignments::Allowed, nodes);
     return (s.assigned ? *s.assigned + " := " : "") + sexpr(*s.expr);
   } catch (const CalcError& e) {
     return std::string(e.code()) + ": " + e.message();
@@ -282,7 +283,7 @@ TEST(Parser, LongChainsAreNotNesting) {
   // dropping it must not recurse.
   run_on_small_stack([] {
     const std::string sum = "1" + repeat("+1", 200'000);
-    const ExprPtr tree = parse_input(sum, mode(Strict), {});
+    const ParsedExpr tree = parse_input(sum, mode(Strict), {});
     const auto& root = std::get<node::Binary>(tree->node);
     EXPECT_EQ(root.op, BinaryOp::Add);
     const std::string product = "2" + repeat(" 2", 200'000);

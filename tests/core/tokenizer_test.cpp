@@ -93,6 +93,8 @@ TEST(Tokenizer, TokenLists) {
       {"1.234,5", de, "Number(1234.5)@0 End@7"},
       {",5 f(1,2)", de, "Number(.5)@0 Ident(f)@3 LParen@4 Number(1.2)@5 RParen@8 End@9"},
       {"1\u00A0000", nbsp, "Number(1000)@0 End@5"},
+      {"1.234,5e-3+2,5E2", de, "Number(1234.5e-3)@0 Plus@10 Number(2.5E2)@11 End@16"},
+      {"1\u00A0000.25e+1", nbsp, "Number(1000.25e+1)@0 End@11"},
       {"1 000", nbsp, "Number(1)@0 Number(000)@2 End@5"},
       // an NBSP outside a number is white space
       {"\u00A01", nbsp, "Number(1)@1 End@2"},
@@ -244,6 +246,8 @@ TEST(NumberLiteral, Values) {
       {"12345678901234567890.5", "24691357802469135781/2"},
       {"18446744073709551616", "18446744073709551616"},  // 2^64: past the small-integer shortcut
       {"9999999999999999999", "9999999999999999999"},    // 19 digits: the largest shortcut
+      {".1234567890123456789", "1234567890123456789/10000000000000000000"},
+      {"99999999.999999999990", "9999999999999999999/100000000000"},  // 20 digits, reduced
       {"1e0000000000000000000005", "100000"},            // leading zeros in the exponent
       {"-1", "invalid"},
       {"+1", "invalid"},
@@ -289,6 +293,51 @@ TEST(NumberLiteral, LargestScaleIsAccepted) {
 
 TEST(NumberLiteral, TenMegabytesOfDigitsIsRefusedWithoutBigNumbers) {
   EXPECT_EQ(literal(std::string(10'000'000, '9')), "exact-too-large");
+}
+
+}  // namespace
+}  // namespace tallora
+
+namespace tallora {
+namespace {
+
+// With separators of one byte, ASCII text is read byte by byte; the general scanner must agree
+// on every token and every error.
+TEST(Tokenizer, ByteReadingAgreesWithTheScanner) {
+  const std::string_view pieces[] = {
+      "0", "7", "12", "1e", "2.5e-3", "1,234.5",             // numbers
+      ".", ",", "e", "E", "+", "-", "(", ")", "*", "/", "^", "=",  // separators and operators
+      "x", "_a", "to", " ", "\t", "\u00A0",                     // names and white space
+      "$", std::string_view("\0", 1), "×", "−", "µ",          // other characters
+      "\xFF", "\xC3", "\xE2\x82",                              // not UTF-8
+  };
+  const std::pair<char32_t, std::optional<char32_t>> separators[] = {
+      {U'.', U','}, {U',', U'.'}, {U'1', U'2'}, {U'+', U'-'}, {U'e', U'x'}, {U' ', U'_'}, {U'.', std::nullopt},
+  };
+  std::uint64_t seed = 17;
+  const auto next = [&] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::size_t>(seed >> 33);
+  };
+  for (int k = 0; k < 20000; ++k) {
+    std::string text;
+    for (std::size_t n = next() % 9; n > 0; --n) text += pieces[next() % std::size(pieces)];
+    const auto& [decimal, grouping] = separators[next() % std::size(separators)];
+    CalculationSettings s = locale_input(decimal, grouping.value_or(U','));
+    if (!grouping) s.decimal_input = false;
+    std::string fast, general;
+    try {
+      fast = describe(tokenize(text, s));
+    } catch (const CalcError& e) {
+      fast = e.message();
+    }
+    try {
+      general = describe(detail::tokenize_by_scanner(text, s));
+    } catch (const CalcError& e) {
+      general = e.message();
+    }
+    ASSERT_EQ(fast, general) << '"' << text << "\" with separators " << static_cast<unsigned>(decimal);
+  }
 }
 
 }  // namespace

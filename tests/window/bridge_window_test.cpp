@@ -75,7 +75,13 @@ TEST_F(PageBridge, TheSettingsWindowOpensOnItsCategoryAndClosesItself) {
   for (const auto& handle : session.window_handles()) {
     session.switch_to(handle);
     if (session.url().ends_with("/settings.html")) {
-      EXPECT_EQ(session.invoke("take_settings_category")["value"], "widget");
+      // The page takes the pending category at its boot and opens on it; nothing is left after.
+      EXPECT_TRUE(wait_until(
+          [&] {
+            return session.execute("return document.documentElement.hasAttribute('data-booting') ? null : "
+                                   "!document.getElementById('settings-panel-widget').hidden") == true;
+          },
+          5s));
       EXPECT_EQ(session.invoke("take_settings_category")["value"], nullptr);
       // The page goes away with its window: close after this script has answered.
       session.execute("setTimeout(() => window.__TALLORA__.invoke('plugin:window|close'), 100); return null;");

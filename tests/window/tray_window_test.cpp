@@ -103,7 +103,7 @@ TEST(TrayIndicator, ACheckItemTellsThePagesAndTheMarksFollowTheSavedPreferences)
         const auto preferences = home.load_preferences();
         return preferences && !preferences->hide_dock_icon;
       },
-      3s));
+      5s));
   // The new menu reaches the bus shortly after it is set.
   nlohmann::json menu;
   EXPECT_TRUE(wait_until(

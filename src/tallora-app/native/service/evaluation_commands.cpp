@@ -73,7 +73,12 @@ CommandResult evaluate_document_lines(AppState& state, const nlohmann::json& arg
 }
 
 CommandResult evaluate_expression(AppState& state, const ExpressionRequest& request) {
-  const auto& [input, calculation, display, automatic_ans, commit_result, last_result] = request;
+  const std::string& input = request.input;
+  const CalculationSettings& calculation = request.calculation;
+  const DisplaySettings& display = request.display;
+  const bool automatic_ans = request.automatic_ans;
+  const bool commit_result = request.commit_result;
+  const std::optional<std::string>& last_result = request.last_result;
   if (auto problem = check_settings(calculation, display)) return reject({"settings", std::string(*problem), {}});
   if (auto too_long = expression_bound_failure(input)) return reject_internal(*too_long);
 
@@ -129,7 +134,10 @@ CommandResult evaluate_expression(AppState& state, const ExpressionRequest& requ
 }
 
 CommandResult evaluate_document_lines(AppState& state, const DocumentRequest& request) {
-  const auto& [lines, calculation, display, automatic_ans] = request;
+  const std::vector<std::string>& lines = request.lines;
+  const CalculationSettings& calculation = request.calculation;
+  const DisplaySettings& display = request.display;
+  const bool automatic_ans = request.automatic_ans;
   if (auto problem = check_settings(calculation, display)) return CommandResult::failure_message(*problem);
   if (auto too_long = document_bound_failure(lines)) return CommandResult::failure_message(*too_long);
 

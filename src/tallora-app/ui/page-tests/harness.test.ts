@@ -104,7 +104,10 @@ pageTest('the settings window opens on its category; each page is driven by its 
 
   const settings = await app.page('settings');
   await app.windowOf('settings');
-  expect(await settings.invoke('take_settings_category')).toEqual({ ok: true, value: 'widget' });
+  // The page takes the pending category at its boot and opens on it; nothing is left after.
+  await settings.waitFor(() => !document.documentElement.hasAttribute('data-booting'));
+  expect(await settings.evaluate(() => document.getElementById('settings-panel-widget')!.hidden)).toBe(false);
+  expect(await settings.invoke('take_settings_category')).toEqual({ ok: true, value: null });
   // Back and forth: every call lands in its own page.
   expect(await app.main.evaluate(() => document.title)).toBe('Tallora');
   expect(await settings.evaluate(() => document.title)).toBe('Tallora Settings');

@@ -1,8 +1,10 @@
-// Key sounds in WebKitGTK: the embedded clips decode, and what the engine plays reaches a
-// sound card of the test's own.
+// Key sounds in WebKitGTK: the embedded clips decode, what the engine plays reaches a sound
+// card of the test's own, and a key pressed in the main window clicks only while key sound is on.
 import { expect } from 'vitest';
+import type { TimingRecord } from '../src/sound-diagnostics';
 import type * as Engine from '../src/sound-engine';
-import { pageTest, SILENCE_PEAK } from './support';
+import { currentTermsVersion } from '../src/terms';
+import { pageTest, SILENCE_PEAK, type App } from './support';
 
 interface SoundPage {
   soundContext: AudioContext;
@@ -62,4 +64,45 @@ pageTest('every style\'s clips decode in the web view, and a key sound reaches t
   });
   expect(outcome).toBe('scheduled');
   expect((await audio.loudnessSince(before, 1000)).peak).toBeGreaterThan(SILENCE_PEAK * 10);
+});
+
+/** Opens the main page again with the "soundDebug" flag, which records the sound manager's timings. */
+async function withSoundDiagnostics(app: App): Promise<void> {
+  await app.main.run((session) => session.navigate('tallora://localhost/index.html?soundDebug'));
+  await app.main.waitFor(() => window.talloraSoundDiagnostics !== undefined && !document.documentElement.dataset.booting);
+}
+
+function lastTiming(app: App): Promise<TimingRecord | undefined> {
+  return app.main.evaluate(() => window.talloraSoundDiagnostics!.timings().at(-1));
+}
+
+pageTest('a key pressed with the pointer clicks, and is silent once key sound is switched off', async ({ launch }) => {
+  const app = await launch({
+    audio: true,
+    seed: { preferences: { accepted_terms_version: currentTermsVersion, key_sound: true } },
+  });
+  const audio = app.audio!;
+  await withSoundDiagnostics(app);
+  const key = '.keypad [data-action="7"]';
+
+  // The first press starts the audio output, which loses the start of whatever it plays first.
+  await app.main.click(key);
+  await app.main.waitFor(() => window.talloraSoundDiagnostics!.state() === 'ready');
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  let mark = audio.mark();
+  await app.main.click(key);
+  expect((await audio.loudnessSince(mark, 800)).peak).toBeGreaterThan(SILENCE_PEAK * 10);
+  expect(await lastTiming(app)).toMatchObject({ role: 'key', origin: 'pointer', outcome: 'scheduled' });
+
+  await app.main.click('#toggle-sound');
+  await app.main.waitFor(() => window.talloraSoundDiagnostics!.state() === 'disposed');
+  mark = audio.mark();
+  await app.main.click(key);
+  expect((await audio.loudnessSince(mark, 800)).peak).toBeLessThan(SILENCE_PEAK);
+  expect(await app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value)).toBe('777');
+
+  // Switched on again, the button confirms with a click of its own, on a new audio context.
+  await app.main.click('#toggle-sound');
+  await app.main.waitFor(() => window.talloraSoundDiagnostics!.timings().at(-1)?.origin === 'activation');
+  expect(await lastTiming(app)).toMatchObject({ role: 'key', origin: 'activation', outcome: 'scheduled' });
 });

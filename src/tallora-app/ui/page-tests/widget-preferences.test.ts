@@ -1,5 +1,6 @@
 // The widget follows preferences saved elsewhere while it is open: the terms agreed to in the
-// main window open its field, and a theme chosen in the settings repaints it.
+// main window open its field, a theme chosen in the settings repaints it, and a change of
+// motion or number format from another page re-applies.
 import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/terms';
 import { DEFAULT_STORED_PREFERENCES, display, pageTest, type Page, type StoredRecord } from './support';
@@ -28,30 +29,63 @@ pageTest('until the terms are agreed to the field is shut; agreeing in the main 
     placeholder: 'Agree to the Terms in Tallora first',
     focused: false,
   });
+  // Keys reach the page, but not the shut field.
+  await widget.evaluate(() => {
+    const page = window as unknown as { keysReleased: number };
+    page.keysReleased = 0;
+    document.addEventListener('keyup', () => (page.keysReleased += 1));
+  });
   await display.typeText('12');
+  await widget.waitFor(() => (window as unknown as { keysReleased: number }).keysReleased === 2);
   expect(await widget.evaluate(() => (document.getElementById('widget-input') as HTMLInputElement).value)).toBe('');
 
-  await save(app.main, { accepted_terms_version: currentTermsVersion });
+  // The main window's terms gate.
+  await app.main.waitFor(() => (document.getElementById('terms-dialog') as HTMLDialogElement | null)?.open);
+  await app.main.click('#terms-agree');
   await widget.waitFor(() => !(document.getElementById('widget-input') as HTMLInputElement).disabled);
   expect(await fieldState(widget)).toEqual({ disabled: false, placeholder: 'Calculate', focused: true });
   await display.typeText('12');
-  expect(await widget.evaluate(() => (document.getElementById('widget-input') as HTMLInputElement).value)).toBe('12');
+  await widget.waitFor(() => (document.getElementById('widget-input') as HTMLInputElement).value === '12');
 });
 
-pageTest('a theme, font theme and motion saved in the settings reach the open widget', async ({ launch }) => {
-  const agreed = { accepted_terms_version: currentTermsVersion };
-  const app = await launch({ windowManager: true, seed: { preferences: { ...agreed, theme: 'light' } } });
+pageTest('a theme and font theme chosen in the settings reach the open widget', async ({ launch }) => {
+  const preferences = { accepted_terms_version: currentTermsVersion, theme: 'light' };
+  const app = await launch({ windowManager: true, seed: { preferences } });
   await display.pressKeys('ctrl+shift+space');
   await app.windowOf('widget');
   const widget = await app.page('widget');
   await widget.waitFor(() => document.documentElement.dataset.theme === 'light');
   expect(await widget.rootData()).toMatchObject({ theme: 'light', fontTheme: 'veloma', motion: 'system' });
 
-  expect(await app.main.invoke('show_settings_window', { category: null })).toEqual({ ok: true, value: null });
+  expect(await app.main.invoke('show_settings_window', { category: 'appearance' })).toEqual({ ok: true, value: null });
   const settings = await app.page('settings');
-  await save(settings, { ...agreed, theme: 'dark', font_theme: 'retro-lcd', motion: 'reduce' });
+  await settings.waitFor(() => !document.documentElement.hasAttribute('data-booting'));
+  await settings.click('[data-setting-segment="theme"] [data-value="dark"]');
   await widget.waitFor(() => document.documentElement.dataset.theme === 'dark');
-  expect(await widget.rootData()).toMatchObject({ theme: 'dark', fontTheme: 'retro-lcd', motion: 'reduce' });
   // The palette really changes: the field's text takes the dark palette's ink.
   await widget.waitFor(() => getComputedStyle(document.getElementById('widget-input')!).color === 'rgb(242, 240, 232)');
+
+  await settings.evaluate(() => {
+    const select = document.getElementById('settings-font-theme') as HTMLSelectElement;
+    select.value = 'retro-lcd';
+    select.dispatchEvent(new Event('change', { bubbles: true }));
+  });
+  await widget.waitFor(() => document.documentElement.dataset.fontTheme === 'retro-lcd');
+});
+
+pageTest('preferences saved by another page re-apply the motion and the number format', async ({ launch }) => {
+  const agreed = { accepted_terms_version: currentTermsVersion };
+  const app = await launch({ windowManager: true, seed: { preferences: agreed } });
+  await display.pressKeys('ctrl+shift+space');
+  await app.windowOf('widget');
+  const widget = await app.page('widget');
+  await widget.waitFor(() => document.activeElement?.id === 'widget-input');
+  await display.typeText('1234.5');
+  await widget.waitFor(() => (document.getElementById('widget-input') as HTMLInputElement).value === '1,234.5');
+
+  await save(app.main, { ...agreed, motion: 'reduce', decimal_separator: 'comma', grouping_separator: 'period' });
+  await widget.waitFor(() => document.documentElement.dataset.motion === 'reduce');
+  await widget.waitFor(() => (document.getElementById('widget-input') as HTMLInputElement).value === '1.234,5');
+  await display.pressKeys('Return');
+  await widget.waitFor(() => document.getElementById('widget-result')?.textContent === '1.234,5');
 });

@@ -24,7 +24,7 @@ import { keypadInsertText } from './keypad';
 import { notify } from './notice';
 import { setPreferences, state, updateState, withBusy } from './store';
 import { createCalculatorEvaluation, IDLE_RESULT } from './calculator-evaluation';
-import { fitExpression, fitResult } from './calculator-fit';
+import { fitDisplay, type DisplayFit } from './calculator-fit';
 import { restartAnimation } from './calculator-animation';
 import { isMemoryAction, memoryAfter } from './memory';
 
@@ -54,6 +54,11 @@ let selectionEnd = 0;
 let composing = false;
 let suggestion: RecoverySuggestion | undefined;
 let copiedTimer: ReturnType<typeof setTimeout> | undefined;
+/** What the type was last fitted to: fitting runs only when these change. */
+let fittedResult = '';
+let fittedExpression = '';
+/** The preferences that size the type: when they change the elements are measured again. */
+let fittedType = '';
 
 const COPIED_FOR_MS = 1800;
 
@@ -288,7 +293,8 @@ function syncExpressionField(): void {
   if (field.value !== text) field.value = text;
   if (field.ownerDocument.activeElement === field) {
     const at = (position: number): number => map[position] ?? text.length;
-    field.setSelectionRange(at(caret), at(selectionEnd));
+    const [start, end] = [at(caret), at(selectionEnd)];
+    if (field.selectionStart !== start || field.selectionEnd !== end) field.setSelectionRange(start, end);
   }
 }
 
@@ -300,7 +306,24 @@ function renderEcho(): void {
     ? `${highlightExpression(localizeExpression(equation, preferences).text, new Set())}<span class="expression-equals"> =</span>`
     : highlightExpression(localizeExpression(state.expression, preferences).text, new Set());
   if (echo.innerHTML !== markup) echo.innerHTML = markup;
-  fitExpression(parts().box, echo, equation !== '');
+}
+
+/** Fits the texts that changed since they were last fitted (each trial costs a layout). */
+function fitChanged(): void {
+  const { box, echo, result } = parts();
+  const { fontTheme, largeDisplay, mode, density } = state.preferences;
+  const committed = state.committedEquation !== '';
+  const typeKey = `${fontTheme}|${largeDisplay}|${mode}|${density}`;
+  const expressionKey = `${echo.innerHTML}|${committed}`;
+  const resultKey = state.displayedResult;
+  const remeasure = typeKey !== fittedType;
+  const fit: DisplayFit = { remeasure };
+  if (remeasure || expressionKey !== fittedExpression) fit.expression = { box, echo, committed };
+  if (remeasure || resultKey !== fittedResult) fit.result = result;
+  fittedType = typeKey;
+  fittedExpression = expressionKey;
+  fittedResult = resultKey;
+  if (fit.expression || fit.result) fitDisplay(fit);
 }
 
 function renderError(): void {
@@ -339,10 +362,10 @@ function render(): void {
   card.dataset.committed = String(committed);
   result.dataset.state = committed ? 'committed' : state.expression.trim() === '' ? 'idle' : 'preview';
   if (result.textContent !== state.displayedResult) result.textContent = state.displayedResult;
-  fitResult(result);
   renderEcho();
   renderError();
   renderBadges();
+  fitChanged();
 }
 
 function bindField(): void {
@@ -403,8 +426,11 @@ function bindField(): void {
   chip.addEventListener('click', () => applySuggestion());
   copy.addEventListener('click', () => calculatorAction('copy-result'));
   complexSwitch.addEventListener('click', () => setComplexMode(!state.complexMode));
-  new ResizeObserver(() => fitExpression(box, parts().echo, state.committedEquation !== '')).observe(box);
-  new ResizeObserver(() => fitResult(parts().result)).observe(parts().result);
+  // The display stack's size follows the window, never its own text.
+  new ResizeObserver(() => {
+    const { echo, result } = parts();
+    fitDisplay({ expression: { box, echo, committed: state.committedEquation !== '' }, result, remeasure: true });
+  }).observe(parts().stack);
 }
 
 /** An edit of the field: the new canonical text and selection, then a preview or a cleared error. */

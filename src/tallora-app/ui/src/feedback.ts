@@ -95,19 +95,6 @@ export function createFeedback(
   };
 }
 
-/**
- * Sounds a click on a key (an element with data-action) as an activation; answers the remover.
- * A page whose click router sounds its keys itself does not need this.
- */
-export function bindKeyActivation(target: Document, feedback: Pick<Feedback, 'action'>): () => void {
-  const onClick = (event: Event): void => {
-    const key = event.target instanceof Element ? event.target.closest<HTMLElement>('[data-action]') : null;
-    if (key?.dataset.action) feedback.action(key.dataset.action, 'activation', event);
-  };
-  target.addEventListener('click', onClick);
-  return () => target.removeEventListener('click', onClick);
-}
-
 /** A light tap for a key press, a selection tick for an armed swipe or the key-sound toggle. */
 export type HapticKind = 'impact' | 'selection';
 

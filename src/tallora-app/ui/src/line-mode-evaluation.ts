@@ -1,6 +1,6 @@
-// When Line mode evaluates its document, and which answers it keeps: every edit restarts a 0 ms
-// timer, so a burst of edits in one turn sends one request, and only the newest request's answer
-// is applied.
+// When Line mode evaluates its document, and which answers it keeps: the edits of one turn of the
+// event loop send one request, at the end of that turn, and only the newest request's answer is
+// applied.
 import { documentSummary, type LineResult } from './line-document';
 
 /** What the evaluation reads and changes in the page. */
@@ -21,7 +21,7 @@ export interface DocumentEvaluationPorts {
 export interface DocumentEvaluation {
   /** Evaluates the document at once; resolves when its answer has been applied or dropped. */
   evaluateNow(): Promise<void>;
-  /** Evaluates on the next turn of the event loop, once for any number of calls in this one. */
+  /** Evaluates once the current task is done, once for any number of calls in it. */
   schedule(): void;
 }
 
@@ -29,7 +29,7 @@ export const SUMMARY_DELAY_MS = 1000;
 
 export function createDocumentEvaluation(ports: DocumentEvaluationPorts): DocumentEvaluation {
   let sequence = 0;
-  let timer: ReturnType<typeof setTimeout> | undefined;
+  let scheduled = false;
   let summaryTimer: ReturnType<typeof setTimeout> | undefined;
 
   function announceSummaryLater(results: LineResult[]): void {
@@ -42,8 +42,7 @@ export function createDocumentEvaluation(ports: DocumentEvaluationPorts): Docume
   }
 
   async function evaluateNow(): Promise<void> {
-    if (timer !== undefined) clearTimeout(timer);
-    timer = undefined;
+    scheduled = false;
     const lines = ports.lines();
     sequence += 1;
     const mine = sequence;
@@ -62,8 +61,13 @@ export function createDocumentEvaluation(ports: DocumentEvaluationPorts): Docume
   return {
     evaluateNow,
     schedule() {
-      if (timer !== undefined) clearTimeout(timer);
-      timer = setTimeout(() => void evaluateNow(), 0);
+      if (scheduled) return;
+      scheduled = true;
+      // At the end of this task rather than on a timer: the request leaves before the page draws
+      // the edit, and its answer can be in the same frame.
+      queueMicrotask(() => {
+        if (scheduled) void evaluateNow();
+      });
     },
   };
 }

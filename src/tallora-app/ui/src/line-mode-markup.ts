@@ -21,7 +21,7 @@ export function lineModeMarkup(): string {
     </div>
     <div class="line-gutter"><ol id="line-gutter" class="line-gutter-track"></ol></div>
   </div>
-  <div id="line-error-container" class="line-error-container">
+  <div id="line-error-container" class="line-error-container" data-visible="false">
     <p id="line-error" class="line-error" role="alert"></p>
     <button id="line-recovery-chip" class="recovery-chip" type="button" hidden>Apply line suggestion</button>
   </div>

@@ -6,11 +6,18 @@ import { canonicalizeInput, localizeExpression, type EditingPreferences, type Ma
 
 type Convert = (line: string, preferences: EditingPreferences) => MappedText;
 
+/** A converted document: its text, and where each position of the source text went. */
+export interface ConvertedDocument {
+  text: string;
+  /** The position in `text` of position `index` (0 to its length) of the source text. */
+  position(index: number): number;
+}
+
 /** Converts a whole document line by line, reusing the lines it converted last time. */
-export function createLineConverter(convert: Convert): (text: string, preferences: EditingPreferences) => MappedText {
+export function createLineConverter(convert: Convert): (text: string, preferences: EditingPreferences) => ConvertedDocument {
   let cache = new Map<string, MappedText>();
   let cachedFor: EditingPreferences | undefined;
-  let last: { text: string; converted: MappedText } | undefined;
+  let last: { text: string; converted: ConvertedDocument } | undefined;
   return (text, preferences) => {
     if (preferences !== cachedFor) {
       cache = new Map();
@@ -19,26 +26,41 @@ export function createLineConverter(convert: Convert): (text: string, preference
     }
     if (last?.text === text) return last.converted;
     const next = new Map<string, MappedText>();
-    let out = '';
-    const map: number[] = [];
     const lines = text.split('\n');
-    lines.forEach((line, index) => {
+    const parts: MappedText[] = [];
+    // Where each line starts, in the source and in the result.
+    const sourceStarts: number[] = [];
+    const resultStarts: number[] = [];
+    let source = 0;
+    let result = 0;
+    for (const line of lines) {
       const converted = next.get(line) ?? cache.get(line) ?? convert(line, preferences);
       next.set(line, converted);
-      if (index > 0) {
-        // The line break before this line.
-        map.push(out.length);
-        out += '\n';
-      }
-      const base = out.length;
-      // Each line's last entry (its end) is the next line's break, pushed above.
-      for (let at = 0; at < converted.map.length - 1; at += 1) map.push(base + (converted.map[at] ?? 0));
-      out += converted.text;
-    });
-    map.push(out.length);
+      parts.push(converted);
+      sourceStarts.push(source);
+      resultStarts.push(result);
+      // Each line but the last is followed by its line break, kept as it is.
+      source += line.length + 1;
+      result += converted.text.length + 1;
+    }
     cache = next;
-    last = { text, converted: { text: out, map } };
-    return last.converted;
+    const converted: ConvertedDocument = {
+      text: parts.map((part) => part.text).join('\n'),
+      position(index) {
+        let low = 0;
+        let high = sourceStarts.length - 1;
+        while (low < high) {
+          const middle = (low + high + 1) >> 1;
+          if ((sourceStarts[middle] ?? 0) <= index) low = middle;
+          else high = middle - 1;
+        }
+        const part = parts[low]!;
+        const offset = Math.max(0, index - (sourceStarts[low] ?? 0));
+        return (resultStarts[low] ?? 0) + (part.map[Math.min(offset, part.map.length - 1)] ?? part.text.length);
+      },
+    };
+    last = { text, converted };
+    return converted;
   };
 }
 

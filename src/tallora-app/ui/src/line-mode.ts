@@ -2,7 +2,7 @@
 // it, the error of the line being worked on, the defined variables and a result bar.
 import { constantSearchText } from './completion';
 import { constantsCatalog, onConstantsCatalog } from './constants-catalog';
-import { parenthesizeText, recoverySuggestion, type MappedText } from './editing';
+import { parenthesizeText, recoverySuggestion } from './editing';
 import { createDocumentHighlighter, learnConstantIdentifiers } from './highlight';
 import { copyText, describeError, evaluateDocumentLines, requireElement } from './ipc';
 import {
@@ -19,7 +19,7 @@ import { createDocumentEvaluation, type DocumentEvaluation } from './line-mode-e
 import { replaceFieldText } from './line-mode-insert';
 import { gutterCells, variablesCountText, variablesMarkup } from './line-mode-markup';
 import { patchRows } from './line-mode-patch';
-import { canonicalDocument, localizedDocument } from './line-mode-text';
+import { canonicalDocument, localizedDocument, type ConvertedDocument } from './line-mode-text';
 import { notify } from './notice';
 import { setDocument, setPreferences, state, updateState, withBusy, type UiState } from './store';
 
@@ -29,13 +29,12 @@ export { lineModeMarkup, lineModeMarkup as lineModePanelMarkup } from './line-mo
 const COPY_FEEDBACK_MS = 1400;
 
 interface Elements {
-  field: HTMLElement;
   input: HTMLTextAreaElement;
   echo: HTMLElement;
   gutter: HTMLElement;
+  errorBox: HTMLElement;
   error: HTMLElement;
   chip: HTMLButtonElement;
-  resultText: HTMLElement;
   copy: HTMLButtonElement;
   handle: HTMLButtonElement;
   count: HTMLElement;
@@ -62,7 +61,7 @@ function lines(): string[] {
   return splitDocumentLines(state.document);
 }
 
-function localized(text: string): MappedText {
+function localized(text: string): ConvertedDocument {
   return localizedDocument(text, state.preferences);
 }
 
@@ -74,7 +73,7 @@ export function evaluateDocumentNow(): Promise<void> {
   return (evaluation ??= createEvaluation()).evaluateNow();
 }
 
-/** Evaluates the document on the next turn of the event loop. */
+/** Evaluates the document once the current task is done: the edits of one turn send one request. */
 export function scheduleDocumentEvaluation(): void {
   (evaluation ??= createEvaluation()).schedule();
 }
@@ -82,7 +81,16 @@ export function scheduleDocumentEvaluation(): void {
 function createEvaluation(): DocumentEvaluation {
   return createDocumentEvaluation({
     lines,
-    evaluate: (documentLines) => withBusy(() => evaluateDocumentLines(documentLines, state.preferences)),
+    evaluate: (documentLines) =>
+      withBusy(async () => {
+        // The keystroke benchmark splits its time at these marks.
+        performance.mark('tallora-line-request');
+        try {
+          return await evaluateDocumentLines(documentLines, state.preferences);
+        } finally {
+          performance.mark('tallora-line-answer');
+        }
+      }),
     applyResults: (results) => updateState({ lineResults: results }),
     applyFailure: (failure) => {
       updateState({ lineResults: [] });
@@ -103,13 +111,13 @@ function takeFieldText(input: HTMLTextAreaElement): void {
     // The field is left alone while the input method works; what is stored is canonical still.
     setDocument(canonical.text);
   } else {
-    const start = canonical.map[input.selectionStart] ?? canonical.text.length;
-    const end = canonical.map[input.selectionEnd] ?? start;
+    const start = canonical.position(input.selectionStart);
+    const end = canonical.position(input.selectionEnd);
     setDocument(canonical.text);
     const display = localized(canonical.text);
     if (input.value !== display.text) {
       input.value = display.text;
-      input.setSelectionRange(display.map[start] ?? display.text.length, display.map[end] ?? display.text.length);
+      input.setSelectionRange(display.position(start), display.position(end));
     }
   }
   drawEcho();
@@ -138,6 +146,7 @@ export function insertAtLineCaret(text: string): void {
   const input = elements?.input;
   if (!input) return;
   replaceFieldText(input, input.selectionStart, input.selectionEnd, text, 'insertText');
+  revealCaret();
 }
 
 /** Wraps the caret's line, or the selection, in parentheses as one undoable edit. */
@@ -157,6 +166,16 @@ export function parenthesizeLine(): void {
   trackFocusedLine();
 }
 
+/** Brings the caret's line into view; placing the caret from a script does not. */
+function revealCaret(): void {
+  if (!elements) return;
+  drawEcho();
+  const { input, echo } = elements;
+  const row = echo.children[lineIndexAt(input.value, input.selectionEnd)];
+  // jsdom, where the page's logic is tested, lays nothing out and has no scrolling.
+  row?.scrollIntoView?.({ block: 'nearest' });
+}
+
 /** Focuses the editor with the caret after the last character. */
 export function focusLineEnd(): void {
   const input = elements?.input;
@@ -165,6 +184,7 @@ export function focusLineEnd(): void {
   const text = localized(state.document).text;
   if (input.value !== text) input.value = text;
   input.setSelectionRange(text.length, text.length);
+  revealCaret();
 }
 
 export function closeCompletion(): void {
@@ -235,8 +255,15 @@ export async function copyFocusedLineResult(): Promise<void> {
 // ---------------------------------------------------------------------------------------
 // Drawing
 
+/** Whether the catalog was asked for, to colour the constants a document names. */
+let catalogAsked = false;
+
 function drawEcho(): void {
   if (!elements) return;
+  if (!catalogAsked && state.document.includes('_')) {
+    catalogAsked = true;
+    void constantsCatalog();
+  }
   const names = new Set(definedVariables(state.lineResults).keys());
   const source = composing ? elements.input.value : localized(state.document).text;
   const rows = highlightRows(source, names).map((line) => `<div class="line-row">${line}</div>`);
@@ -266,12 +293,6 @@ function fitGutterRows(): void {
     const cell = cells[index] as HTMLElement;
     if (cell.style.height !== height) cell.style.height = height;
   }
-  followScroll();
-}
-
-function followScroll(): void {
-  if (!elements) return;
-  elements.gutter.style.setProperty('--scroll', `${elements.field.scrollTop}px`);
 }
 
 let gutterFor: { document: string; results: UiState['lineResults']; policy: string } | undefined;
@@ -289,9 +310,10 @@ function drawGutter(current: UiState): void {
 
 function drawError(current: UiState): void {
   if (!elements) return;
-  const { error, chip } = elements;
+  const { error, chip, errorBox } = elements;
   const text = lineErrorText(current.lineResults, current.focusedLine, previousLine);
   if (error.textContent !== text) error.textContent = text;
+  errorBox.dataset.visible = String(text !== '');
   // The chip repairs the focused line, so it is offered only for that line's own error.
   const own = current.lineResults[current.focusedLine]?.error === text;
   const suggestion = text !== '' && own ? recoverySuggestion(text, lines()[current.focusedLine] ?? '') : undefined;
@@ -313,18 +335,6 @@ function drawVariables(current: UiState): void {
   elements.strip.classList.toggle('is-open', current.variablesOpen);
 }
 
-function drawResultBar(current: UiState): void {
-  if (!elements) return;
-  const inLineMode = current.preferences.mode === 'line';
-  const text = inLineMode ? lineStatusText() : '';
-  const copy = inLineMode ? lineResultCopyText() : undefined;
-  if (elements.resultText.textContent !== text) elements.resultText.textContent = text;
-  elements.copy.hidden = copy === undefined;
-  const label = copy === undefined ? 'Copy line result' : `Copy line result ${copy}`;
-  elements.copy.setAttribute('aria-label', label);
-  elements.copy.title = label;
-}
-
 function render(current: UiState): void {
   if (!elements) return;
   const { input } = elements;
@@ -336,7 +346,6 @@ function render(current: UiState): void {
   drawEcho();
   drawError(current);
   drawVariables(current);
-  drawResultBar(current);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -379,7 +388,7 @@ function onVariableClick(event: Event): void {
 }
 
 function bindEvents(page: Document, els: Elements): void {
-  const { input, field } = els;
+  const { input } = els;
   input.addEventListener('input', () => takeFieldText(input));
   input.addEventListener('compositionstart', () => {
     composing = true;
@@ -416,7 +425,6 @@ function bindEvents(page: Document, els: Elements): void {
   page.addEventListener('selectionchange', () => {
     if (page.activeElement === input) trackFocusedLine();
   });
-  field.addEventListener('scroll', followScroll, { passive: true });
   if (typeof ResizeObserver !== 'undefined') new ResizeObserver(() => fitGutterRows()).observe(els.echo);
   const view = page.defaultView;
   view?.visualViewport?.addEventListener('resize', () => completion?.close());
@@ -434,13 +442,12 @@ export function initLineMode(page: Document = document): (current: UiState) => v
   const input = requireElement<HTMLTextAreaElement>('line-input', page);
   const handle = requireElement<HTMLButtonElement>('variables-handle', page);
   elements = {
-    field: requireElement('line-field', page),
     input,
     echo: requireElement('line-echo', page),
     gutter: requireElement('line-gutter', page),
+    errorBox: requireElement('line-error-container', page),
     error: requireElement('line-error', page),
     chip: requireElement<HTMLButtonElement>('line-recovery-chip', page),
-    resultText: requireElement('line-result-text', page),
     copy: requireElement<HTMLButtonElement>('line-status-copy', page),
     handle,
     count: requireElement('variables-count', page),

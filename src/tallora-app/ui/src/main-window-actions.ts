@@ -2,6 +2,7 @@
 // switching modes, opening settings, the theme and key-sound toggles, recalling History.
 import { focusExpressionEnd, previewExpression } from './calculator';
 import { modeStatusText, nextTheme, tapeExpression } from './editing';
+import { hapticFeedback, type HapticKind } from './feedback';
 import { describeError, showSettingsWindow } from './ipc';
 import { closeCompletion, evaluateDocumentNow, focusLineEnd, resetLineStatus } from './line-mode';
 import { anyDialogOpen, historyDrawerOpen, setHistoryDrawer } from './main-window-panes';
@@ -64,10 +65,21 @@ export function cycleTheme(): void {
   updateState({ status: THEME_STATUS[theme] });
 }
 
+/** A haptic tap where the shell offers one (mobile shells only; the desktop never vibrates). */
+export function haptic(kind: HapticKind): void {
+  const transport = window.__TALLORA__;
+  hapticFeedback(kind, {
+    enabled: state.preferences.haptics,
+    family: currentCapabilities().family,
+    invoke: transport ? (command, args) => transport.invoke(command, args) : undefined,
+  });
+}
+
 export function toggleKeySound(): void {
   const preferences = { ...state.preferences, keySound: !state.preferences.keySound };
   setPreferences(preferences);
   updateState({ status: preferences.keySound ? 'Key sound on' : 'Key sound off' });
+  haptic('selection');
   if (preferences.keySound) playActivationSound(preferences);
 }
 

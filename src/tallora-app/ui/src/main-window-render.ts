@@ -15,6 +15,15 @@ import type { KeyGestures } from './swipe';
 const THEME_ICONS = { system: 'half-circle', light: 'sun', dark: 'moon' } as const;
 
 let announced = '';
+
+/** Writes a data attribute only when it changes: every write makes the page restyle. */
+function setData(element: HTMLElement, key: string, value: string): void {
+  if (element.dataset[key] !== value) element.dataset[key] = value;
+}
+
+function setAttribute(element: HTMLElement, name: string, value: string): void {
+  if (element.getAttribute(name) !== value) element.setAttribute(name, value);
+}
 let shownThemeIcon = '';
 let shownSoundIcon = '';
 
@@ -28,18 +37,19 @@ function renderLineResultBar(page: Document): void {
   const copy = page.getElementById('line-status-copy');
   if (!text || !copy) return;
   const inLine = state.preferences.mode === 'line';
-  text.textContent = inLine ? lineStatusText() : '';
+  const status = inLine ? lineStatusText() : '';
+  if (text.textContent !== status) text.textContent = status;
   const copyText = inLine ? lineResultCopyText() : undefined;
-  copy.hidden = copyText === undefined;
-  if (copyText !== undefined) copy.setAttribute('aria-label', `Copy line result ${copyText}`);
+  if (copy.hidden !== (copyText === undefined)) copy.hidden = copyText === undefined;
+  if (copyText !== undefined) setAttribute(copy, 'aria-label', `Copy line result ${copyText}`);
 }
 
 function renderPaneToggle(button: HTMLElement, collapsed: boolean, name: string, shown: boolean): void {
   const label = `${collapsed ? 'Expand' : 'Collapse'} ${name}`;
-  button.setAttribute('aria-expanded', String(!collapsed));
-  button.setAttribute('aria-label', label);
-  button.title = label;
-  button.hidden = !shown;
+  setAttribute(button, 'aria-expanded', String(!collapsed));
+  setAttribute(button, 'aria-label', label);
+  setAttribute(button, 'title', label);
+  if (button.hidden !== !shown) button.hidden = !shown;
 }
 
 /** Redraws the shell; the gestures follow their two preferences on every redraw. */
@@ -50,18 +60,18 @@ export function renderShell(gestures: Pick<KeyGestures, 'applyGesturePreferences
 
   syncTermsGate(elements.termsDialog, preferences.acceptedTermsVersion);
 
-  const shell = elements.shell.dataset;
-  shell.mode = preferences.mode;
-  shell.historyCollapsed = String(preferences.historyCollapsed);
-  shell.toolsCollapsed = String(preferences.toolsCollapsed);
-  shell.busy = String(state.busy);
-  shell.density = preferences.density;
-  shell.largeDisplay = String(preferences.largeDisplay);
-  shell.swipeGestures = String(preferences.swipeGestures);
+  const shell = elements.shell;
+  setData(shell, 'mode', preferences.mode);
+  setData(shell, 'historyCollapsed', String(preferences.historyCollapsed));
+  setData(shell, 'toolsCollapsed', String(preferences.toolsCollapsed));
+  setData(shell, 'busy', String(state.busy));
+  setData(shell, 'density', preferences.density);
+  setData(shell, 'largeDisplay', String(preferences.largeDisplay));
+  setData(shell, 'swipeGestures', String(preferences.swipeGestures));
   gestures.applyGesturePreferences();
 
-  root.dataset.fontTheme = preferences.fontTheme;
-  root.dataset.motion = preferences.motion;
+  setData(root, 'fontTheme', preferences.fontTheme);
+  setData(root, 'motion', preferences.motion);
   applyTheme(preferences.theme, root);
 
   renderHistoryList(elements.historyList);
@@ -76,24 +86,25 @@ export function renderShell(gestures: Pick<KeyGestures, 'applyGesturePreferences
   const theme = preferences.theme;
   const themeName = theme === 'system' ? `system (${resolveTheme('system', systemPrefersDark())})` : theme;
   shownThemeIcon = setIcon(elements.theme, THEME_ICONS[theme], shownThemeIcon);
-  elements.theme.setAttribute('aria-label', `Theme: ${themeName}. Activate to change.`);
-  elements.theme.title = `Theme: ${themeName}`;
-  elements.moreThemeValue.textContent = titleCase(theme);
+  setAttribute(elements.theme, 'aria-label', `Theme: ${themeName}. Activate to change.`);
+  setAttribute(elements.theme, 'title', `Theme: ${themeName}`);
+  if (elements.moreThemeValue.textContent !== titleCase(theme)) elements.moreThemeValue.textContent = titleCase(theme);
 
   const sound = preferences.keySound;
   shownSoundIcon = setIcon(elements.toggleSound, sound ? 'speaker' : 'speaker-off', shownSoundIcon);
-  elements.toggleSound.setAttribute('aria-pressed', String(sound));
-  elements.toggleSound.title = `Key sound: ${sound ? 'on' : 'off'}`;
+  setAttribute(elements.toggleSound, 'aria-pressed', String(sound));
+  setAttribute(elements.toggleSound, 'title', `Key sound: ${sound ? 'on' : 'off'}`);
 
   for (const [mode, radio] of elements.modeRadios) {
     const current = mode === preferences.mode;
-    radio.setAttribute('aria-checked', String(current));
-    radio.tabIndex = current ? 0 : -1;
+    setAttribute(radio, 'aria-checked', String(current));
+    setAttribute(radio, 'tabindex', current ? '0' : '-1');
   }
-  elements.switcher.style.setProperty('--active', String(MODES.indexOf(preferences.mode)));
+  const active = String(MODES.indexOf(preferences.mode));
+  if (elements.switcher.style.getPropertyValue('--active') !== active) elements.switcher.style.setProperty('--active', active);
 
-  if (preferences.mode === 'line') elements.variablesTool.setAttribute('aria-current', 'true');
-  else elements.variablesTool.removeAttribute('aria-current');
+  if (preferences.mode === 'line') setAttribute(elements.variablesTool, 'aria-current', 'true');
+  else if (elements.variablesTool.hasAttribute('aria-current')) elements.variablesTool.removeAttribute('aria-current');
 
   renderPaneToggle(elements.toggleTools, preferences.toolsCollapsed, 'tools', isMedium());
   renderPaneToggle(elements.toggleHistory, preferences.historyCollapsed, 'History', isWide());

@@ -10,6 +10,7 @@ import { installLinkPolicy } from './link-policy';
 import {
   cycleTheme,
   focusEditor,
+  haptic,
   openSettings,
   previewAfterChange,
   recallHistory,
@@ -76,9 +77,11 @@ function installGestures(app: HTMLElement, feedback: Feedback): KeyGestures {
     perform: calculatorAction,
     onPress: (key, event) => {
       feedback.action(key.dataset.action ?? '', 'pointer', event);
+      haptic('impact');
       markKeyPressed(key, event);
     },
     onRelease: clearKeyPressed,
+    onArm: () => haptic('selection'),
   });
 }
 
@@ -128,7 +131,14 @@ export function startMainWindow(page: Document = document): void {
   onConstantsCatalog(() => updateState({}));
   const fades = installScrollFades(app, ['.pad-stack', '#history-list', '#expression-field']);
   const fitting = installPadFitting(app, '.pad-stack', () => fades.updateScrollFades());
-  subscribeState(() => fades.updateScrollFades());
+  // Fades read the layout: they wait for the frame that lays the change out anyway.
+  let fadeFrame: number | undefined;
+  subscribeState(() => {
+    fadeFrame ??= requestAnimationFrame(() => {
+      fadeFrame = undefined;
+      fades.updateScrollFades();
+    });
+  });
   subscribeState(() => fitting.fitPadStacks());
 
   bindSwitcher();

@@ -29,13 +29,28 @@ export function modifierAction(actions: KeyActions, modifiers: Modifiers, enable
   return actions.action;
 }
 
+/**
+ * The modifiers held once `event` has happened. WebKitGTK reports a key's modifier flags as
+ * they were before the key, so the release of Alt itself still says Alt: the key that went
+ * down or up decides its own modifier.
+ */
+export function heldModifiers(event: Pick<KeyboardEvent, 'type' | 'key'> & Modifiers): Modifiers {
+  const own = (key: string, flag: boolean): boolean => (event.key === key ? event.type === 'keydown' : flag);
+  return {
+    altKey: own('Alt', event.altKey),
+    ctrlKey: own('Control', event.ctrlKey),
+    metaKey: own('Meta', event.metaKey),
+  };
+}
+
 /** Keeps "alt-held" and "cmd-held" on the body while gestures are enabled; answers the remover. */
 export function trackModifierKeys(enabled: () => boolean, view: Window = window): () => void {
   const body = (): HTMLElement => view.document.body;
   const update = (event: KeyboardEvent): void => {
     const on = enabled();
-    body().classList.toggle('alt-held', on && event.altKey);
-    body().classList.toggle('cmd-held', on && (event.ctrlKey || event.metaKey));
+    const held = heldModifiers(event);
+    body().classList.toggle('alt-held', on && held.altKey);
+    body().classList.toggle('cmd-held', on && (held.ctrlKey || held.metaKey));
   };
   const release = (): void => body().classList.remove('alt-held', 'cmd-held');
   view.addEventListener('keydown', update);

@@ -427,14 +427,3 @@ export function panelItems(naming?: LocaleNaming): Readonly<Record<SettingsCateg
     ],
   };
 }
-
-/** The switches that change one field with nothing more than a save, by element id. */
-export function switchFields(items: Readonly<Record<SettingsCategory, readonly PanelItem[]>>): Map<string, SwitchField | 'density'> {
-  const fields = new Map<string, SwitchField | 'density'>();
-  for (const panel of Object.values(items)) {
-    for (const item of panel) {
-      if (item.kind === 'row' && item.control.kind === 'switch') fields.set(item.control.id, item.control.field);
-    }
-  }
-  return fields;
-}

@@ -348,7 +348,8 @@ function syncPreview(root: HTMLElement, preferences: UiPreferences): void {
   output.textContent = localizeExpression(PREVIEW_SAMPLE, preferences).text;
   evaluateExpression(PREVIEW_SAMPLE, preferences, undefined, false).then(
     (answer) => {
-      if (sequence === view.previewSequence) output.textContent = answer.displayed_text;
+      const text = (answer as Partial<typeof answer> | null)?.displayed_text;
+      if (sequence === view.previewSequence && typeof text === 'string') output.textContent = text;
     },
     () => undefined,
   );

@@ -1,7 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import {
-  bindKeyActivation, createFeedback, hapticFeedback, isCommandSound, isKeypadActivation, type Feedback,
-  type FeedbackPreferences,
+  createFeedback, hapticFeedback, isCommandSound, isKeypadActivation, type FeedbackPreferences,
 } from '../src/feedback';
 import type { playForAction } from '../src/sound';
 
@@ -131,22 +130,6 @@ describe('createFeedback', () => {
       edit('43');
       expect(edits()).toBe(0);
     });
-  });
-});
-
-describe('bindKeyActivation', () => {
-  it('sounds clicks inside keys until removed', () => {
-    document.body.innerHTML = '<button data-action="clear"><span id="label">C</span></button><p id="plain">x</p>';
-    const action = vi.fn<Feedback['action']>();
-    const remove = bindKeyActivation(document, { action });
-
-    document.getElementById('label')!.click();
-    document.getElementById('plain')!.click();
-    expect(action.mock.calls).toEqual([['clear', 'activation', expect.any(Event)]]);
-
-    remove();
-    document.getElementById('label')!.click();
-    expect(action).toHaveBeenCalledTimes(1);
   });
 });
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { canonicalizeInput, localizeExpression } from '../src/editing';
-import { canonicalDocument, localizedDocument } from '../src/line-mode-text';
+import { canonicalizeInput, localizeExpression, type MappedText } from '../src/editing';
+import { canonicalDocument, localizedDocument, type ConvertedDocument } from '../src/line-mode-text';
 import { defaultPreferences } from '../src/preferences-model';
 
 const period = { ...defaultPreferences(), decimalSeparator: 'period' as const, groupingSeparator: 'comma' as const };
@@ -15,18 +15,23 @@ const documents = [
   'a = 1,234.5\n1 234\n',
 ];
 
+/** A converted document as text and a whole map, to compare with the whole-text conversion. */
+function whole(converted: ConvertedDocument, sourceLength: number): MappedText {
+  return { text: converted.text, map: Array.from({ length: sourceLength + 1 }, (_, index) => converted.position(index)) };
+}
+
 describe('line-wise conversion', () => {
   it.each(documents)('localises %j exactly as the whole text', (canonical) => {
     for (const preferences of [period, comma]) {
-      expect(localizedDocument(canonical, preferences)).toEqual(localizeExpression(canonical, preferences));
+      expect(whole(localizedDocument(canonical, preferences), canonical.length)).toEqual(localizeExpression(canonical, preferences));
       // Again, from its remembered lines.
-      expect(localizedDocument(canonical, preferences)).toEqual(localizeExpression(canonical, preferences));
+      expect(whole(localizedDocument(canonical, preferences), canonical.length)).toEqual(localizeExpression(canonical, preferences));
     }
   });
 
   it.each(documents)('canonicalises %j exactly as the whole text', (display) => {
     for (const preferences of [period, comma]) {
-      expect(canonicalDocument(display, preferences)).toEqual(canonicalizeInput(display, preferences));
+      expect(whole(canonicalDocument(display, preferences), display.length)).toEqual(canonicalizeInput(display, preferences));
     }
   });
 
@@ -34,6 +39,6 @@ describe('line-wise conversion', () => {
     const before = 'a = 1000\nb = 2000\nc = 3000';
     localizedDocument(before, period);
     const after = 'a = 1000\nb = 20000\nc = 3000';
-    expect(localizedDocument(after, period)).toEqual(localizeExpression(after, period));
+    expect(whole(localizedDocument(after, period), after.length)).toEqual(localizeExpression(after, period));
   });
 });

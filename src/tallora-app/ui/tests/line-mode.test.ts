@@ -119,12 +119,14 @@ describe('Line mode', () => {
     await vi.waitFor(() => expect(documentCalls()).toHaveLength(1));
     await answer([failure('Division by zero', 'division-by-zero'), failure('`q` isn’t defined yet.', 'unknown-symbol')]);
     expect(text('line-error')).toBe('Division by zero');
+    expect(document.getElementById('line-error-container')!.dataset.visible).toBe('true');
     expect(lineStatusText()).toBe('Line 1: Division by zero');
     input.setSelectionRange(9, 9);
     input.dispatchEvent(new Event('click'));
     expect(state.focusedLine).toBe(1);
     // Line 2's error is a name being typed: nothing shows under the document.
     expect(text('line-error')).toBe('');
+    expect(document.getElementById('line-error-container')!.dataset.visible).toBe('false');
     type('1\nq + 1', 7);
     await vi.waitFor(() => expect(documentCalls()).toHaveLength(2));
     await answer([value('1'), failure('`q` isn’t defined yet.', 'unknown-symbol')]);

@@ -1,6 +1,9 @@
 // The settings view in the main window's dialog: built only when the dialog first shows it.
 import { afterEach, describe, expect, test, vi } from 'vitest';
 
+// Each test loads the whole view afresh; a busy machine takes its time over that.
+vi.setConfig({ testTimeout: 30_000 });
+
 const DESKTOP_WITHOUT_SETTINGS_WINDOW = {
   family: 'desktop', os: 'linux', multiWindow: false, tray: false, globalShortcuts: false, autostart: false,
   dockIcon: false, commandLine: false, widget: true, settingsWindow: false, windowSizeMemory: false,

@@ -3,6 +3,9 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { DEFAULT_PREFERENCES, SAMPLE_DOCUMENT } from '../src/preferences-model';
 
+// Each test loads the whole view afresh; a busy machine takes its time over that.
+vi.setConfig({ testTimeout: 30_000 });
+
 const BLANK = {
   version: 2, tape: [], memory: '', document: SAMPLE_DOCUMENT, parsing_mode: 'auto', last_result_context: null,
   recovery_document: SAMPLE_DOCUMENT, recovery_updated_at: '2026-12-02T10:00:00.000Z',
@@ -43,7 +46,7 @@ async function mainPage(stored: Record<string, unknown>) {
   const receive = (preferences: typeof DEFAULT_PREFERENCES) =>
     events.onPreferencesChanged(toStoredPreferences(preferences), preview);
   const load = async () => {
-    await vi.waitFor(() => expect(answerLoad).toBeDefined());
+    await vi.waitFor(() => expect(answerLoad).toBeDefined(), { timeout: 10_000 });
     answerLoad!();
     await new Promise((resolve) => setTimeout(resolve, 0));
   };

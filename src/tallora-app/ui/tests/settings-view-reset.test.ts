@@ -110,6 +110,17 @@ describe('Reset everything', () => {
     expect(page.state).toEqual(before);
   });
 
+  test('an erase that could not be saved is said so, not reported as done', async () => {
+    const page = pageWithWork();
+    page.steps.persistWorkspace = async () => {
+      page.state.settingsErrors = { recovery: 'Tallora could not save your work: disk full' };
+      throw new Error('disk full');
+    };
+    await resetEverything(page.steps);
+    expect(page.done).toContain('message Tallora could not save your work: disk full');
+    expect(page.done).not.toContain(`message ${RESET_EVERYTHING_DONE}`);
+  });
+
   test('does not center a widget the platform lacks', async () => {
     const page = pageWithWork();
     page.steps.capabilities = fallbackCapabilities('');

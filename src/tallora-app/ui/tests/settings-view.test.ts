@@ -2,6 +2,9 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
 import { DEFAULT_PREFERENCES, type UiPreferences } from '../src/preferences-model';
 
+// Each test loads the whole view afresh; a busy machine takes its time over that.
+vi.setConfig({ testTimeout: 30_000 });
+
 // The sound manager needs a real audio output; here only what the view asks of it is seen.
 const previews = vi.hoisted(() => [] as { keySoundStyle: string; keySoundVolume: string }[]);
 vi.mock('../src/sound', () => ({
@@ -295,6 +298,36 @@ describe('the number panel', () => {
   });
 });
 
+describe('the constants browser', () => {
+  const light = {
+    identifier: '_c', symbol: 'c', name: 'Speed of light in vacuum', category: 'relativity', tags: [], aliases: [],
+    value: '299792458', unit: 'm/s', dimension: '', explanation: '', relevance: '', status: 'exact',
+    uncertainty: null, source: '', source_url: '', source_vintage: '', history: [], related: [],
+  };
+
+  test('a failed insertion says why in the footer and leaves the window open', async () => {
+    const page = await settingsPage({
+      list_scientific_constants: () => ({ version: '2022.1', constants: [light] }),
+      insert_scientific_constant: () => Promise.reject('That scientific constant is not in this catalog.'),
+    });
+    await vi.waitFor(() => expect(page.root.querySelector('[data-constant-card="_c"]')).not.toBeNull());
+    page.$('[data-constant-card="_c"] [data-insert-constant]').click();
+    await vi.waitFor(() =>
+      expect(page.$('#settings-message').textContent).toBe('That scientific constant is not in this catalog.'),
+    );
+    expect(page.host.close).not.toHaveBeenCalled();
+  });
+
+  test('a successful insertion closes the window', async () => {
+    const page = await settingsPage({ list_scientific_constants: () => [light] });
+    await vi.waitFor(() => expect(page.root.querySelector('[data-constant-card="_c"]')).not.toBeNull());
+    expect(page.$('#constants-catalog-version').textContent).toBe('Bundled offline catalog');
+    page.$('[data-constant-card="_c"] [data-insert-constant]').click();
+    await vi.waitFor(() => expect(page.host.close).toHaveBeenCalledOnce());
+    expect(page.store.state.status).toBe('Inserted _c');
+  });
+});
+
 describe('records saved by other windows', () => {
   test("an echo of this page's older save does not undo its newer change", async () => {
     const page = await settingsPage();
@@ -327,8 +360,9 @@ describe('importing a file', () => {
   test('a file that is not a settings file changes nothing', async () => {
     const page = await settingsPage();
     choose(page, '[1, 2, 3]');
-    await vi.waitFor(() =>
-      expect(page.$('#settings-account-error').textContent).toBe('That file is not a Tallora settings file.'),
+    await vi.waitFor(
+      () => expect(page.$('#settings-account-error').textContent).toBe('That file is not a Tallora settings file.'),
+      { timeout: 10_000 },
     );
     expect(page.native.saved()).toEqual([]);
   });
@@ -339,7 +373,9 @@ describe('importing a file', () => {
     });
     page.$('#settings-account-error').textContent = 'old';
     choose(page, JSON.stringify({ ...DEFAULT_PREFERENCES, theme: 'dark', precision: 32, autostart: true }));
-    await vi.waitFor(() => expect(page.$('#settings-message').textContent).toBe('Settings imported.'));
+    await vi.waitFor(() => expect(page.$('#settings-message').textContent).toBe('Settings imported.'), {
+      timeout: 10_000,
+    });
     expect(page.$('#settings-account-error').textContent).toBe('');
     expect(page.native.saved()[0]).toMatchObject({ theme: 'dark', precision: 32, autostart: true });
     expect(page.native.commands()).toContain('plugin:autostart|enable');

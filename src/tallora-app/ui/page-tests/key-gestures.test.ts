@@ -1,0 +1,82 @@
+// Pointer gestures on the keys of the real main window, through the X server's own pointer:
+// a tap acts once, a swipe sends the key's alternate, Alt and Ctrl clicks send theirs, a press
+// dragged off its key sends nothing, and with gestures off a key only ever sends itself.
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
+import { expect } from 'vitest';
+import { currentTermsVersion } from '../src/terms';
+import { display, pageTest, type App } from './support';
+
+const run = promisify(execFile);
+const xdotool = (args: string[]) => run('xdotool', args);
+
+/** The screen point of a key's centre, moved by (dx, dy). */
+async function keyPoint(app: App, action: string, dx = 0, dy = 0): Promise<[number, number]> {
+  const window = await display.windowGeometry(await app.windowOf('main'));
+  const box = await app.main.evaluate((wanted: string) => {
+    const r = document.querySelector(`.keypad [data-action="${wanted}"]`)!.getBoundingClientRect();
+    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  }, action);
+  return [Math.round(window.x + box.x + dx), Math.round(window.y + box.y + dy)];
+}
+
+/** Presses a key with the pointer, moves it by (dx, dy) while down, and lets go there. */
+async function drag(app: App, action: string, dx: number, dy: number, modifier?: string): Promise<void> {
+  const [x, y] = await keyPoint(app, action);
+  const [toX, toY] = await keyPoint(app, action, dx, dy);
+  await xdotool([
+    ...(modifier ? ['keydown', modifier] : []),
+    'mousemove', String(x), String(y), 'sleep', '0.05', 'mousedown', '1', 'sleep', '0.05',
+    'mousemove', String(Math.round((x + toX) / 2)), String(Math.round((y + toY) / 2)), 'sleep', '0.05',
+    'mousemove', String(toX), String(toY), 'sleep', '0.05', 'mouseup', '1',
+    ...(modifier ? ['keyup', modifier] : []),
+  ]);
+}
+
+const expression = (app: App) =>
+  app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value);
+
+/** Runs each gesture in turn and answers the expression after each. */
+async function expressionsAfter(app: App, gestures: [string, number, number, string?][]): Promise<string[]> {
+  const seen: string[] = [];
+  for (const [action, dx, dy, modifier] of gestures) {
+    const before = await expression(app);
+    await drag(app, action, dx, dy, modifier);
+    // A gesture that sends nothing leaves the expression as it was: give it time to have acted.
+    await app.main.waitFor((old: string) =>
+      (document.getElementById('expression') as HTMLTextAreaElement).value !== old, [before], { timeout: 600 })
+      .catch(() => undefined);
+    seen.push(await expression(app));
+  }
+  return seen;
+}
+
+pageTest('taps, swipes and modifier clicks on the keys send what the key shows', async ({ launch }) => {
+  const app = await launch({ seed: { preferences: { accepted_terms_version: currentTermsVersion } } });
+  expect(await expressionsAfter(app, [
+    ['7', 0, 0],            // a tap acts once: the click after the release does not act again
+    ['0', 0, -30],          // swiped up: 00
+    ['0', 0, 30],           // swiped down: 000
+    ['9', 120, 0],          // dragged off sideways: nothing
+    ['0', 2, -6],           // a small wobble is still a tap
+    ['7', 0, 0, 'alt'],     // Alt: the upper alternate
+    ['8', 0, 0, 'ctrl'],    // Ctrl: the lower one
+  ])).toEqual(['7', '700', '700,000', '700,000', '7,000,000', '7000000sin(', '7000000sin(acos(']);
+
+  // While Alt is held the page says so, for the keys to show what a click would send.
+  await xdotool(['keydown', 'alt']);
+  await app.main.waitFor(() => document.body.classList.contains('alt-held'));
+  await xdotool(['keyup', 'alt']);
+  await app.main.waitFor(() => !document.body.classList.contains('alt-held'));
+});
+
+pageTest('with swipe gestures off, swipes and modifier clicks send the key itself', async ({ launch }) => {
+  const app = await launch({
+    seed: { preferences: { accepted_terms_version: currentTermsVersion, swipe_gestures: false } },
+  });
+  expect(await expressionsAfter(app, [
+    ['7', 0, 0, 'alt'],
+    ['0', 0, -60],          // released off the key, with nothing armed: nothing
+    ['0', 0, -30],          // released on it: the key itself
+  ])).toEqual(['7', '7', '70']);
+});

@@ -1,0 +1,191 @@
+// Line mode on the real application: a document typed line by line, its results, errors and
+// variables, what the native side stored, a long document edited in the middle, and constant
+// completion.
+import { expect } from 'vitest';
+import { currentTermsVersion } from '../src/terms';
+import { pageTest, waitFor, type App } from './support';
+
+const LINE_MODE = { accepted_terms_version: currentTermsVersion, mode: 'line' };
+
+/** The gutter as the user reads it: one text per document line. */
+function gutterTexts(app: App): Promise<string[]> {
+  return app.main.evaluate(() =>
+    [...document.querySelectorAll('#line-gutter .line-cell')].map((cell) =>
+      cell.classList.contains('is-error') ? '⚠' : (cell.querySelector('.line-value')?.textContent ?? ''),
+    ),
+  );
+}
+
+/** Waits until the gutter reads `expected`, and answers it. */
+async function gutterReads(app: App, expected: string[]): Promise<void> {
+  await waitFor(async () => JSON.stringify(await gutterTexts(app)) === JSON.stringify(expected), {
+    message: `the gutter to read ${JSON.stringify(expected)}`,
+  }).catch(async (error: unknown) => {
+    expect(await gutterTexts(app)).toEqual(expected);
+    throw error;
+  });
+}
+
+/** Waits for the editor to hold the focus, as boot leaves it, before keys are sent. */
+async function editorFocused(app: App): Promise<void> {
+  await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'line-input', {
+    message: 'the Line-mode editor to have the focus',
+  });
+}
+
+/** Types lines into the focused editor, pressing Enter between them as a user does. */
+async function typeLines(app: App, lines: string[]): Promise<void> {
+  for (const [index, line] of lines.entries()) {
+    if (index > 0) await app.main.press('Enter');
+    await app.main.type(line);
+  }
+}
+
+const text = (app: App, id: string): Promise<string> =>
+  app.main.evaluate((element: string) => document.getElementById(element)?.textContent ?? '', id);
+
+pageTest('a document with names, ans, a note and an error shows every line and is saved', async ({ launch }) => {
+  const app = await launch({ seed: { preferences: LINE_MODE, workspace: { document: '', memory: '' } } });
+  await editorFocused(app);
+  expect(await text(app, 'line-result-text')).toBe('Line mode ready. Each line is calculated as you type.');
+
+  await typeLines(app, ['# Monthly budget', 'rent = 1200', 'food = 350*2', 'rent + food', 'ans / 2', 'rent / (food - 700)']);
+  await gutterReads(app, ['', 'rent 1,200', 'food 700', '1,900', '950', '⚠']);
+  expect(await app.main.evaluate(() => (document.getElementById('line-input') as HTMLTextAreaElement).value)).toBe(
+    '# Monthly budget\nrent = 1,200\nfood = 350×2\nrent + food\nans / 2\nrent / (food - 700)',
+  );
+  // The caret is on the failing line: its error shows under the document.
+  expect(await text(app, 'line-error')).toBe('Cannot divide by zero. Change the denominator and try again.');
+  expect(await app.main.evaluate(() => document.getElementById('line-error-container')!.offsetHeight)).toBeGreaterThan(0);
+  expect(await text(app, 'line-result-text')).toBe('Line 6: Cannot divide by zero. Change the denominator and try again.');
+  expect(await text(app, 'variables-count')).toBe('2 Variables defined');
+  expect(await app.main.evaluate(() => document.querySelector('#line-echo .tok-note')?.textContent)).toBe('# Monthly budget');
+
+  const saved = await waitFor(() => {
+    const workspace = app.home.readWorkspace();
+    return workspace?.document === '# Monthly budget\nrent = 1200\nfood = 350×2\nrent + food\nans / 2\nrent / (food - 700)'
+      ? workspace
+      : undefined;
+  }, { message: 'the document in workspace.json' });
+  expect(saved.document).toContain('rent = 1200');
+
+  // A name still being typed shows no error until the caret leaves its line.
+  await app.main.press('Enter');
+  await app.main.type('rent + fod');
+  await gutterReads(app, ['', 'rent 1,200', 'food 700', '1,900', '950', '⚠', '⚠']);
+  expect(await text(app, 'line-error')).toBe('');
+  await app.main.press('ArrowUp');
+  await waitFor(async () => (await text(app, 'line-result-text')).startsWith('Line 6:'));
+  expect(await text(app, 'line-error')).toBe(
+    'Cannot divide by zero. Change the denominator and try again.',
+  );
+  await app.main.press('ArrowDown');
+  await app.main.press('ArrowUp');
+  await app.main.press('ArrowDown');
+  await waitFor(async () => (await text(app, 'line-result-text')).startsWith('Line 7:'));
+  expect(await text(app, 'line-error')).toBe('');
+});
+
+pageTest('editing one line of a 500-line document recalculates from that line on', async ({ launch }) => {
+  // Each line counts on from the one above, so an edit shows in every line below it.
+  const lines = ['start = 1', ...Array.from({ length: 499 }, (_, index) => `line${index + 1} + 1`)];
+  const app = await launch({ seed: { preferences: LINE_MODE, workspace: { document: lines.join('\n'), memory: '' } } });
+  await waitFor(async () => (await gutterTexts(app)).at(-1) === '500', { message: 'the last line to read 500' });
+
+  // The caret to the end of line 250, then one more digit on it: "line249 + 1" becomes "line249 + 11".
+  await app.main.evaluate(() => {
+    const input = document.getElementById('line-input') as HTMLTextAreaElement;
+    const lineStart = input.value.split('\n').slice(0, 249).join('\n').length + 1;
+    const at = input.value.indexOf('\n', lineStart);
+    input.focus();
+    input.setSelectionRange(at, at);
+  });
+  await editorFocused(app);
+  await app.main.type('1');
+  await waitFor(async () => (await gutterTexts(app)).at(-1) === '510', { message: 'the last line to read 510' });
+  const gutter = await gutterTexts(app);
+  expect(gutter.slice(247, 251)).toEqual(['248', '249', '260', '261']);
+  expect(gutter[0]).toBe('start 1');
+  expect(await app.main.evaluate(() => document.getElementById('line-echo')?.children.length)).toBe(500);
+});
+
+pageTest('"_" lists the constants; a choice lands in the document and is coloured as a constant', async ({ launch }) => {
+  const app = await launch({ seed: { preferences: LINE_MODE, workspace: { document: '', memory: '' } } });
+  await editorFocused(app);
+  await app.main.type('energy = 2*_');
+  const listed = await app.main.evaluate(() => {
+    const list = document.getElementById('constant-autocomplete');
+    return {
+      visible: list?.classList.contains('is-visible'),
+      identifiers: [...(list?.querySelectorAll('[role="option"] strong') ?? [])].map((strong) => strong.textContent),
+    };
+  });
+  expect(listed.visible).toBe(true);
+  expect(listed.identifiers).toHaveLength(19);
+  expect(listed.identifiers.slice(0, 3)).toEqual(['_c', '_G', '_h']);
+
+  await app.main.type('hb');
+  await app.main.waitFor(() => document.querySelector('#constant-autocomplete [aria-selected="true"] strong')?.textContent === '_hbar');
+  await app.main.press('Enter');
+  await app.main.waitFor(() => !document.getElementById('constant-autocomplete')?.classList.contains('is-visible'));
+  expect(await app.main.evaluate(() => (document.getElementById('line-input') as HTMLTextAreaElement).value)).toBe(
+    'energy = 2×_hbar',
+  );
+  await app.main.waitFor(() => document.querySelector('#line-echo .tok-const')?.textContent === '_hbar');
+  await waitFor(async () => (await gutterTexts(app))[0]?.startsWith('energy 2.1091436'), { message: 'the energy' });
+
+  // Escape closes the list, and it stays closed while the caret stays put.
+  await app.main.type(' + _c');
+  await app.main.waitFor(() => document.getElementById('constant-autocomplete')?.classList.contains('is-visible'));
+  await app.main.press('Escape');
+  await app.main.waitFor(() => !document.getElementById('constant-autocomplete')?.classList.contains('is-visible'));
+  await app.main.press('Shift', 'Shift');
+  expect(await app.main.evaluate(() => document.getElementById('constant-autocomplete')?.classList.contains('is-visible'))).toBe(false);
+  // A note line lists nothing.
+  await app.main.press('Enter');
+  await app.main.type('# see _');
+  expect(await app.main.evaluate(() => document.getElementById('constant-autocomplete')?.classList.contains('is-visible'))).toBe(false);
+});
+
+pageTest('on the smallest window, wrapped and scrolled lines keep their results beside them', async ({ launch }) => {
+  const lines = Array.from({ length: 40 }, (_, index) =>
+    index % 5 === 0 ? `distance${index} = ${index} km + 250 m to mi` : `${index} × 3`,
+  );
+  const app = await launch({
+    seed: {
+      preferences: LINE_MODE,
+      workspace: { document: lines.join('\n'), memory: '' },
+      mainWindowSize: { width: 320, height: 520 },
+    },
+  });
+  await waitFor(async () => (await gutterTexts(app)).at(-1) === '117', { message: 'the last result' });
+  // The caret at the end scrolls the document to its last lines; within a frame every cell stands
+  // beside its row, as tall as it.
+  const misaligned = () =>
+    app.main.evaluate(() => {
+      const rows = [...document.querySelectorAll('#line-echo .line-row')];
+      const cells = [...document.querySelectorAll('#line-gutter .line-cell')];
+      return {
+        scrolled: (document.querySelector('.line-document') as HTMLElement).scrollTop > 0,
+        lines: cells.length,
+        off: rows.flatMap((row, index) => {
+          const a = row.getBoundingClientRect();
+          const b = cells[index]!.getBoundingClientRect();
+          return Math.round(b.top - a.top) === 0 && Math.round(b.height - a.height) === 0 ? [] : [index];
+        }),
+      };
+    });
+  await waitFor(async () => {
+    const state = await misaligned();
+    return state.scrolled && state.off.length === 0;
+  }, { message: 'every result beside its line' }).catch(async (error: unknown) => {
+    expect(await misaligned()).toEqual({ scrolled: true, lines: 40, off: [] });
+    throw error;
+  });
+  expect((await misaligned()).lines).toBe(40);
+  // The assignments wrap on this width: their rows, and so their cells, are taller.
+  const heights = await app.main.evaluate(() =>
+    [...document.querySelectorAll<HTMLElement>('#line-echo .line-row')].slice(0, 2).map((row) => row.offsetHeight),
+  );
+  expect(heights[0]).toBeGreaterThan(heights[1]!);
+});
