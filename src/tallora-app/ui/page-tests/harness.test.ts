@@ -94,6 +94,8 @@ pageTest('keys typed and chords pressed through WebDriver or X reach the focused
   await probe.click();
   await display.focusWindow(await app.windowOf('main'));
   await display.typeText('7×6');
+  // xdotool answers once the X server has the keys; the page has them a moment later.
+  await app.main.waitFor(() => (document.getElementById('probe') as HTMLInputElement).value === '7×6').catch(() => undefined);
   expect(await probe.property('value')).toBe('7×6');
 });
 
