@@ -42,7 +42,11 @@ export async function resetEverything(steps: ResetEverythingSteps): Promise<bool
   const { state } = steps;
   const fresh = defaultPreferences();
   const registration = await steps.registerWidgetShortcut(fresh.widgetShortcut, fresh.widgetEnabled);
-  if (!registration.ok) return false;
+  if (!registration.ok) {
+    // Its own line is on the Widget & Tray panel; the footer is where the user is.
+    steps.showMessage(state.settingsErrors.shortcut ?? '');
+    return false;
+  }
   if (registration.status) {
     fresh.widgetShortcut = registration.status.shortcut;
     fresh.widgetEnabled = registration.status.enabled;
