@@ -68,3 +68,21 @@ pageTest('the empty expression\'s placeholder gives way to the caret only where 
   await wide.main.waitFor(() => document.activeElement?.id === 'expression');
   expect(await wide.main.evaluate(placeholder)).toEqual({ visibility: 'visible', align: 'right', focused: true });
 });
+
+pageTest('an error line never pushes the expression out of a short display', async ({ launch }) => {
+  const app = await launch({
+    seed: { preferences: { ...ACCEPTED, mode: 'scientific' }, mainWindowSize: { width: 320, height: 520 } },
+  });
+  await app.main.type('(1+2');
+  await app.main.press('Enter');
+  await app.main.waitFor(() => document.getElementById('error-container')?.dataset.visible === 'true');
+  const shown = await app.main.evaluate(() => {
+    const stack = document.querySelector('.display-stack')!.getBoundingClientRect();
+    const within = (id: string): boolean => {
+      const rect = document.getElementById(id)!.getBoundingClientRect();
+      return rect.height > 0 && rect.top >= stack.top - 0.5 && rect.bottom <= stack.bottom + 0.5;
+    };
+    return { field: within('expression-field'), error: within('error-message'), chip: within('error-recovery-chip') };
+  });
+  expect(shown).toEqual({ field: true, error: true, chip: true });
+});
