@@ -94,6 +94,8 @@ pageTest('keys typed and chords pressed through WebDriver or X reach the focused
   await probe.click();
   await display.focusWindow(await app.windowOf('main'));
   await display.typeText('7×6');
+  // xdotool answers once the X server has the keys; the page has them a moment later.
+  await app.main.waitFor(() => (document.getElementById('probe') as HTMLInputElement).value === '7×6').catch(() => undefined);
   expect(await probe.property('value')).toBe('7×6');
 });
 
@@ -159,6 +161,12 @@ pageTest('seeded files reach the native side; saved ones read back and survive a
   expect(first.processes.processes()).toEqual([]);
   const second = await launch({ home: first.home });
   expect(await second.main.invoke('load_preferences')).toMatchObject({ value: { history_limit: 9 } });
+});
+
+pageTest('a seeded workspace that names only its tape is one the native side reads', async ({ launch }) => {
+  const tape = [{ expression: '2+3', canonical: '5', displayed: '5', exact: true, rounded: false }];
+  const app = await launch({ seed: { workspace: { tape } } });
+  expect(await app.main.invoke('load_workspace')).toMatchObject({ ok: true, value: { tape, memory: '' } });
 });
 
 pageTest('a first start stores the harness defaults and the size once the window is resized', async ({ launch }) => {

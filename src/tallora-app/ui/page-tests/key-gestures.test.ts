@@ -36,15 +36,17 @@ async function drag(app: App, action: string, dx: number, dy: number, modifier?:
 const expression = (app: App) =>
   app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value);
 
-/** Runs each gesture in turn and answers the expression after each. */
-async function expressionsAfter(app: App, gestures: [string, number, number, string?][]): Promise<string[]> {
+/**
+ * Runs each gesture in turn and answers the expression after each, once it reads the one
+ * expected there (a gesture that sends nothing leaves it as it was; one that sends late shows
+ * in the next).
+ */
+async function expressionsAfter(app: App, gestures: [string, number, number, string?][], expected: string[]): Promise<string[]> {
   const seen: string[] = [];
-  for (const [action, dx, dy, modifier] of gestures) {
-    const before = await expression(app);
+  for (const [index, [action, dx, dy, modifier]] of gestures.entries()) {
     await drag(app, action, dx, dy, modifier);
-    // A gesture that sends nothing leaves the expression as it was: give it time to have acted.
-    await app.main.waitFor((old: string) =>
-      (document.getElementById('expression') as HTMLTextAreaElement).value !== old, [before], { timeout: 600 })
+    await app.main.waitFor((wanted: string) =>
+      (document.getElementById('expression') as HTMLTextAreaElement).value === wanted, [expected[index] ?? ''])
       .catch(() => undefined);
     seen.push(await expression(app));
   }
@@ -53,6 +55,7 @@ async function expressionsAfter(app: App, gestures: [string, number, number, str
 
 pageTest('taps, swipes and modifier clicks on the keys send what the key shows', async ({ launch }) => {
   const app = await launch({ seed: { preferences: { accepted_terms_version: currentTermsVersion } } });
+  const expected = ['7', '700', '700,000', '700,000', '7,000,000', '7000000sin(', '7000000sin(acos('];
   expect(await expressionsAfter(app, [
     ['7', 0, 0],            // a tap acts once: the click after the release does not act again
     ['0', 0, -30],          // swiped up: 00
@@ -61,7 +64,7 @@ pageTest('taps, swipes and modifier clicks on the keys send what the key shows',
     ['0', 2, -6],           // a small wobble is still a tap
     ['7', 0, 0, 'alt'],     // Alt: the upper alternate
     ['8', 0, 0, 'ctrl'],    // Ctrl: the lower one
-  ])).toEqual(['7', '700', '700,000', '700,000', '7,000,000', '7000000sin(', '7000000sin(acos(']);
+  ], expected)).toEqual(expected);
 
   // While Alt is held the page says so, for the keys to show what a click would send.
   await xdotool(['keydown', 'alt']);
@@ -74,9 +77,10 @@ pageTest('with swipe gestures off, swipes and modifier clicks send the key itsel
   const app = await launch({
     seed: { preferences: { accepted_terms_version: currentTermsVersion, swipe_gestures: false } },
   });
+  const expected = ['7', '7', '70'];
   expect(await expressionsAfter(app, [
     ['7', 0, 0, 'alt'],
     ['0', 0, -60],          // released off the key, with nothing armed: nothing
     ['0', 0, -30],          // released on it: the key itself
-  ])).toEqual(['7', '7', '70']);
+  ], expected)).toEqual(expected);
 });

@@ -113,6 +113,9 @@ pageTest('"_" lists the constants; a choice lands in the document and is coloure
   const app = await launch({ seed: { preferences: LINE_MODE, workspace: { document: '', memory: '' } } });
   await editorFocused(app);
   await app.main.type('energy = 2*_');
+  // The list opens once the constants have come from the native side.
+  await app.main.waitFor(() => document.getElementById('constant-autocomplete')?.classList.contains('is-visible'))
+    .catch(() => undefined);
   const listed = await app.main.evaluate(() => {
     const list = document.getElementById('constant-autocomplete');
     return {

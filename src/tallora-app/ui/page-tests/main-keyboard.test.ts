@@ -98,7 +98,7 @@ pageTest('every shortcut of the main window reaches its action', async ({ launch
       last = await seen(app);
       return Object.entries(row.expect).every(([key, value]) => last![key as keyof Seen] === value);
     };
-    await waitFor(matches, { timeout: 3000, message: `${row.chord} after ${row.typed ?? 'nothing'}` }).catch(() => undefined);
+    await waitFor(matches, { message: `${row.chord} after ${row.typed ?? 'nothing'}` }).catch(() => undefined);
     expect(last, `${row.chord} after ${row.typed ?? 'nothing'}`).toMatchObject(row.expect);
   }
 

@@ -4,9 +4,9 @@
 # global shortcut. Whatever the command started is ended afterwards; a process left behind
 # fails the run.
 # Usage: page-tests/on-display.sh COMMAND [ARGS...]
-#   TALLORA_PAGE_TEST_LIMIT  seconds before the command is stopped (default 280)
+#   TALLORA_PAGE_TEST_LIMIT  seconds before the command is stopped (default 580)
 set -uo pipefail
-limit=${TALLORA_PAGE_TEST_LIMIT:-280}
+limit=${TALLORA_PAGE_TEST_LIMIT:-580}
 run_name="$*"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tallora-page-run.XXXXXX")

@@ -25,14 +25,14 @@ if(TALLORA_PAGE_TESTS)
     TALLORA_TRAY_WATCHER=${CMAKE_SOURCE_DIR}/tests/window/tray_watcher.py
     TALLORA_PAGE_TIME_SCALE=${page_time_scale}
     # Below CTest's limit, so that the run ends its own processes.
-    TALLORA_PAGE_TEST_LIMIT=280)
+    TALLORA_PAGE_TEST_LIMIT=580)
   file(GLOB page_test_files CONFIGURE_DEPENDS ${ui}/page-tests/*.test.ts)
   foreach(file IN LISTS page_test_files)
     get_filename_component(name ${file} NAME)
     string(REGEX REPLACE "\\.test\\.ts$" "" name ${name})
     add_test(NAME page.${name} COMMAND ${ui}/page-tests/run.sh page-tests/${name}.test.ts WORKING_DIRECTORY ${ui})
     # Each run holds a web process, the application and a display: two cores' worth while starting.
-    set_tests_properties(page.${name} PROPERTIES LABELS page TIMEOUT 300 PROCESSORS 2
+    set_tests_properties(page.${name} PROPERTIES LABELS page TIMEOUT 600 PROCESSORS 2
       ENVIRONMENT "${page_test_environment}")
   endforeach()
 endif()

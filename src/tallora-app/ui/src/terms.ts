@@ -36,6 +36,9 @@ export function syncTermsGate(dialog: HTMLDialogElement, acceptedVersion: string
     dialog.querySelector<HTMLElement>('#terms-agree')?.focus();
   } else if (!needed && dialog.open) {
     dialog.close('agreed');
+    // WebKit leaves the focus on the closed gate's button, where every key would be lost.
+    const focused = document.activeElement;
+    if (focused instanceof HTMLElement && dialog.contains(focused)) focused.blur();
   }
 }
 

@@ -63,6 +63,14 @@ describe('the gate', () => {
     expect(dialog.open).toBe(false);
   });
 
+  it('closed by a version that arrives later, leaves no focus on its hidden button', () => {
+    // The page's first render has only browser storage; the saved preferences come after.
+    syncTermsGate(dialog, '');
+    expect(document.activeElement?.id).toBe('terms-agree');
+    syncTermsGate(dialog, currentTermsVersion);
+    expect(document.activeElement).toBe(document.body);
+  });
+
   it('cannot be dismissed without agreeing', () => {
     let accepted = '';
     guardTermsGate(dialog, () => !termsNeeded(accepted));

@@ -33,6 +33,9 @@ export interface LaunchOptions {
   signal?: AbortSignal | undefined;
 }
 
+/** A start of the application to its main page booted: about 1 s alone, 15 s seen on a busy machine. */
+const BOOT_WAIT_MS = 60_000;
+
 async function freePort(): Promise<number> {
   const server = createServer();
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -96,7 +99,7 @@ export class App implements PageHost {
       const tray = options.tray ? await Tray.start(processes, environment) : undefined;
       if (options.windowManager) {
         processes.start('/usr/bin/openbox', ['--sm-disable'], { env: environment });
-        await waitFor(windowManagerRunning, { timeout: 5000, message: 'openbox', signal: options.signal });
+        await waitFor(windowManagerRunning, { message: 'openbox', signal: options.signal });
       }
       const port = await freePort();
       const base = `http://127.0.0.1:${port}`;
@@ -109,15 +112,15 @@ export class App implements PageHost {
             () => false,
           );
         },
-        { timeout: 10_000, message: 'WebKitWebDriver to listen', signal: options.signal },
+        { timeout: BOOT_WAIT_MS, message: 'WebKitWebDriver to listen', signal: options.signal },
       );
       const browser = { binary: programs.automationHost(), args: options.args ?? [] };
       const session = await WebDriverSession.create(
         base,
         { browserName: 'tallora', 'webkitgtk:browserOptions': browser },
-        20_000 * timeScale,
+        BOOT_WAIT_MS * timeScale,
       );
-      await session.setTimeouts({ script: 30_000 * timeScale });
+      await session.setTimeouts({ script: BOOT_WAIT_MS * timeScale });
       const mainHandle = await session.windowHandle();
       const app = new App({ home, processes, session, signal: options.signal, audio, tray, mainHandle });
       const minimized = options.args?.includes('--minimized') ?? false;
@@ -134,7 +137,7 @@ export class App implements PageHost {
   }
 
   /** Waits until the main page has booted (no data-booting on its root) and its window is shown. */
-  async mainShown(timeout = 10_000): Promise<void> {
+  async mainShown(timeout = BOOT_WAIT_MS): Promise<void> {
     await this.main.waitFor(
       () => document.readyState === 'complete' && !document.documentElement.hasAttribute('data-booting'),
       { timeout, message: 'the main page to boot' },
@@ -153,7 +156,7 @@ export class App implements PageHost {
   async page(name: PageName, options: WaitOptions = {}): Promise<Page> {
     if (name === 'main') return this.main;
     const handle = await waitFor(() => this.handleOf(name), {
-      timeout: 10_000,
+      timeout: BOOT_WAIT_MS,
       message: `the ${name} page`,
       signal: this.signal,
       ...options,

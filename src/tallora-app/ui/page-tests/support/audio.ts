@@ -48,7 +48,7 @@ export class NullSink {
       { env },
     );
     const sink = new NullSink(processes, `unix:${socket}`);
-    await waitFor(async () => existsSync(socket) && (await sink.ready()), { message: 'PulseAudio', timeout: 5000 });
+    await waitFor(async () => existsSync(socket) && (await sink.ready()), { message: 'PulseAudio' });
     sink.listen();
     return sink;
   }
@@ -58,7 +58,7 @@ export class NullSink {
    * (about 2 s), so this is awaited after the application has started, not before.
    */
   recording(): Promise<unknown> {
-    return waitFor(() => this.received > 0, { message: "the null sink's monitor", timeout: 10_000 });
+    return waitFor(() => this.received > 0, { message: "the null sink's monitor" });
   }
 
   /** The environment that sends a program's sound here. */

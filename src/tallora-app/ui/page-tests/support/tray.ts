@@ -4,6 +4,7 @@ import type { ChildProcess } from 'node:child_process';
 import { createInterface } from 'node:readline';
 import type { ProcessGroup } from './processes';
 import { programs, timeScale } from './programs';
+import { DEFAULT_WAIT_MS } from './wait';
 
 export interface TrayEntry {
   id: number;
@@ -59,7 +60,7 @@ export class Tray {
    */
   private async expect(key: string, what: string): Promise<unknown> {
     for (;;) {
-      const line = await this.nextLine(10_000 * timeScale, what);
+      const line = await this.nextLine(DEFAULT_WAIT_MS * timeScale, what);
       const answer = JSON.parse(line) as Record<string, unknown>;
       if (key in answer) return answer[key];
       if (!('registered' in answer)) throw new Error(`waiting for ${what}, the tray watcher said ${line}`);

@@ -2,8 +2,15 @@
 import { setTimeout as sleep } from 'node:timers/promises';
 import { timeScale } from './programs';
 
+/**
+ * How long a wait lasts unless said. A wait ends as soon as its state comes, so the bound costs
+ * nothing on a quiet machine; on a busy one (load four or five times the cores) a step that
+ * takes 50 ms alone can take seconds.
+ */
+export const DEFAULT_WAIT_MS = 20_000;
+
 export interface WaitOptions {
-  /** Milliseconds before giving up (scaled by TALLORA_PAGE_TIME_SCALE); 5000 unless said. */
+  /** Milliseconds before giving up (scaled by TALLORA_PAGE_TIME_SCALE); DEFAULT_WAIT_MS unless said. */
   timeout?: number;
   /** Milliseconds between two probes; 50 unless said. */
   interval?: number;
@@ -18,7 +25,7 @@ export interface WaitOptions {
  * tried again (a page may be loading); the last failure is named when time runs out.
  */
 export async function waitFor<T>(probe: () => T | Promise<T>, options: WaitOptions = {}): Promise<NonNullable<T>> {
-  const timeout = (options.timeout ?? 5000) * timeScale;
+  const timeout = (options.timeout ?? DEFAULT_WAIT_MS) * timeScale;
   const deadline = Date.now() + timeout;
   let last: unknown;
   let failure: unknown;
