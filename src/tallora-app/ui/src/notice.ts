@@ -106,8 +106,11 @@ export function bindNotice(notice: HTMLElement): () => void {
   const onFocusOut = (event: FocusEvent): void => {
     if (!(event.relatedTarget instanceof Node && notice.contains(event.relatedTarget))) resume();
   };
+  // Escape closes the notice and nothing else: taken here, it does not also clear the expression.
   const onKeyDown = (event: KeyboardEvent): void => {
-    if (event.key === 'Escape' && isVisible() && !page.querySelector('dialog[open]')) hideNotice();
+    if (event.key !== 'Escape' || !isVisible() || page.querySelector('dialog[open]')) return;
+    event.preventDefault();
+    hideNotice();
   };
   const onAction = (): void => {
     const action = currentAction;

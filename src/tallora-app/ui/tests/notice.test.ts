@@ -115,8 +115,14 @@ describe('Escape', () => {
     document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
     expect(visible()).toBe('true');
     document.getElementById('more')!.removeAttribute('open');
-    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
+    const escape = new KeyboardEvent('keydown', { key: 'Escape', cancelable: true });
+    document.dispatchEvent(escape);
     expect(visible()).toBe('false');
+    // The key is taken: the window's own Escape (clearing the expression) does not follow.
+    expect(escape.defaultPrevented).toBe(true);
+    const again = new KeyboardEvent('keydown', { key: 'Escape', cancelable: true });
+    document.dispatchEvent(again);
+    expect(again.defaultPrevented).toBe(false);
   });
 
   it('hideNotice forgets the action', () => {
