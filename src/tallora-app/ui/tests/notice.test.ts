@@ -125,6 +125,16 @@ describe('Escape', () => {
     expect(again.defaultPrevented).toBe(false);
   });
 
+  it('leaves a visible notice to an open information panel, which takes Escape itself', () => {
+    notify('Window too narrow');
+    document.body.insertAdjacentHTML('beforeend', '<div id="info" role="dialog"></div>');
+    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
+    expect(visible()).toBe('true');
+    document.getElementById('info')!.hidden = true;
+    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
+    expect(visible()).toBe('false');
+  });
+
   it('hideNotice forgets the action', () => {
     const run = vi.fn();
     notify('x', { label: 'Go', run });
