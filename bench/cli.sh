@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Times one-shot evaluations as whole processes: tallora beside `bc -l` doing the same, `qalc -t`
 # when it is installed, and /bin/true as the floor of starting any process. The programs run in
-# turn, round after round (interleaved), so a drift of the machine's speed touches them alike.
-# Prints the median wall time, the median processor time (user + system, the kernel's accounting
-# of each child: on a busy machine it moves far less than the wall time), the peak resident
-# memory (GNU time), each time over bc's, and the shared libraries tallora loads.
+# turn, round after round (interleaved, in a new order each round), so a drift of the machine's
+# speed touches them alike. Prints the median wall time, the median processor time (user +
+# system, the kernel's accounting of each child: on a busy machine it moves far less than the
+# wall time), the peak resident memory (GNU time), each time over bc's, and the shared libraries
+# tallora loads.
 #   bench/cli.sh [path/to/tallora] [rounds]
 # Another build to compare: TALLORA_BEFORE=path/to/old/tallora bench/cli.sh
 set -euo pipefail
@@ -25,7 +26,7 @@ printf '2 + 2\nquit\n' > "$work/add.bc"
 printf 'sqrt(2) * 1000\nquit\n' > "$work/sqrt.bc"
 
 TALLORA="$tallora" BEFORE="${TALLORA_BEFORE:-}" ROUNDS="$rounds" WORK="$work" python3 - <<'PY'
-import os, shutil, statistics, subprocess, time
+import os, random, shutil, statistics, subprocess, time
 
 tallora, before = os.environ["TALLORA"], os.environ["BEFORE"]
 rounds, work = int(os.environ["ROUNDS"]), os.environ["WORK"]
@@ -79,8 +80,11 @@ for expr, name in tasks:
     for label, argv in progs:  # warm the page cache
         for _ in range(5):
             run_once(argv)
+    order = list(progs)
+    shuffle = random.Random(17).shuffle
     for _ in range(rounds):
-        for label, argv in progs:
+        shuffle(order)  # no program always follows the same one (qalc leaves the caches cold)
+        for label, argv in order:
             runs[label].append(run_once(argv))
     wall = {label: statistics.median(r[0] for r in rs) for label, rs in runs.items()}
     cpu = {label: statistics.median(r[1] for r in rs) for label, rs in runs.items()}

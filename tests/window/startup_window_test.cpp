@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "harness.hpp"
 #include "webdriver.hpp"
@@ -17,6 +24,64 @@ std::string handle_of(WebDriverSession& session, const std::string& page) {
     }
   }
   return {};
+}
+
+/// A /proc file of a process as text ("" when it is gone); NUL separators stay in.
+std::string proc_file(pid_t pid, const char* name) {
+  std::ifstream file(std::filesystem::path("/proc") / std::to_string(pid) / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+std::vector<pid_t> processes() {
+  std::vector<pid_t> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
+      found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+  }
+  return found;
+}
+
+/// The process running `program` with HOME at `home`, or -1. Other suites run their own
+/// copies at the same time, each with a home of its own.
+pid_t process_of(const std::string& program, const std::filesystem::path& home) {
+  const std::string home_entry = "HOME=" + home.string() + '\0';
+  for (const pid_t pid : processes()) {
+    std::error_code error;
+    if (std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) == program &&
+        ('\0' + proc_file(pid, "environ")).find('\0' + home_entry) != std::string::npos) {
+      return pid;
+    }
+  }
+  return -1;
+}
+
+/// How many children of `parent` run the program whose (shortened) name is `comm`.
+int children_named(pid_t parent, const std::string& comm) {
+  int count = 0;
+  for (const pid_t pid : processes()) {
+    const std::string stat = proc_file(pid, "stat");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos || proc_file(pid, "comm") != comm + '\n') continue;
+    // After the name: " <state> <parent pid> ..."
+    if (std::stol(stat.substr(close + 4)) == parent) ++count;
+  }
+  return count;
+}
+
+TEST(WindowStartup, TheThreeWindowsShareOneWebProcess) {
+  const TempHome home;
+  WebDriverSession session(Programs::automation_host(), home.environment());
+  ASSERT_TRUE(wait_until([] { return windows_titled("Tallora").size() == 1; }, 5s));
+  ASSERT_TRUE(wait_until([&] { return session.window_handles().size() == 2; }, 5s)) << "the widget's warm-up";
+  ASSERT_TRUE(session.invoke("show_settings_window")["ok"].get<bool>());
+  ASSERT_TRUE(wait_until([] { return windows_titled("Tallora Settings").size() == 1; }, 5s));
+
+  const pid_t host = process_of(Programs::automation_host(), home.path());
+  ASSERT_NE(host, -1);
+  EXPECT_EQ(children_named(host, "WebKitWebProces"), 1);
 }
 
 TEST(WindowStartup, TheMainWindowIsRevealedOnceAndTheWidgetIsWarmedUpHidden) {

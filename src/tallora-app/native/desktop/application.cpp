@@ -1,5 +1,6 @@
 #include "desktop/application.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,7 @@ public:
   ~Runtime() = default;
 
   shell::DesktopApp& app() { return app_; }
+  GtkWindows& windows() { return windows_; }
   int exit_code() const { return exit_code_; }
 
 private:
@@ -106,6 +108,12 @@ int on_command_line(GApplication* application, GApplicationCommandLine* command_
   }
   launch.runtime = std::make_unique<Runtime>(GTK_APPLICATION(application), std::move(launch.config),
                                              *launch.preferences, launch.wiring);
+  // The main page starts loading first, and its web process launches while the setup installs
+  // the tray, shortcut and login item. Its window is still made where the setup makes it, and
+  // not at all in a minimized start.
+  if (std::ranges::find(arguments, shell::startup::minimized_argument) == arguments.end()) {
+    launch.runtime->windows().prepare_page(shell::windows::main_label);
+  }
   if (auto error = shell::startup::setup(launch.runtime->app(), arguments)) {
     const std::string message = "failed to run Tallora: " + *error;
     invariant_failure(message.c_str());

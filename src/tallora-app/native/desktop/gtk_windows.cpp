@@ -34,6 +34,15 @@ std::string css_background(std::array<std::uint8_t, 4> rgba) {
   return css.data();
 }
 
+/// What a window's view shows before its page draws: its row's background, nothing where the
+/// window is transparent, else white.
+GdkRGBA page_background(const WindowLook& look) {
+  if (look.background) {
+    return to_gdk(*look.background);
+  }
+  return look.transparent ? GdkRGBA{0, 0, 0, 0} : GdkRGBA{1, 1, 1, 1};
+}
+
 GdkPixbuf* pixbuf_of(const shell::IconImage& icon) {
   GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
@@ -78,6 +87,7 @@ GtkWindows::GtkWindows(GtkApplication* application, WebContent& web, WindowTable
 }
 
 GtkWindows::~GtkWindows() {
+  prepared_.clear();
   for (auto& window : windows_) {
     // Without its handlers, so that the window layer hears nothing of the teardown.
     window->signals.clear();
@@ -151,7 +161,6 @@ std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view l
       g_object_unref(pixbuf);
     }
 
-    GdkRGBA view_background{1, 1, 1, 1};
     if (look->transparent) {
       GdkScreen* screen = gtk_widget_get_screen(widget);
       GdkVisual* visual = gdk_screen_get_rgba_visual(screen);
@@ -159,7 +168,6 @@ std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view l
         gtk_widget_set_visual(widget, visual);
       }
       gtk_widget_set_app_paintable(widget, TRUE);
-      view_background = {0, 0, 0, 0};
     }
     if (look->background) {
       window.background = GObjectRef<GtkCssProvider>::adopt(gtk_css_provider_new());
@@ -168,16 +176,32 @@ std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view l
       gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
                                      GTK_STYLE_PROVIDER(window.background.get()),
                                      GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-      view_background = to_gdk(*look->background);
     }
 
-    window.page = web_.create_view(window.label, look->page, view_background);
+    auto prepared = std::ranges::find_if(prepared_, [label](const auto& page) { return page->label() == label; });
+    if (prepared != prepared_.end()) {
+      window.page = std::move(*prepared);
+      prepared_.erase(prepared);
+    } else {
+      window.page = web_.create_view(window.label, look->page, page_background(*look));
+    }
     GtkWidget* view = GTK_WIDGET(window.page->view());
     if (!look->resizable) {
       gtk_widget_set_size_request(view, width, height);
     }
     gtk_container_add(GTK_CONTAINER(widget), view);
     gtk_widget_show(view);
+    // A hidden window has no size until it is shown, and its page would be laid out at none and
+    // again at its real size once shown. Sized now, the page boots at the size it will show at
+    // and draws at once when the window maps. Not the fixed-size widget: sized this early, it
+    // no longer followed a drag under a window manager.
+    if (look->resizable) {
+      GtkRequisition minimum{};
+      GtkRequisition natural{};
+      gtk_widget_get_preferred_size(widget, &minimum, &natural);
+      GtkAllocation allocation{0, 0, width, height};
+      gtk_widget_size_allocate(widget, &allocation);
+    }
     gtk_application_add_window(application_, gtk_window);
 
     window.signals.emplace_back(widget, "delete-event", G_CALLBACK(on_delete), &window);
@@ -432,6 +456,16 @@ bool GtkWindows::start_dragging(std::string_view label) {
     gtk_window_begin_move_drag(GTK_WINDOW(window->widget), 1, x, y, gtk_get_current_event_time());
     return true;
   });
+}
+
+void GtkWindows::prepare_page(std::string_view label) {
+  const bool taken = find(label) != nullptr ||
+                     std::ranges::any_of(prepared_, [label](const auto& page) { return page->label() == label; });
+  auto look = table_(label);
+  if (taken || !look) {
+    return;
+  }
+  prepared_.push_back(web_.create_view(std::string(label), look->page, page_background(*look)));
 }
 
 WebKitWebView* GtkWindows::web_view(std::string_view label) const {

@@ -82,6 +82,11 @@ public:
   /// The web view of the window; null when there is none. Main thread only.
   WebKitWebView* web_view(std::string_view label) const;
 
+  /// Starts loading the page of the window `label` before the window is made, which takes the
+  /// page when it is: the web process launches while the rest of the start-up runs. Main
+  /// thread only; a label without a row, or with a window or page already, is left alone.
+  void prepare_page(std::string_view label);
+
 private:
   struct Window;
   Window* find(std::string_view label) const;
@@ -100,6 +105,7 @@ private:
   WindowEventSink events_;
   shell::ActivationPolicy policy_ = shell::ActivationPolicy::regular;
   std::vector<std::unique_ptr<Window>> windows_;  // main thread only
+  std::vector<std::unique_ptr<PageView>> prepared_;  // pages waiting for their window; main thread only
 };
 
 }  // namespace tallora::desktop

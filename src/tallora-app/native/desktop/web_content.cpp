@@ -128,11 +128,12 @@ std::string free_path(const std::string& folder, const std::string& name) {
   return path;
 }
 
-/// Downloads go where the desktop keeps them (the home folder when it names no such folder),
-/// under the page's file name without any folder part.
+/// Downloads go where the desktop keeps them (a "Downloads" folder in the home folder when it
+/// names none: the pages tell the user the file is there), under the page's file name without
+/// any folder part.
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
   const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  const std::string folder = downloads != nullptr ? downloads : g_get_home_dir();
+  const std::string folder = downloads != nullptr ? downloads : std::string(g_get_home_dir()) + "/Downloads";
   g_mkdir_with_parents(folder.c_str(), 0755);
   gchar* base = g_path_get_basename(suggested != nullptr && *suggested != '\0' ? suggested : "download");
   std::string name = base;
@@ -170,12 +171,14 @@ PageView::PageView(WebContent& owner, std::string label, WebKitWebView* view,
   signals_.emplace_back(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
   signals_.emplace_back(view, "create", G_CALLBACK(on_create), this);
   signals_.emplace_back(view, "close", G_CALLBACK(on_close), this);
+  owner_.views_.push_back(this);
   if (owner_.marking()) {
     signals_.emplace_back(view, "load-changed", G_CALLBACK(on_load_changed), this);
   }
 }
 
 PageView::~PageView() {
+  std::erase(owner_.views_, this);
   signals_.clear();
   webkit_user_content_manager_unregister_script_message_handler(manager_.get(), message_handler);
 }
@@ -309,9 +312,16 @@ std::unique_ptr<PageView> WebContent::create_view(std::string label, std::string
   webkit_user_content_manager_add_script(manager.get(), script);
   webkit_user_script_unref(script);
 
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
-                                            manager.get(), "settings", settings_.get(), "is-controlled-by-automation",
-                                            options_.automation ? TRUE : FALSE, nullptr));
+  // A view made beside another shares its web process: the three windows cost one.
+  WebKitWebView* related = views_.empty() ? nullptr : views_.front()->view();
+  auto* view = WEBKIT_WEB_VIEW(
+      related != nullptr
+          ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", manager.get(),
+                         "settings", settings_.get(), "is-controlled-by-automation", options_.automation ? TRUE : FALSE,
+                         nullptr)
+          : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager", manager.get(),
+                         "settings", settings_.get(), "is-controlled-by-automation", options_.automation ? TRUE : FALSE,
+                         nullptr));
   webkit_web_view_set_background_color(view, &background);
   auto page_view = std::make_unique<PageView>(*this, std::move(label), view, std::move(manager));
   const std::string address = std::string(app_scheme) + "://" + std::string(app_host) + "/" + std::string(page);

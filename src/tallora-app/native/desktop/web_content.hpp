@@ -134,6 +134,7 @@ private:
   GObjectRef<WebKitWebContext> context_;
   GObjectRef<WebKitSettings> settings_;
   std::vector<SignalConnection> signals_;
+  std::vector<PageView*> views_;  // the live views, oldest first; main thread only
   std::vector<GObjectRef<WebKitAutomationSession>> sessions_;
   std::vector<SignalConnection> session_signals_;
 };

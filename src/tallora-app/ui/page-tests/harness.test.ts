@@ -165,6 +165,12 @@ pageTest('seeded files reach the native side; saved ones read back and survive a
   expect(await second.main.invoke('load_preferences')).toMatchObject({ value: { history_limit: 9 } });
 });
 
+pageTest('a seeded workspace that names only its tape is one the native side reads', async ({ launch }) => {
+  const tape = [{ expression: '2+3', canonical: '5', displayed: '5', exact: true, rounded: false }];
+  const app = await launch({ seed: { workspace: { tape } } });
+  expect(await app.main.invoke('load_workspace')).toMatchObject({ ok: true, value: { tape, memory: '' } });
+});
+
 pageTest('a first start stores the harness defaults and the size once the window is resized', async ({ launch }) => {
   const app = await launch();
   await app.resize('main', 900, 700);

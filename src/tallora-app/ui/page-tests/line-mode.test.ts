@@ -150,9 +150,13 @@ pageTest('"_" lists the constants; a choice lands in the document and is coloure
   expect(await app.main.evaluate(() => document.getElementById('constant-autocomplete')?.classList.contains('is-visible'))).toBe(false);
 });
 
-pageTest('on the smallest window, wrapped and scrolled lines keep their results beside them', async ({ launch }) => {
+pageTest('on the smallest window, wrapped and scrolled lines, failed ones too, keep their results beside them', async ({ launch }) => {
   const lines = Array.from({ length: 40 }, (_, index) =>
-    index % 5 === 0 ? `distance${index} = ${index} km + 250 m to mi` : `${index} × 3`,
+    index % 5 === 0
+      ? `distance${index} = ${index} km + 250 m to mi`
+      : index % 5 === 2
+        ? `nothing${index} + nowhere${index}`
+        : `${index} × 3`,
   );
   const app = await launch({
     seed: {
@@ -186,9 +190,11 @@ pageTest('on the smallest window, wrapped and scrolled lines keep their results 
     throw error;
   });
   expect((await misaligned()).lines).toBe(40);
-  // The assignments wrap on this width: their rows, and so their cells, are taller.
+  // The assignments and the failed lines wrap on this width: their rows, and so their cells, are taller.
   const heights = await app.main.evaluate(() =>
-    [...document.querySelectorAll<HTMLElement>('#line-echo .line-row')].slice(0, 2).map((row) => row.offsetHeight),
+    [...document.querySelectorAll<HTMLElement>('#line-echo .line-row')].slice(0, 3).map((row) => row.offsetHeight),
   );
   expect(heights[0]).toBeGreaterThan(heights[1]!);
+  expect(heights[2]).toBeGreaterThan(heights[1]!);
+  expect((await gutterTexts(app)).slice(0, 3)).toEqual([expect.any(String), '3', '⚠']);
 });

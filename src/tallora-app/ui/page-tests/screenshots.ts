@@ -63,11 +63,26 @@ interface Options {
   name?: string;
 }
 
-/** Waits for the page's fonts and two frames, so the picture shows the settled layout. */
+/**
+ * Waits for the page's boot, its fonts, the transitions running (a resize starts some; an
+ * endless one is given two seconds) and two frames, so the picture shows the settled layout.
+ */
 function settled(): Promise<void> {
-  return document.fonts.ready.then(
-    () => new Promise<void>((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))),
-  );
+  const frames = (): Promise<void> =>
+    new Promise<void>((done) => requestAnimationFrame(() => requestAnimationFrame(() => done())));
+  const booted = new Promise<void>((done) => {
+    const check = (): void => {
+      if (document.documentElement.dataset.booting === undefined) done();
+      else setTimeout(check, 20);
+    };
+    check();
+  });
+  const still = (): Promise<unknown> =>
+    Promise.race([
+      Promise.all(document.getAnimations().map((animation) => animation.finished.catch(() => undefined))),
+      new Promise((done) => setTimeout(done, 2000)),
+    ]);
+  return booted.then(() => document.fonts.ready).then(frames).then(still).then(frames);
 }
 
 async function shoot(shot: Shot, options: Options): Promise<string> {

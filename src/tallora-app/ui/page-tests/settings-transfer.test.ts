@@ -35,15 +35,19 @@ pageTest('export then import brings back every field', async ({ launch }) => {
   const app = await launch({ seed: { preferences: CHANGED } });
   const settings = await accountSettings(app);
   await settings.click('#export-settings');
-  await settings.waitFor(() => document.getElementById('settings-message')!.textContent === 'Settings exported.');
-  const exported = join(app.home.path, 'tallora-settings.json');
+  await settings.waitFor(
+    () => document.getElementById('settings-message')!.textContent === 'Settings exported to your Downloads folder.',
+  );
+  // The desktop names no download folder in a bare home: the file goes to its "Downloads".
+  const downloads = join(app.home.path, 'Downloads');
+  const exported = join(downloads, 'tallora-settings.json');
   const text = await waitFor(() => readFileSync(exported, 'utf8'), { message: 'the exported file' });
   expect(text).toMatch(/^\{\n {2}"mode": "line",\n/);
   expect(JSON.parse(text)).toMatchObject({ theme: 'dark', widgetShortcut: 'Ctrl+Alt+Shift+K', groupingMinDigits: 5 });
 
   // A second export does not overwrite the first file.
   await settings.click('#export-settings');
-  await waitFor(() => readFileSync(join(app.home.path, 'tallora-settings (2).json'), 'utf8') === text);
+  await waitFor(() => readFileSync(join(downloads, 'tallora-settings (2).json'), 'utf8') === text);
 
   await settings.click('#reset-settings');
   await waitFor(() => app.home.readPreferences()?.theme === 'system', { message: 'the reset to be saved' });

@@ -426,11 +426,14 @@ function bindField(): void {
   chip.addEventListener('click', () => applySuggestion());
   copy.addEventListener('click', () => calculatorAction('copy-result'));
   complexSwitch.addEventListener('click', () => setComplexMode(!state.complexMode));
-  // The display stack's size follows the window, never its own text.
-  new ResizeObserver(() => {
+  // The display stack's size follows the window, and the result card's the rows above it (an
+  // error line takes room from it): neither follows its own text.
+  const resized = new ResizeObserver(() => {
     const { echo, result } = parts();
     fitDisplay({ expression: { box, echo, committed: state.committedEquation !== '' }, result, remeasure: true });
-  }).observe(parts().stack);
+  });
+  resized.observe(parts().stack);
+  resized.observe(parts().result.closest('.result-card') ?? parts().result);
 }
 
 /** An edit of the field: the new canonical text and selection, then a preview or a cleared error. */

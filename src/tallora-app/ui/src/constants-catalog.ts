@@ -88,11 +88,6 @@ export function constantsCatalog(): Promise<readonly ScientificConstant[]> {
   return fetching;
 }
 
-/** The catalog as far as it has arrived; empty before. */
-export function cachedConstants(): readonly ScientificConstant[] {
-  return constants;
-}
-
 /** The version of the catalog that arrived; "" before, or for a bare list. */
 export function catalogVersion(): string {
   return version;

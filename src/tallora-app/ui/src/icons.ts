@@ -34,9 +34,6 @@ const ICONS = {
 
 export type IconName = keyof typeof ICONS;
 
-/** Every icon's name. */
-export const ICON_NAMES = Object.keys(ICONS) as IconName[];
-
 /** The inline drawing of an icon, hidden from assistive technology. */
 export function iconMarkup(name: IconName, extraClass?: string): string {
   const className = extraClass ? `icon ${extraClass}` : 'icon';

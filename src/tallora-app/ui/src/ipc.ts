@@ -564,6 +564,8 @@ export async function copyText(text: string, page: Document = document): Promise
 }
 
 function copyThroughSelection(text: string, page: Document): boolean {
+  // Selecting the helper takes the focus: it goes back where it was, with its caret.
+  const focused = page.activeElement;
   const area = page.createElement('textarea');
   area.value = text;
   area.readOnly = true;
@@ -577,5 +579,6 @@ function copyThroughSelection(text: string, page: Document): boolean {
     return false;
   } finally {
     area.remove();
+    if (focused instanceof HTMLElement && focused !== page.body) focused.focus({ preventScroll: true });
   }
 }

@@ -1,6 +1,6 @@
 // Line mode: a document of calculations, one per line, with each line's result in a gutter beside
 // it, the error of the line being worked on, the defined variables and a result bar.
-import { constantSearchText } from './completion';
+import { constantSearchText } from './constants-browser-model';
 import { constantsCatalog, onConstantsCatalog } from './constants-catalog';
 import { parenthesizeText, recoverySuggestion } from './editing';
 import { createDocumentHighlighter, learnConstantIdentifiers } from './highlight';

@@ -92,8 +92,8 @@ async function loadNativeWorkspace(): Promise<void> {
     return;
   }
   const { patch, recovered } = workspaceRestorePatch(saved, state);
-  endWorkspaceStep({ outcome: 'loaded', restored: patch });
-  if (recovered) notify('Unsaved work restored');
+  const opened = endWorkspaceStep({ outcome: 'loaded', restored: patch });
+  if (recovered && opened) notify('Unsaved work restored');
   void evaluateDocumentNow();
 }
 

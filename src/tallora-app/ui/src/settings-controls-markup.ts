@@ -101,7 +101,7 @@ export function aboutMarkup(): string {
     '<div class="about-credits" id="about-credits" hidden>' +
     '<p>Fonts: Source Serif 4 by Adobe, Inter by Rasmus Andersson, DSEG7 by Keshikan and IBM Plex by IBM, ' +
     `each under the <a href="https://openfontlicense.org/" ${LINK}>SIL Open Font License 1.1</a>; ` +
-    'the faces are cut down to the characters Tallora shows.</p>' +
+    'Source Serif 4 and Inter are cut down to the characters Tallora shows.</p>' +
     '<p>Constants: CODATA 2022 / NIST, the 2019 SI definitions, and cited standards; catalog vintage ' +
     '<span id="constants-catalog-version">\u2026</span>. ' +
     `Read more at the <a href="https://physics.nist.gov/cuu/Constants/" ${LINK}>NIST reference on constants</a>.</p>` +

@@ -1,5 +1,6 @@
 // "Reset everything": every setting back to its default, and History, memory and the saved
 // document erased, in the files and in every open window.
+import { IDLE_RESULT } from './calculator-evaluation';
 import { loadWorkspace, type PageWorkspace } from './ipc';
 import type { PlatformCapabilities } from './platform';
 import {
@@ -41,7 +42,11 @@ export async function resetEverything(steps: ResetEverythingSteps): Promise<bool
   const { state } = steps;
   const fresh = defaultPreferences();
   const registration = await steps.registerWidgetShortcut(fresh.widgetShortcut, fresh.widgetEnabled);
-  if (!registration.ok) return false;
+  if (!registration.ok) {
+    // Its own line is on the Widget & Tray panel; the footer is where the user is.
+    steps.showMessage(state.settingsErrors.shortcut ?? '');
+    return false;
+  }
   if (registration.status) {
     fresh.widgetShortcut = registration.status.shortcut;
     fresh.widgetEnabled = registration.status.enabled;
@@ -112,11 +117,7 @@ export async function takeWorkspaceErasedElsewhere(): Promise<boolean> {
     lastResultContext: undefined,
     expression: '',
     committedEquation: '',
-    displayedResult: '0',
-    canonicalResult: '0',
-    copyableResult: '0',
-    resultExact: true,
-    resultRounded: false,
+    ...IDLE_RESULT,
     errorMessage: '',
     lineResults: [],
     savedDocument: document,

@@ -9,6 +9,8 @@ import {
 export const SETTINGS_FILE_NAME = 'tallora-settings.json';
 export const SETTINGS_FILE_TYPE = 'application/json';
 export const NOT_A_SETTINGS_FILE = 'That file is not a Tallora settings file.';
+/** The desktop saves a download in its Downloads folder without asking, so the message says where. */
+export const SETTINGS_EXPORTED = 'Settings exported to your Downloads folder.';
 
 /**
  * The largest file worth reading. An exported file is about two kilobytes; anything far larger

@@ -35,6 +35,7 @@ import {
   MAX_SETTINGS_FILE_BYTES,
   NOT_A_SETTINGS_FILE,
   SETTINGS_FILE_NAME,
+  SETTINGS_EXPORTED,
   SETTINGS_FILE_TYPE,
   downloadText,
   exportSettingsText,
@@ -103,7 +104,8 @@ export async function applySettingChange(change: Partial<UiPreferences>, message
       showSettingsMessage(state.settingsErrors.shortcut ?? '');
       return false;
     }
-    next = withRegistration(next, registration);
+    // Laid over the preferences as they are now: a change made while the native side answered stays.
+    next = withRegistration({ ...state.preferences, ...change }, registration);
   }
   if (state.settingsErrors.unsupported !== undefined) {
     const errors = { ...state.settingsErrors };
@@ -243,7 +245,7 @@ function bindAccountControls(root: HTMLElement): void {
   });
   byId(root, 'export-settings')?.addEventListener('click', () => {
     downloadText(root.ownerDocument, exportSettingsText(state.preferences), SETTINGS_FILE_NAME, SETTINGS_FILE_TYPE);
-    showSettingsMessage('Settings exported.');
+    showSettingsMessage(SETTINGS_EXPORTED);
   });
   byId(root, 'reset-everything')?.addEventListener('click', () => {
     if (!root.ownerDocument.defaultView?.confirm(RESET_EVERYTHING_QUESTION)) return;

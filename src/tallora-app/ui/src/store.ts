@@ -1,5 +1,7 @@
 // The page's state, one plain record changed through a merge-and-notify setter, and the rules
 // that carry preference and workspace changes into browser storage and the native files.
+import { IDLE_RESULT } from './calculator-evaluation';
+import { limitTape } from './history-tape';
 import {
   describeError,
   savePreferences,
@@ -87,11 +89,7 @@ export function initialState(storage: PreferenceStorage | undefined): UiState {
   return {
     expression: '',
     committedEquation: '',
-    displayedResult: '0',
-    canonicalResult: '0',
-    copyableResult: '0',
-    resultExact: true,
-    resultRounded: false,
+    ...IDLE_RESULT,
     errorMessage: '',
     memory: '',
     tape: [],
@@ -177,9 +175,12 @@ export interface Store {
   /**
    * Ends the boot's workspace step. Until then the workspace is never saved on the store's own
    * initiative (a page that never loads the workspace never overwrites it); a save held back
-   * meanwhile is made now. A loaded record's patch is applied first.
+   * meanwhile is made now. A loaded record's patch is applied first, under what the user did
+   * before it arrived: calculations made meanwhile go in front of the stored tape, and a memory,
+   * an `ans` or a document the user changed meanwhile stays. Answers whether the record's
+   * document was opened.
    */
-  endWorkspaceStep(step: WorkspaceStep): void;
+  endWorkspaceStep(step: WorkspaceStep): boolean;
   /**
    * Starts the boot's preferences step. Until it ends, a change made in the page is applied and
    * kept in browser storage but not yet saved natively: the page's whole record would overwrite
@@ -205,6 +206,8 @@ export function createStore(options: StoreOptions): Store {
   let workspaceSaveHeld = false;
   /** The fields changed during the preferences step, and the callers waiting for their save. */
   let heldPreferences: { changes: Partial<UiPreferences>; waiting: ((saved: boolean) => void)[] } | undefined;
+  /** The workspace fields the user changed before the boot's workspace step ended. */
+  const changedWhileLoading = new Set<'memory' | 'lastResultContext' | 'document'>();
   let runningTasks = 0;
   let busyTimer: ReturnType<typeof setTimeout> | undefined;
 
@@ -260,6 +263,10 @@ export function createStore(options: StoreOptions): Store {
 
   /** Merges a patch; answers whether it asked for a workspace save. */
   function merge(patch: Partial<UiState>): boolean {
+    if (!workspaceStepEnded) {
+      if ('memory' in patch) changedWhileLoading.add('memory');
+      if ('lastResultContext' in patch) changedWhileLoading.add('lastResultContext');
+    }
     Object.assign(state, patch);
     const saves = ('tape' in patch || 'memory' in patch) && state.preferences.autosave;
     if (saves) saveWorkspaceSoon();
@@ -269,6 +276,24 @@ export function createStore(options: StoreOptions): Store {
   function updateState(patch: Partial<UiState>): void {
     merge(patch);
     notifyState();
+  }
+
+  /** A stored workspace's patch without what the user changed while it was loading. */
+  function underChangesWhileLoading(restored: Partial<UiState>): Partial<UiState> {
+    const patch = { ...restored };
+    // The tape starts empty: whatever it holds now was calculated before the record arrived.
+    if (patch.tape && state.tape.length > 0) {
+      patch.tape = limitTape([...state.tape, ...patch.tape], state.preferences.historyLimit);
+    }
+    if (changedWhileLoading.has('memory')) delete patch.memory;
+    if (changedWhileLoading.has('lastResultContext')) delete patch.lastResultContext;
+    if (changedWhileLoading.has('document')) {
+      delete patch.document;
+      delete patch.recoveryDocument;
+      delete patch.recoveryUpdatedAt;
+      if (state.preferences.autosave) delete patch.savedDocument;
+    }
+    return patch;
   }
 
   function applyPreferencesWith(preferences: UiPreferences, saveNatively: boolean): Promise<boolean> {
@@ -321,6 +346,7 @@ export function createStore(options: StoreOptions): Store {
     },
     setDocument(text) {
       const { autosave, documentRecovery } = state.preferences;
+      if (!workspaceStepEnded) changedWhileLoading.add('document');
       if (autosave) saveLocalDocument(storage, text);
       state.document = text;
       if (autosave) state.savedDocument = text;
@@ -368,16 +394,20 @@ export function createStore(options: StoreOptions): Store {
       return true;
     },
     endWorkspaceStep(step) {
-      if (workspaceStepEnded) return;
+      if (workspaceStepEnded) return false;
       workspaceStepEnded = true;
       const held = workspaceSaveHeld;
       workspaceSaveHeld = false;
       let saved = false;
+      let opened = false;
       if (step.outcome === 'loaded') {
-        saved = merge(step.restored);
+        const patch = underChangesWhileLoading(step.restored);
+        opened = 'document' in patch;
+        saved = merge(patch);
         notifyState();
       }
       if (held && !saved) saveWorkspaceSoon();
+      return opened;
     },
   };
 }

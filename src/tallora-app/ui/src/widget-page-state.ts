@@ -4,6 +4,7 @@
 import type { CalculationResponse, TapeEntry } from './ipc';
 import { defaultPreferences, type UiPreferences } from './preferences-model';
 import { termsNeeded } from './terms';
+import { resolveTheme, type ResolvedTheme } from './theme';
 
 /** One widget's state; the page holds one for its whole life. */
 export interface WidgetState {
@@ -207,22 +208,9 @@ export function hasResultToCopy(state: Pick<WidgetState, 'result' | 'copyText'>)
 // ---------------------------------------------------------------------------------------
 // Preferences
 
-/** The palette in force. */
-export type WidgetTheme = 'light' | 'dark';
-
-/**
- * The palette of a theme preference: "system" follows the system colour scheme. The widget
- * applies it itself: it loads none of the main and settings windows' theme code, which also
- * colours their native window.
- */
-export function widgetTheme(preference: UiPreferences['theme'], systemDark: boolean): WidgetTheme {
-  if (preference === 'system') return systemDark ? 'dark' : 'light';
-  return preference;
-}
-
 /** The attributes the widget writes on its page root. */
 export interface RootAttributes {
-  theme: WidgetTheme;
+  theme: ResolvedTheme;
   fontTheme: string;
   motion: string;
 }
@@ -230,7 +218,7 @@ export interface RootAttributes {
 /** The page root's attributes for these preferences and system colour scheme. */
 export function rootAttributes(preferences: UiPreferences, systemDark: boolean): RootAttributes {
   return {
-    theme: widgetTheme(preferences.theme, systemDark),
+    theme: resolveTheme(preferences.theme, systemDark),
     fontTheme: preferences.fontTheme,
     motion: preferences.motion,
   };

@@ -2,7 +2,6 @@ import { describe, expect, it } from 'vitest';
 import {
   completionPageSize,
   completionQuery,
-  constantSearchText,
   moveSelection,
   rankConstants,
   type CaretState,
@@ -95,22 +94,5 @@ describe('paging', () => {
     expect(moveSelection(0, -1, 5)).toBe(0);
     expect(moveSelection(3, 4, 5)).toBe(4);
     expect(moveSelection(2, 1, 0)).toBe(0);
-  });
-});
-
-describe('constantSearchText', () => {
-  it('joins every text of a constant, its history included, normalised and lower-cased', () => {
-    const text = constantSearchText({
-      identifier: '_kB', symbol: 'kB', name: 'Boltzmann constant', category: 'thermodynamics', tags: ['physics'],
-      aliases: ['Boltzmann’s constant'], value: '1.380649e-23', unit: 'J·K⁻¹', dimension: 'L² M T⁻² Θ⁻¹',
-      explanation: 'Links temperature to energy.', relevance: 'Gas laws.', status: 'exact', uncertainty: null,
-      source: 'SI Brochure', source_vintage: '2019 SI definition',
-      history: [{ year: '1900', event: 'named', fact: 'Named by Planck.', people_or_organization: 'Max Planck', source: 'Annalen' }],
-    });
-    expect(text).toContain('boltzmann constant');
-    expect(text).toContain('j·k−1');
-    expect(text).toContain('max planck');
-    expect(text).toContain('1900 named');
-    expect(text).not.toContain('null');
   });
 });

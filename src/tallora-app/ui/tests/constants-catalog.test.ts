@@ -39,14 +39,13 @@ describe('constantsCatalog', () => {
     const { catalog, calls } = await freshCatalog(async () => ({ version: '2022.1', constants: [speedOfLight] }));
     const early = vi.fn();
     catalog.onConstantsCatalog(early);
-    expect(catalog.cachedConstants()).toEqual([]);
+    expect(early).not.toHaveBeenCalled();
     const [first, second] = await Promise.all([catalog.constantsCatalog(), catalog.constantsCatalog()]);
     expect(first).toEqual([speedOfLight]);
     expect(second).toBe(first);
     expect(await catalog.constantsCatalog()).toBe(first);
     expect(calls).toEqual(['list_scientific_constants']);
     expect(catalog.catalogVersion()).toBe('2022.1');
-    expect(catalog.cachedConstants()).toBe(first);
     expect(early).toHaveBeenCalledWith(first);
 
     const late = vi.fn();

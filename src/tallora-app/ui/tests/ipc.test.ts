@@ -264,14 +264,28 @@ describe('page helpers', () => {
     expect(writeText).toHaveBeenCalledWith('42');
 
     writeText.mockRejectedValue(new Error('NotAllowedError'));
+    const editor = document.body.appendChild(document.createElement('textarea'));
+    editor.id = 'editor';
+    editor.value = '12+3';
+    editor.focus();
+    editor.setSelectionRange(2, 2);
+    // WebKit moves the focus to a text area it selects.
+    const select = vi.spyOn(HTMLTextAreaElement.prototype, 'select').mockImplementation(function (this: HTMLTextAreaElement) {
+      this.focus();
+      this.setSelectionRange(0, this.value.length);
+    });
     let copied = '';
     document.execCommand = vi.fn(() => {
-      copied = document.querySelector('textarea')?.value ?? '';
+      copied = document.querySelector<HTMLTextAreaElement>('textarea:not(#editor)')?.value ?? '';
       return true;
     });
     expect(await ipc.copyText('43')).toBe(true);
     expect(copied).toBe('43');
-    expect(document.querySelector('textarea')).toBeNull();
+    expect(document.querySelectorAll('textarea')).toHaveLength(1);
+    // The editor has its focus and caret back.
+    expect([document.activeElement, editor.selectionStart]).toEqual([editor, 2]);
+    editor.remove();
+    select.mockRestore();
 
     document.execCommand = vi.fn(() => false);
     expect(await ipc.copyText('44')).toBe(false);

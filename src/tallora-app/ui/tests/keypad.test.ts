@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ICON_NAMES, iconMarkup } from '../src/icons';
+import { iconMarkup, type IconName } from '../src/icons';
 import {
   formatShortcutLabel,
   glyphChordAction,
@@ -222,6 +222,12 @@ describe('shortcut labels', () => {
 });
 
 describe('iconMarkup', () => {
+  // The names the pages use; a name missing from the icon table fails to compile here.
+  const ICON_NAMES: readonly IconName[] = [
+    'stones', 'leaf', 'sigma', 'cube', 'search', 'keyboard', 'ruler', 'gear', 'collapse', 'close', 'history',
+    'chevron', 'copy', 'check', 'trash', 'backspace', 'sun', 'moon', 'half-circle', 'alert', 'info', 'lock',
+    'keypad', 'wave', 'document', 'speaker', 'speaker-off', 'more-h', 'more-v',
+  ];
   it('draws 29 hidden icons on a 24 by 24 grid', () => {
     expect(ICON_NAMES).toHaveLength(29);
     for (const name of ICON_NAMES) {

@@ -102,12 +102,19 @@ describe('Reset everything', () => {
     expect(page.saved().preferencesSaved!.widgetShortcut).toBe('Ctrl+Shift+Space');
   });
 
-  test('changes nothing when the default shortcut cannot be registered', async () => {
+  test('changes nothing when the default shortcut cannot be registered, and says why', async () => {
     const page = pageWithWork({ ok: false });
+    const refused = 'Ctrl+Shift+Space is already registered by another application.';
+    page.steps.registerWidgetShortcut = async () => {
+      page.state.settingsErrors = { shortcut: refused };
+      page.done.push('register');
+      return { ok: false };
+    };
     const before = structuredClone(page.state);
     expect(await resetEverything(page.steps)).toBe(false);
-    expect(page.done).toEqual(['register CmdOrCtrl+Shift+Space true']);
-    expect(page.state).toEqual(before);
+    // The failure's own line is on the Widget & Tray panel: the footer says it where the user is.
+    expect(page.done).toEqual(['register', `message ${refused}`]);
+    expect({ ...page.state, settingsErrors: {} }).toEqual(before);
   });
 
   test('an erase that could not be saved is said so, not reported as done', async () => {

@@ -202,6 +202,25 @@ describe('changes and their effects', () => {
     expect(page.$('#settings-message').textContent).toBe(conflict);
   });
 
+  test('a change made while a reset waits for its shortcut is kept by the reset', async () => {
+    let register: (status: unknown) => void = () => undefined;
+    const page = await settingsPage(
+      { apply_widget_shortcut: () => new Promise((resolve) => (register = resolve)) },
+      { closeToTray: true, widgetShortcut: 'Ctrl+Alt+K' },
+    );
+    page.$('[data-reset-category="widget"]').click();
+    await settle();
+    const large = page.$<HTMLInputElement>('#settings-large-display');
+    large.checked = true;
+    large.dispatchEvent(new Event('change'));
+    await settle();
+    register({ shortcut: 'CmdOrCtrl+Shift+Space', enabled: true, active: true, error: null });
+    await settle();
+    const last = page.native.saved().at(-1)!;
+    expect(last).toMatchObject({ large_display: true, close_to_tray: false, widget_shortcut: 'CmdOrCtrl+Shift+Space' });
+    expect(page.store.state.preferences.largeDisplay).toBe(true);
+  });
+
   test('"Apply" saves the shortcut the native side registered, so every window hears of it', async () => {
     const page = await settingsPage({
       apply_widget_shortcut: () => ({ shortcut: 'Ctrl+Alt+K', enabled: true, active: true, error: null }),

@@ -246,7 +246,6 @@ describe('the workspace step of the boot', () => {
     store.notifyState();
     // The preferences step applies the native record while the tape is still empty.
     store.applyPreferences(preferences({ decimalSeparator: 'comma', groupingSeparator: 'period' }));
-    store.updateState({ memory: '' });
     await settle();
     expect(workspaces()).toEqual([]);
 
@@ -260,6 +259,41 @@ describe('the workspace step of the boot', () => {
       lastResultContext: '1764', recoveryDocument: null, recoveryUpdatedAt: null,
     });
     expect(store.state.lastResultContext).toBe('1764');
+  });
+
+  it('keeps what the user did while the record was on its way', async () => {
+    const { bridge, workspaces } = fakeBridge();
+    const store = createStore({ bridge, storage: memoryStorage() });
+    // A commit, a memory key and an edit of the document before the load answers.
+    store.updateState({ tape: [entry(100)], lastResultContext: '200' });
+    store.updateState({ memory: '' });
+    store.setDocument('typed while loading');
+    const recorded = { ...stored, recoveryDocument: 'older recovery', recoveryUpdatedAt: '2026-11-30T09:00:00.000Z' };
+    const { patch, recovered } = workspaceRestorePatch(recorded, store.state);
+    expect(recovered).toBe(true);
+    expect(store.endWorkspaceStep({ outcome: 'loaded', restored: patch })).toBe(false);
+    await settle();
+
+    expect(store.state.tape).toEqual([entry(100), ...stored.tape]);
+    expect([store.state.memory, store.state.lastResultContext, store.state.document])
+      .toEqual(['', '200', 'typed while loading']);
+    expect(store.state.recoveryDocument).toBe('typed while loading');
+    expect(workspaces()).toHaveLength(1);
+    expect(workspaces()[0]).toMatchObject({ memory: '', lastResultContext: '200', document: 'typed while loading' });
+  });
+
+  it('cuts the joined tape to the limit and opens the record where nothing changed', () => {
+    const { bridge } = fakeBridge();
+    const store = createStore({
+      bridge,
+      storage: memoryStorage({ 'tallora.preferences': JSON.stringify(preferences({ historyLimit: 3 })) }),
+    });
+    store.updateState({ tape: [entry(100), entry(101)] });
+    const { patch } = workspaceRestorePatch(stored, store.state);
+    expect(store.endWorkspaceStep({ outcome: 'loaded', restored: patch })).toBe(true);
+    expect(store.state.tape).toEqual([entry(100), entry(101), entry(0)]);
+    expect([store.state.memory, store.state.lastResultContext, store.state.document])
+      .toEqual(['12.5', '1764', stored.document]);
   });
 
   it('saves a change held back during a failed or empty load once the step ends', async () => {

@@ -67,7 +67,7 @@ export const DEFAULT_STORED_PREFERENCES: Readonly<StoredRecord> = Object.freeze(
 export const EMPTY_STORED_WORKSPACE: Readonly<StoredRecord> = Object.freeze({
   version: 2,
   tape: [],
-  memory: null,
+  memory: '',
 });
 
 export interface HomeSeed {

@@ -1,0 +1,88 @@
+// The calculator's layout at the window's smallest size, measured in the real page: what a
+// picture of it would show broken.
+import { expect } from 'vitest';
+import { pageTest } from './support';
+
+const ACCEPTED = { accepted_terms_version: '2026-11-29' };
+
+interface Box {
+  left: number;
+  top: number;
+  right: number;
+  bottom: number;
+}
+
+/** Each edit-row key with alternates: its box, its label's and its alternates' ink boxes. */
+function editRowLabels(): Array<{ action: string; key: Box; label: Box; alternates: Box[] }> {
+  const box = (rect: DOMRect): Box => ({ left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom });
+  // The glyphs' own box, not the span's line box.
+  const ink = (element: Element): Box => {
+    const range = document.createRange();
+    range.selectNodeContents(element);
+    return box(range.getBoundingClientRect());
+  };
+  return [...document.querySelectorAll<HTMLElement>('.phone-utility-row .pad-key')]
+    .filter((key) => key.querySelector('.swipe-label:not(:empty)'))
+    .map((key) => ({
+      action: key.dataset.action ?? '',
+      key: box(key.getBoundingClientRect()),
+      label: ink(key.querySelector('.key-label')!),
+      alternates: [...key.querySelectorAll('.swipe-label:not(:empty)')].map(ink),
+    }));
+}
+
+const overlaps = (a: Box, b: Box): boolean => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+const inside = (inner: Box, outer: Box): boolean =>
+  inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top && inner.bottom <= outer.bottom;
+
+pageTest('at 320 by 520 the edit row\'s alternates keep clear of their key\'s label and edge', async ({ launch }) => {
+  const app = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 320, height: 520 } } });
+  const keys = await app.main.evaluate(editRowLabels);
+  expect(keys.map((key) => key.action)).toEqual(['memory-recall', 'memory-add']);
+  for (const { action, key, label, alternates } of keys) {
+    for (const alternate of alternates) {
+      expect(overlaps(alternate, label), `${action}: an alternate over the label`).toBe(false);
+      expect(inside(alternate, key), `${action}: an alternate past the key's edge`).toBe(true);
+    }
+    expect(inside(label, key), `${action}: the label past the key's edge`).toBe(true);
+  }
+});
+
+pageTest('the empty expression\'s placeholder gives way to the caret only where typing starts in the middle', async ({ launch }) => {
+  const placeholder = (): { visibility: string; align: string; focused: boolean } => {
+    const field = document.getElementById('expression') as HTMLTextAreaElement;
+    return {
+      visibility: getComputedStyle(document.getElementById('expression-echo')!, '::before').visibility,
+      align: getComputedStyle(field).textAlign,
+      focused: document.activeElement === field,
+    };
+  };
+  const narrow = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 320, height: 520 } } });
+  await narrow.main.waitFor(() => document.activeElement?.id === 'expression');
+  expect(await narrow.main.evaluate(placeholder)).toEqual({ visibility: 'hidden', align: 'center', focused: true });
+  await narrow.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).blur());
+  expect((await narrow.main.evaluate(placeholder)).visibility).toBe('visible');
+  await narrow.quit();
+
+  const wide = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 1180, height: 860 } } });
+  await wide.main.waitFor(() => document.activeElement?.id === 'expression');
+  expect(await wide.main.evaluate(placeholder)).toEqual({ visibility: 'visible', align: 'right', focused: true });
+});
+
+pageTest('an error line never pushes the expression out of a short display', async ({ launch }) => {
+  const app = await launch({
+    seed: { preferences: { ...ACCEPTED, mode: 'scientific' }, mainWindowSize: { width: 320, height: 520 } },
+  });
+  await app.main.type('(1+2');
+  await app.main.press('Enter');
+  await app.main.waitFor(() => document.getElementById('error-container')?.dataset.visible === 'true');
+  const shown = await app.main.evaluate(() => {
+    const stack = document.querySelector('.display-stack')!.getBoundingClientRect();
+    const within = (id: string): boolean => {
+      const rect = document.getElementById(id)!.getBoundingClientRect();
+      return rect.height > 0 && rect.top >= stack.top - 0.5 && rect.bottom <= stack.bottom + 0.5;
+    };
+    return { field: within('expression-field'), error: within('error-message'), chip: within('error-recovery-chip') };
+  });
+  expect(shown).toEqual({ field: true, error: true, chip: true });
+});
