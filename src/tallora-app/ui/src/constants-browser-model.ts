@@ -6,7 +6,7 @@ import { matchesEveryTerm, searchForm, searchTerms } from './search';
 /** The category filter that shows every constant. */
 export const ALL_CATEGORIES = 'all';
 
-/** Everything a constant can be found by, in search form. */
+/** Everything a constant can be found by, in search form; Line mode's completion searches it too. */
 export function constantSearchText(constant: ScientificConstant): string {
   const parts = [
     constant.identifier,
