@@ -1,14 +1,39 @@
 // What the constants browser shows, worked out from the catalog, the filter and the search:
 // match texts, the shown constants, the pane a search opens by itself, and the summary line.
-import { constantSearchText } from './completion';
 import type { ScientificConstant } from './constants-catalog';
 import { matchesEveryTerm, searchForm, searchTerms } from './search';
 
-// Line mode's completion searches constants in the same text.
-export { constantSearchText };
-
 /** The category filter that shows every constant. */
 export const ALL_CATEGORIES = 'all';
+
+/** Everything a constant can be found by, in search form; Line mode's completion searches it too. */
+export function constantSearchText(constant: ScientificConstant): string {
+  const parts = [
+    constant.identifier,
+    constant.symbol,
+    constant.name,
+    constant.category,
+    ...(constant.tags ?? []),
+    ...(constant.aliases ?? []),
+    constant.value,
+    constant.unit,
+    constant.dimension,
+    constant.explanation,
+    constant.relevance,
+    constant.status,
+    constant.uncertainty ?? '',
+    constant.source,
+    constant.source_vintage,
+    ...(constant.history ?? []).flatMap((entry) => [
+      entry.year,
+      entry.event,
+      entry.fact,
+      entry.people_or_organization,
+      entry.source,
+    ]),
+  ];
+  return searchForm(parts.map((part) => String(part ?? '')).join(' '));
+}
 
 /** The text a card prints, in search form. */
 export function constantCardText(constant: ScientificConstant): string {
