@@ -267,6 +267,30 @@ describe('style sheets', () => {
     }
   });
 
+  it('give every selected or active state the system highlight in forced colours', () => {
+    const forced = allRules.filter((rule) => rule.conditions.includes('@media (forced-colors: active)'));
+    // Each state by a selector its forced-colours rule names.
+    const states = [
+      '.switcher-thumb', // mode switcher
+      '.segment-thumb',
+      '.veloma-switch input:checked + .switch-track',
+      '.key.equals',
+      '.quiet-control:is(.is-active', // active scientific control
+      '.is-copied',
+      '[aria-current="true"]', // current tool
+      '.settings-category.is-current',
+    ];
+    const unlit = states.filter(
+      (state) =>
+        !forced.some(
+          (rule) =>
+            rule.selector.includes(state) &&
+            rule.declarations.some(([property, value]) => property.startsWith('background') && value.startsWith('Highlight')),
+        ),
+    );
+    expect(unlit).toEqual([]);
+  });
+
   it('name only animations that are defined, the press ripple among them', () => {
     const keyframes = new Set(sheets.flatMap((sheet) => sheet.keyframes));
     expect(keyframes).toContain('press-ripple');
