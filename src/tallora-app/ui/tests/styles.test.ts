@@ -291,6 +291,15 @@ describe('style sheets', () => {
     expect(unlit).toEqual([]);
   });
 
+  it('measure heights by the part of the viewport that is really visible', () => {
+    const staticHeights = allRules.flatMap((rule) =>
+      rule.declarations
+        .filter(([, value]) => /(?<![\w.-])[\d.]+vh\b/.test(value))
+        .map(([property, value]) => `${rule.file}: ${rule.selector} ${property}: ${value}`),
+    );
+    expect(staticHeights).toEqual([]);
+  });
+
   it('name only animations that are defined, the press ripple among them', () => {
     const keyframes = new Set(sheets.flatMap((sheet) => sheet.keyframes));
     expect(keyframes).toContain('press-ripple');
