@@ -291,6 +291,18 @@ describe('style sheets', () => {
     expect(unlit).toEqual([]);
   });
 
+  it('let sidebar items, More-sheet actions and the credits toggle only tint when pressed on Apple platforms', () => {
+    const flat = allRules.filter(
+      (rule) =>
+        rule.selector.includes('[data-os="macos"]') &&
+        rule.selector.includes(':active') &&
+        rule.declarations.some(([property, value]) => property === 'transform' && value === 'none') &&
+        rule.declarations.some(([property, value]) => property === 'background-color' && value === 'var(--fill-quiet-strong)'),
+    );
+    const pressable = ['[data-settings-category]', '[data-more]', '.about-credits-toggle'];
+    expect(pressable.filter((item) => !flat.some((rule) => rule.selector.includes(item)))).toEqual([]);
+  });
+
   it('measure heights by the part of the viewport that is really visible', () => {
     const staticHeights = allRules.flatMap((rule) =>
       rule.declarations
