@@ -182,6 +182,27 @@ describe('evaluation', () => {
     expect([input().selectionStart, input().selectionEnd]).toEqual([2, 2]);
   });
 
+  it('typing on and browsing while a calculation is on its way: its answer shows nowhere and the draft comes back', async () => {
+    const saved = { expression: '6×7', canonical: '42', displayed: '42', exact: true, rounded: false };
+    await boot(accepted(), [saved]);
+    type('1+1');
+    key({ key: 'Enter' });
+    const calculation = await bridge.next('evaluate_expression');
+    type('1+1+5');
+    key({ key: 'ArrowUp' });
+    expect(input().value).toBe('6×7');
+    calculation.resolve({ canonical_text: '2', displayed_text: '2', copy_text: '2', exact: true, rounded: false });
+    await vi.waitFor(() => expect(page.state.tape).toHaveLength(2));
+    expect(resultText()).toBe('');
+    expect(input().value).toBe('6×7');
+    const shown: string[] = [];
+    for (let step = 0; step < 3; step += 1) {
+      key({ key: 'ArrowDown' });
+      shown.push(input().value);
+    }
+    expect(shown).toEqual(['1+1', '1+1+5', '1+1+5']);
+  });
+
   it('a failed calculation shows the native message; Mod+Enter then copies nothing', async () => {
     await boot();
     const writeText = vi.fn(async () => undefined);
