@@ -217,6 +217,43 @@ describe('evaluation', () => {
   });
 });
 
+describe('copying', () => {
+  /** Boots, calculates 1/3 and answers the clipboard stand-in's calls. */
+  async function calculateThird(copyPolicy: UiPreferences['copyPolicy'], writeText: (text: string) => Promise<void>) {
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
+    await boot(accepted({ copyPolicy }));
+    type('1/3');
+    key({ key: 'Enter' });
+    (await bridge.next('evaluate_expression')).resolve({
+      canonical_text: '1/3',
+      displayed_text: '0.333333',
+      copy_text: '0.3333333333',
+      exact: true,
+      rounded: true,
+    });
+    await vi.waitFor(() => expect(resultText()).toBe('0.333333'));
+  }
+
+  it.each([
+    ['decimal', '#widget-copy', '0.3333333333'],
+    ['displayed', '#widget-result', '0.333333'],
+  ] as const)('with the copy policy %s a click on %s copies %s', async (policy, target, copied) => {
+    const writeText = vi.fn(async () => undefined);
+    await calculateThird(policy, writeText);
+    document.querySelector<HTMLElement>(target)!.click();
+    await vi.waitFor(() => expect(document.getElementById('widget-copy')!.dataset.copied).toBe('true'));
+    expect(writeText).toHaveBeenCalledWith(copied);
+  });
+
+  it('a refused copy says how to copy instead', async () => {
+    await calculateThird('decimal', async () => Promise.reject(new Error('not allowed')));
+    document.getElementById('widget-copy')!.click();
+    await vi.waitFor(() => expect(errorText()).toBe('Copy is unavailable. Select the result to copy it.'));
+    expect(document.getElementById('widget-copy')!.dataset.copied).toBeUndefined();
+    expect(resultText()).toBe('0.333333');
+  });
+});
+
 describe('leaving the widget', () => {
   it('Escape closes the shortcut list first, then hides the widget', async () => {
     await boot();
@@ -237,5 +274,17 @@ describe('leaving the widget', () => {
     expect(bridge.calls.map((call) => call.command)).not.toContain('hide_widget');
     show.resolve(null);
     await bridge.next('hide_widget');
+  });
+
+  it('"Open Tallora" that cannot show the main window says so in the console and keeps the widget', async () => {
+    await boot();
+    const logged = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    document.getElementById('widget-open')!.click();
+    (await bridge.next('show_main_window')).reject('Tallora could not show its window.');
+    await vi.waitFor(() =>
+      expect(logged).toHaveBeenCalledWith('Tallora widget failed to switch to main window:', 'Tallora could not show its window.'),
+    );
+    expect(bridge.commands.has('hide_widget')).toBe(false);
+    logged.mockRestore();
   });
 });
