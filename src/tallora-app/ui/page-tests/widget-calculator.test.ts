@@ -230,3 +230,25 @@ pageTest('a press on the card moves the widget with the pointer', async ({ launc
   for (let attempt = 0; attempt < 3 && !moved; attempt += 1) moved = await dragOnce();
   expect(moved).toBe(true);
 });
+
+pageTest('a click on the copy button copies the result and leaves the field ready for the next keys', async ({ launch }) => {
+  const app = await launch({ windowManager: true, seed: AGREED });
+  const widget = await summon(app);
+  await type(widget, '6*7', '6×7');
+  await press(widget, 'Return');
+  await resultShown(widget, '42');
+
+  const placed = await display.windowGeometry(await app.windowOf('widget'));
+  const button = await widget.evaluate(() => {
+    const box = document.getElementById('widget-copy')!.getBoundingClientRect();
+    return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+  });
+  await run('xdotool', ['mousemove', String(placed.x + button.x), String(placed.y + button.y), 'click', '1']);
+  await widget.waitFor(() => document.getElementById('widget-copy')?.dataset.copied === 'true');
+  expect(await widget.evaluate(() => document.activeElement?.id)).toBe('widget-input');
+
+  await press(widget, 'ctrl+l', 'ctrl+v');
+  await type(widget, '+1', '42+1');
+  await display.pressKeys('Escape');
+  await waitFor(async () => (await app.windowsOf('widget')).length === 0, { message: 'the widget to hide' });
+});

@@ -338,7 +338,10 @@ function runWidget(host: HTMLElement): WidgetPage {
 
   // ---- Pointer
 
-  helpButton.addEventListener('mousedown', (event) => event.preventDefault());
+  // A press on a button leaves the focus, and the typing, in the field.
+  for (const button of [helpButton, copyButton, openButton]) {
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+  }
   helpButton.addEventListener('click', () => setShortcutsOpen(!state.shortcutsOpen));
   copyButton.addEventListener('click', () => void copy());
   result.addEventListener('click', () => void copy());
