@@ -252,3 +252,40 @@ pageTest('a click on the copy button copies the result and leaves the field read
   await display.pressKeys('Escape');
   await waitFor(async () => (await app.windowsOf('widget')).length === 0, { message: 'the widget to hide' });
 });
+
+pageTest('key chords through the X server edit the field as the shortcut list says', async ({ launch }) => {
+  const app = await launch({ windowManager: true, seed: AGREED });
+  const widget = await summon(app);
+  // Each row: what the field holds (a bar marks the caret), the keys, what it holds after.
+  const rows: [string, string[], string][] = [
+    ['2|', ['alt+7'], '2sin(|'],
+    ['2|', ['ctrl+7'], '2asin(|'],
+    ['|', ['alt+1', '5', 'alt+2'], '(5)|'],
+    ['1+2|', ['ctrl+9'], '(1+2)|'],
+    ['1+2|', ['ctrl+period'], '(1+2)|'],
+    ['8|', ['alt+3'], '(8) / 100|'],
+    ['3|', ['alt+0'], '300|'],
+    ['3|', ['ctrl+0'], '3,000|'],
+    ['2×|', ['ctrl+shift+a'], '2×ans|'],
+    ['4+4|', ['ctrl+BackSpace'], '|'],
+  ];
+  const seen: string[] = [];
+  for (const [before, keys] of rows) {
+    await widget.evaluate((text: string) => {
+      const input = document.getElementById('widget-input') as HTMLInputElement;
+      const caret = text.indexOf('|');
+      input.value = text.replace('|', '');
+      input.setSelectionRange(caret, caret);
+      input.dispatchEvent(new InputEvent('input', { inputType: 'insertText' }));
+    }, before);
+    await press(widget, ...keys);
+    seen.push(String(await widget.evaluate(() => {
+      const input = document.getElementById('widget-input') as HTMLInputElement;
+      return input.value.slice(0, input.selectionStart ?? 0) + '|' + input.value.slice(input.selectionStart ?? 0);
+    })));
+  }
+  expect(seen).toEqual(rows.map(([, , after]) => after));
+
+  await press(widget, 'ctrl+slash');
+  await widget.waitFor(() => !document.getElementById('widget-shortcuts')?.hidden);
+});
