@@ -88,6 +88,7 @@ beforeEach(() => {
 const WIDGET_GRANTS = ['evaluate_expression', 'load_preferences', 'load_workspace', 'hide_widget', 'show_main_window'];
 
 afterEach(() => {
+  page?.stop();
   // Whatever a test did, the page asked only for what its window may use.
   expect([...bridge.commands].filter((command) => !WIDGET_GRANTS.includes(command))).toEqual([]);
   Reflect.deleteProperty(window, '__TALLORA__');
@@ -264,6 +265,18 @@ describe('leaving the widget', () => {
     expect(document.getElementById('widget-shortcuts')!.hidden).toBe(true);
     expect(bridge.calls.map((call) => call.command)).not.toContain('hide_widget');
     key({ key: 'Escape' });
+    await bridge.next('hide_widget');
+  });
+
+  it('Escape outside the field, as while the field is shut, does the same', async () => {
+    await boot(accepted({ acceptedTermsVersion: '' }));
+    expect(input().disabled).toBe(true);
+    document.getElementById('widget-help')!.click();
+    const escape = () => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
+    escape();
+    expect(document.getElementById('widget-shortcuts')!.hidden).toBe(true);
+    expect(bridge.commands.has('hide_widget')).toBe(false);
+    escape();
     await bridge.next('hide_widget');
   });
 
