@@ -22,7 +22,13 @@ public:
   }
   nlohmann::json ask(const std::string& command) {
     process_.send(command);
-    return next();
+    // The item registers again whenever the application rebuilds its menu: that is no answer.
+    for (;;) {
+      auto answer = next();
+      if (!answer.is_object() || !answer.contains("registered")) {
+        return answer;
+      }
+    }
   }
 
 private:

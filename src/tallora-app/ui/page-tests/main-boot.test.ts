@@ -100,12 +100,16 @@ pageTest('the root follows the preferences as they change, here and from another
 
 pageTest('a notice says what has no place of its own, and Escape hides it', async ({ launch }) => {
   const app = await launch({ seed: { preferences: ACCEPTED } });
+  await app.main.type('12');
+  await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value === '12');
   await app.main.press('Ctrl+Shift+Y');
   expect(await app.main.waitFor(() => document.getElementById('notice')?.dataset.visible === 'true' &&
     document.getElementById('notice-text')?.textContent)).toBe('Line mode only');
   expect(await app.main.evaluate(() => document.getElementById('status')?.textContent)).toBe('Line mode only');
   await app.main.press('Escape');
   await app.main.waitFor(() => document.getElementById('notice')?.dataset.visible === 'false');
+  // Only the notice went: the expression typed before it stays.
+  expect(await app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value)).toBe('12');
 });
 
 pageTest('saved documents stay as saved under a comma decimal separator', async ({ launch }) => {
