@@ -218,6 +218,33 @@ describe('evaluation', () => {
   });
 });
 
+describe('input-method composition', () => {
+  it('keys wait while composing; the composed text becomes the expression when it ends', async () => {
+    await boot(accepted({ automaticAns: false }));
+    type('2+');
+    key({ key: 'A', ctrlKey: true, shiftKey: true });
+    expect(errorText()).toBe('ans is switched off in Settings.');
+
+    input().dispatchEvent(new CompositionEvent('compositionstart'));
+    input().value = '2+３';
+    input().dispatchEvent(new InputEvent('input', { inputType: 'insertCompositionText', isComposing: true }));
+    expect(errorText()).toBe('');
+    expect(page.state.source).toBe('2+');
+    // Enter that commits the composition is the input method's, not a calculation.
+    expect(key({ key: 'Enter', keyCode: 229, isComposing: true }).defaultPrevented).toBe(false);
+    key({ key: 'l', ctrlKey: true });
+    expect(input().value).toBe('2+３');
+
+    input().value = '2+3';
+    input().setSelectionRange(3, 3);
+    input().dispatchEvent(new CompositionEvent('compositionend', { data: '3' }));
+    expect(page.state).toMatchObject({ source: '2+3', caret: 3, composing: false });
+    expect(bridge.commands.has('evaluate_expression')).toBe(false);
+    key({ key: 'Enter' });
+    expect((await bridge.next('evaluate_expression')).args.input).toBe('2+3');
+  });
+});
+
 describe('copying', () => {
   /** Boots, calculates 1/3 and answers the clipboard stand-in's calls. */
   async function calculateThird(copyPolicy: UiPreferences['copyPolicy'], writeText: (text: string) => Promise<void>) {
