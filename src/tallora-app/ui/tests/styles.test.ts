@@ -267,6 +267,51 @@ describe('style sheets', () => {
     }
   });
 
+  it('give every selected or active state the system highlight in forced colours', () => {
+    const forced = allRules.filter((rule) => rule.conditions.includes('@media (forced-colors: active)'));
+    // Each state by a selector its forced-colours rule names.
+    const states = [
+      '.switcher-thumb', // mode switcher
+      '.segment-thumb',
+      '.veloma-switch input:checked + .switch-track',
+      '.key.equals',
+      '.quiet-control:is(.is-active', // active scientific control
+      '.is-copied',
+      '[aria-current="true"]', // current tool
+      '.settings-category.is-current',
+    ];
+    const unlit = states.filter(
+      (state) =>
+        !forced.some(
+          (rule) =>
+            rule.selector.includes(state) &&
+            rule.declarations.some(([property, value]) => property.startsWith('background') && value.startsWith('Highlight')),
+        ),
+    );
+    expect(unlit).toEqual([]);
+  });
+
+  it('let sidebar items, More-sheet actions and the credits toggle only tint when pressed on Apple platforms', () => {
+    const flat = allRules.filter(
+      (rule) =>
+        rule.selector.includes('[data-os="macos"]') &&
+        rule.selector.includes(':active') &&
+        rule.declarations.some(([property, value]) => property === 'transform' && value === 'none') &&
+        rule.declarations.some(([property, value]) => property === 'background-color' && value === 'var(--fill-quiet-strong)'),
+    );
+    const pressable = ['[data-settings-category]', '[data-more]', '.about-credits-toggle'];
+    expect(pressable.filter((item) => !flat.some((rule) => rule.selector.includes(item)))).toEqual([]);
+  });
+
+  it('measure heights by the part of the viewport that is really visible', () => {
+    const staticHeights = allRules.flatMap((rule) =>
+      rule.declarations
+        .filter(([, value]) => /(?<![\w.-])[\d.]+vh\b/.test(value))
+        .map(([property, value]) => `${rule.file}: ${rule.selector} ${property}: ${value}`),
+    );
+    expect(staticHeights).toEqual([]);
+  });
+
   it('name only animations that are defined, the press ripple among them', () => {
     const keyframes = new Set(sheets.flatMap((sheet) => sheet.keyframes));
     expect(keyframes).toContain('press-ripple');
