@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <stdexcept>
@@ -49,6 +51,10 @@ std::vector<std::string> merged_environment(Environment added) {
     result.push_back(key + "=" + value);
   }
   return result;
+}
+
+std::chrono::milliseconds stretched(std::chrono::milliseconds timeout) {
+  return std::chrono::milliseconds(static_cast<std::int64_t>(static_cast<double>(timeout.count()) * time_scale()));
 }
 
 std::vector<char*> pointers(std::vector<std::string>& texts) {
@@ -130,7 +136,7 @@ void Child::send(const std::string& line) {
 }
 
 std::optional<std::string> Child::read_line(std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const auto deadline = std::chrono::steady_clock::now() + stretched(timeout);
   for (;;) {
     if (auto end = buffered_.find('\n'); end != std::string::npos) {
       std::string line = buffered_.substr(0, end);
@@ -184,8 +190,17 @@ std::string run_tool(const std::vector<std::string>& argv, const Environment& en
   return text;
 }
 
+double time_scale() {
+  static const double scale = [] {
+    const char* text = std::getenv("TALLORA_WINDOW_TIME_SCALE");
+    const double value = text != nullptr ? std::atof(text) : 0.0;
+    return value > 0.0 ? value : 1.0;
+  }();
+  return scale;
+}
+
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const auto deadline = std::chrono::steady_clock::now() + stretched(timeout);
   while (!done()) {
     if (std::chrono::steady_clock::now() >= deadline) {
       return false;

@@ -29,12 +29,12 @@ public:
   Child& operator=(const Child&) = delete;
   ~Child();
 
-  /// The exit status once the child ends within `timeout`; none when it is still running
+  /// The exit status once the child ends within `timeout` (stretched); none when it is still running
   /// (or ended by a signal).
   std::optional<int> wait(std::chrono::milliseconds timeout);
   bool running();
   void send(const std::string& line);
-  /// One line of the child's output, or none after `timeout`.
+  /// One line of the child's output, or none after `timeout` (stretched by time_scale).
   std::optional<std::string> read_line(std::chrono::milliseconds timeout);
 
 private:
@@ -48,7 +48,11 @@ private:
 /// Runs a tool to its end; its standard output.
 std::string run_tool(const std::vector<std::string>& argv, const Environment& environment = {});
 
-/// Polls `done` every 50 ms until it holds or `timeout` passes; whether it held.
+/// How many times longer than on a quiet machine a wait may last: TALLORA_WINDOW_TIME_SCALE, else 1.
+/// A wait ends as soon as its state comes, so only a failure costs the stretched time.
+double time_scale();
+
+/// Polls `done` every 50 ms until it holds or `timeout` (stretched by time_scale) passes; whether it held.
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
 /// A fresh home folder for one test, removed afterwards.

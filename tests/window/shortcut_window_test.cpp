@@ -15,8 +15,14 @@ TEST(WidgetShortcut, PressingTheStoredShortcutShowsTheWidget) {
   Child app({Programs::tallora(), "--minimized"}, home.environment());
   std::this_thread::sleep_for(2500ms);
   EXPECT_FALSE(widget_visible());
-  press_keys("ctrl+shift+space");
-  EXPECT_TRUE(wait_until(widget_visible, 3s));
+  // The key is grabbed during the start, which a busy machine may not have finished yet: a
+  // press before the grab reaches nobody, and each press only shows the widget.
+  EXPECT_TRUE(wait_until(
+      [] {
+        press_keys("ctrl+shift+space");
+        return wait_until(widget_visible, 1s);
+      },
+      3s));
   EXPECT_TRUE(windows_titled("Tallora").empty());
 }
 

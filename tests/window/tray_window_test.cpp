@@ -22,7 +22,13 @@ public:
   }
   nlohmann::json ask(const std::string& command) {
     process_.send(command);
-    return next();
+    // The item registers again whenever the application rebuilds its menu: that is no answer.
+    for (;;) {
+      auto answer = next();
+      if (!answer.is_object() || !answer.contains("registered")) {
+        return answer;
+      }
+    }
   }
 
 private:
@@ -88,6 +94,9 @@ TEST(TrayIndicator, ACheckItemTellsThePagesAndTheMarksFollowTheSavedPreferences)
   TrayWatcher watcher;
   WebDriverSession session(Programs::automation_host(), home.environment());
   ASSERT_TRUE(watcher.next().contains("registered"));
+  // The tray is up before the page has booted; the page listens for its toggles only from its boot.
+  ASSERT_TRUE(wait_until(
+      [&] { return session.execute("return document.documentElement.hasAttribute('data-booting')") == false; }, 10s));
 
   ASSERT_EQ(session.execute_async(R"(
     const done = arguments[arguments.length - 1];

@@ -93,10 +93,12 @@ pageTest('keys typed and chords pressed through WebDriver or X reach the focused
   await probe.clear();
   await probe.click();
   await display.focusWindow(await app.windowOf('main'));
-  await display.typeText('7×6');
+  // ASCII only: xdotool types a character missing from the keymap by remapping a spare
+  // keycode, and the application may read the key before the remap reaches it.
+  await display.typeText('7*6');
   // xdotool answers once the X server has the keys; the page has them a moment later.
-  await app.main.waitFor(() => (document.getElementById('probe') as HTMLInputElement).value === '7×6').catch(() => undefined);
-  expect(await probe.property('value')).toBe('7×6');
+  await app.main.waitFor(() => (document.getElementById('probe') as HTMLInputElement).value === '7*6').catch(() => undefined);
+  expect(await probe.property('value')).toBe('7*6');
 });
 
 pageTest('the settings window opens on its category; each page is driven by its own handle', async ({ launch }) => {

@@ -22,29 +22,56 @@ const DOCUMENT = [
 ].join('\n');
 
 interface Timing {
+  /** From the key's event to the editor's input event: the browser's own editing of the text. */
+  input: number;
+  /** From the key's event to the end of the page's input handlers. */
+  handled: number;
   /** From the key's event to the request for the document's results. */
   request: number;
   /** From the key's event to the native side's answer. */
   answer: number;
   /** From the key's event to the gutter showing the new result. */
   shown: number;
-  /** From the key's event to the end of the frame that paints it. */
+  /** From the key's event to the start of the frame that paints it. */
   painted: number;
+  /** From the key's event to the end of that frame's style, layout and paint. */
+  rendered: number;
 }
 
 interface Recorded {
   key: number;
+  input?: number;
+  handled?: number;
   request?: number;
   answer?: number;
   shown?: number;
   painted?: number;
+  rendered?: number;
 }
 
 /** Installs the timers in the page: each keydown starts one; the gutter changing after it ends it. */
 function instrument(): void {
-  const timings: { key: number; request?: number; answer?: number; shown?: number; painted?: number }[] = [];
+  const timings: {
+    key: number;
+    input?: number;
+    handled?: number;
+    request?: number;
+    answer?: number;
+    shown?: number;
+    painted?: number;
+    rendered?: number;
+  }[] = [];
   Object.assign(window, { lineTimings: timings });
   window.addEventListener('keydown', (event) => timings.push({ key: event.timeStamp }), { capture: true });
+  window.addEventListener('input', () => {
+    const open = timings.at(-1);
+    if (open) open.input ??= performance.now();
+  }, { capture: true });
+  // After the editor's own listener, which is on the editor itself.
+  window.addEventListener('input', () => {
+    const open = timings.at(-1);
+    if (open) open.handled ??= performance.now();
+  });
   // The page marks each request for the document's results and its answer.
   new PerformanceObserver((list) => {
     const open = timings.at(-1);
@@ -60,6 +87,12 @@ function instrument(): void {
     open.shown = performance.now();
     requestAnimationFrame(() => {
       open.painted = performance.now();
+      // A task posted from the frame's callbacks runs once the frame's rendering is done.
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => {
+        open.rendered = performance.now();
+      };
+      channel.port2.postMessage(null);
     });
   }).observe(document.getElementById('line-gutter')!, { childList: true, subtree: true, characterData: true });
 }
@@ -82,17 +115,23 @@ async function measure(app: App, line: number, label: string): Promise<Timing[]>
     // it works: the pause lets every keystroke finish alone.
     await app.main.type(String((index % 9) + 1));
     await sleep(PAUSE_MS);
+    // On a loaded machine a keystroke may take longer than the pause: it is waited for, so that
+    // the next one starts alone.
+    await app.main.waitFor(() => (window as unknown as { lineTimings: Recorded[] }).lineTimings.at(-1)?.rendered !== undefined, {
+      timeout: 10_000,
+      message: `${label}: keystroke ${index + 1} to be shown`,
+    });
   }
   const recorded = await app.main.evaluate(() => (window as unknown as { lineTimings: Recorded[] }).lineTimings);
-  const unfinished = recorded.filter((timing) => timing.painted === undefined).length;
-  if (recorded.length !== keystrokes || unfinished > 0) {
-    throw new Error(`${label}: ${recorded.length} keystrokes seen, ${unfinished} not shown within ${PAUSE_MS} ms`);
-  }
+  if (recorded.length !== keystrokes) throw new Error(`${label}: ${recorded.length} keystrokes seen, ${keystrokes} typed`);
   return recorded.map((timing) => ({
+    input: (timing.input ?? Number.NaN) - timing.key,
+    handled: (timing.handled ?? Number.NaN) - timing.key,
     request: (timing.request ?? Number.NaN) - timing.key,
     answer: (timing.answer ?? Number.NaN) - timing.key,
     shown: timing.shown! - timing.key,
     painted: timing.painted! - timing.key,
+    rendered: timing.rendered! - timing.key,
   }));
 }
 
@@ -104,10 +143,13 @@ function summary(label: string, timings: Timing[]): string {
   };
   return [
     `${label} (${timings.length} keystrokes, from the key's event)`,
+    `  input event:           ${stats(timings.map((t) => t.input))}`,
+    `  input handled:         ${stats(timings.map((t) => t.handled))}`,
     `  request sent:          ${stats(timings.map((t) => t.request))}`,
     `  answer arrived:        ${stats(timings.map((t) => t.answer))}`,
     `  results in the page:   ${stats(timings.map((t) => t.shown))}`,
     `  frame showing them:    ${stats(timings.map((t) => t.painted))}`,
+    `  that frame rendered:   ${stats(timings.map((t) => t.rendered))}`,
   ].join('\n');
 }
 

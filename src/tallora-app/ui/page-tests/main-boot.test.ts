@@ -100,12 +100,55 @@ pageTest('the root follows the preferences as they change, here and from another
 
 pageTest('a notice says what has no place of its own, and Escape hides it', async ({ launch }) => {
   const app = await launch({ seed: { preferences: ACCEPTED } });
+  await app.main.type('12');
+  await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value === '12');
   await app.main.press('Ctrl+Shift+Y');
   expect(await app.main.waitFor(() => document.getElementById('notice')?.dataset.visible === 'true' &&
     document.getElementById('notice-text')?.textContent)).toBe('Line mode only');
   expect(await app.main.evaluate(() => document.getElementById('status')?.textContent)).toBe('Line mode only');
   await app.main.press('Escape');
   await app.main.waitFor(() => document.getElementById('notice')?.dataset.visible === 'false');
+  // Only the notice went: the expression typed before it stays.
+  expect(await app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value)).toBe('12');
+});
+
+pageTest('unsaved Line-mode work is reopened with a notice, on every start; a saved document alone opens quietly', async ({ launch }) => {
+  const app = await launch({
+    seed: {
+      preferences: ACCEPTED,
+      workspace: { document: 'a = 1', recovery_document: 'a = 2', recovery_updated_at: '2026-12-01T10:00:00.000Z' },
+    },
+  });
+  expect(await app.main.waitFor(() => document.getElementById('notice')?.dataset.visible === 'true' &&
+    document.getElementById('notice-text')?.textContent)).toBe('Unsaved work restored');
+  await app.main.press('Ctrl+3');
+  await app.main.waitFor(() => (document.getElementById('line-input') as HTMLTextAreaElement | null)?.value === 'a = 2');
+  await app.quit();
+
+  const again = await launch({ home: app.home });
+  expect(await again.main.waitFor(() => document.getElementById('notice-text')?.textContent)).toBe('Unsaved work restored');
+  await again.quit();
+
+  const quiet = await launch({ seed: { preferences: ACCEPTED, workspace: { document: 'a = 1', recovery_document: null } } });
+  expect(await quiet.main.evaluate(() => document.getElementById('notice')?.dataset.visible)).toBe('false');
+  expect(await quiet.main.evaluate(() => document.getElementById('status')?.textContent)).not.toBe('Unsaved work restored');
+});
+
+pageTest('below the wide layout Ctrl+H opens the History drawer; below the medium one Ctrl+B says so', async ({ launch }) => {
+  const app = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 800, height: 700 } } });
+  await app.main.press('Ctrl+H');
+  await app.main.waitFor(() => document.getElementById('app-shell')?.dataset.historyDrawer === 'true');
+  expect(await app.main.evaluate(() => document.getElementById('status')?.textContent)).toBe('History opened');
+  // The drawer is not the pane: the saved layout stays as it was.
+  expect(app.home.readPreferences()?.history_collapsed).toBe(false);
+  await app.main.press('Escape');
+  await app.main.waitFor(() => document.getElementById('app-shell')?.dataset.historyDrawer === 'false');
+
+  await app.resize('main', 500, 700);
+  await app.main.press('Ctrl+B');
+  expect(await app.main.waitFor(() => document.getElementById('notice')?.dataset.visible === 'true' &&
+    document.getElementById('notice-text')?.textContent)).toBe('Window too narrow');
+  expect(app.home.readPreferences()?.tools_collapsed).toBe(false);
 });
 
 pageTest('saved documents stay as saved under a comma decimal separator', async ({ launch }) => {

@@ -109,6 +109,22 @@ pageTest('a History entry is recalled into the editor; clearing asks first and e
   expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('clear-history');
 });
 
+pageTest('with instant calculation, a recalled memory value or History entry shows its own result', async ({ launch }) => {
+  const app = await launch({ seed: { preferences: { ...ACCEPTED, instant_calculation: true } } });
+  await commit(app, '6*7');
+  await app.main.click('.memory-row [data-action="memory-add"]');
+  await commit(app, '10/4');
+
+  await app.main.type('1+');
+  await app.main.click('.memory-row [data-action="memory-recall"]');
+  await resultIs(app, '43');
+
+  const items = await app.main.findAll('#history-list .history-item');
+  await items[1]!.click();
+  await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value === '6×7');
+  await resultIs(app, '42');
+});
+
 pageTest('a history limit of 3 keeps the three newest entries', async ({ launch }) => {
   const app = await launch({ seed: { preferences: { ...ACCEPTED, history_limit: 3 } } });
   for (const expression of ['1+1', '2+2', '3+3', '4+4']) await commit(app, expression);

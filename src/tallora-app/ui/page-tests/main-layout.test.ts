@@ -86,3 +86,37 @@ pageTest('an error line never pushes the expression out of a short display', asy
   });
   expect(shown).toEqual({ field: true, error: true, chip: true });
 });
+
+pageTest('a short wide window keeps the whole display in view and gives the keypad the rest', async ({ launch }) => {
+  const app = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 900, height: 520 } } });
+  const layout = (): { clipped: string[]; copyOverChip: boolean; padOverflows: boolean } => {
+    const rect = (selector: string): DOMRect | null => {
+      const element = document.querySelector(selector);
+      return element && element.getBoundingClientRect().height > 0 ? element.getBoundingClientRect() : null;
+    };
+    const stack = rect('.display-stack')!;
+    const parts = ['#display-ambient-bar', '#expression-field', '#error-message', '#error-recovery-chip', '.result-card', '#copy-result'];
+    const clipped = parts.filter((selector) => {
+      const part = rect(selector);
+      return part !== null && (part.top < stack.top - 0.5 || part.bottom > stack.bottom + 0.5);
+    });
+    const copy = rect('#copy-result');
+    const chip = rect('#error-recovery-chip');
+    const copyOverChip = copy !== null && chip !== null && copy.top < chip.bottom && chip.top < copy.bottom &&
+      copy.left < chip.right && chip.left < copy.right;
+    return { clipped, copyOverChip, padOverflows: document.querySelector<HTMLElement>('.pad-stack')!.dataset.padOverflows === 'true' };
+  };
+  const settled = { clipped: [], copyOverChip: false, padOverflows: false };
+
+  // An expression of two lines: the badges above it stay in view.
+  await app.main.type('123456789*987654321-1234567/7654321+99999');
+  await app.main.waitFor(() => document.getElementById('result')?.dataset.state === 'preview');
+  expect(await app.main.evaluate(layout)).toEqual(settled);
+
+  // An error line under it: the result card keeps its room, its copy button clear of the chip.
+  await app.main.press('Ctrl+a');
+  await app.main.type('(1+2');
+  await app.main.press('Enter');
+  await app.main.waitFor(() => document.getElementById('error-container')?.dataset.visible === 'true');
+  expect(await app.main.evaluate(layout)).toEqual(settled);
+});

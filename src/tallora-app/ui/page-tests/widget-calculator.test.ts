@@ -230,3 +230,62 @@ pageTest('a press on the card moves the widget with the pointer', async ({ launc
   for (let attempt = 0; attempt < 3 && !moved; attempt += 1) moved = await dragOnce();
   expect(moved).toBe(true);
 });
+
+pageTest('a click on the copy button copies the result and leaves the field ready for the next keys', async ({ launch }) => {
+  const app = await launch({ windowManager: true, seed: AGREED });
+  const widget = await summon(app);
+  await type(widget, '6*7', '6×7');
+  await press(widget, 'Return');
+  await resultShown(widget, '42');
+
+  const placed = await display.windowGeometry(await app.windowOf('widget'));
+  const button = await widget.evaluate(() => {
+    const box = document.getElementById('widget-copy')!.getBoundingClientRect();
+    return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+  });
+  await run('xdotool', ['mousemove', String(placed.x + button.x), String(placed.y + button.y), 'click', '1']);
+  await widget.waitFor(() => document.getElementById('widget-copy')?.dataset.copied === 'true');
+  expect(await widget.evaluate(() => document.activeElement?.id)).toBe('widget-input');
+
+  await press(widget, 'ctrl+l', 'ctrl+v');
+  await type(widget, '+1', '42+1');
+  await display.pressKeys('Escape');
+  await waitFor(async () => (await app.windowsOf('widget')).length === 0, { message: 'the widget to hide' });
+});
+
+pageTest('key chords through the X server edit the field as the shortcut list says', async ({ launch }) => {
+  const app = await launch({ windowManager: true, seed: AGREED });
+  const widget = await summon(app);
+  // Each row: what the field holds (a bar marks the caret), the keys, what it holds after.
+  const rows: [string, string[], string][] = [
+    ['2|', ['alt+7'], '2sin(|'],
+    ['2|', ['ctrl+7'], '2asin(|'],
+    ['|', ['alt+1', '5', 'alt+2'], '(5)|'],
+    ['1+2|', ['ctrl+9'], '(1+2)|'],
+    ['1+2|', ['ctrl+period'], '(1+2)|'],
+    ['8|', ['alt+3'], '(8) / 100|'],
+    ['3|', ['alt+0'], '300|'],
+    ['3|', ['ctrl+0'], '3,000|'],
+    ['2×|', ['ctrl+shift+a'], '2×ans|'],
+    ['4+4|', ['ctrl+BackSpace'], '|'],
+  ];
+  const seen: string[] = [];
+  for (const [before, keys] of rows) {
+    await widget.evaluate((text: string) => {
+      const input = document.getElementById('widget-input') as HTMLInputElement;
+      const caret = text.indexOf('|');
+      input.value = text.replace('|', '');
+      input.setSelectionRange(caret, caret);
+      input.dispatchEvent(new InputEvent('input', { inputType: 'insertText' }));
+    }, before);
+    await press(widget, ...keys);
+    seen.push(String(await widget.evaluate(() => {
+      const input = document.getElementById('widget-input') as HTMLInputElement;
+      return input.value.slice(0, input.selectionStart ?? 0) + '|' + input.value.slice(input.selectionStart ?? 0);
+    })));
+  }
+  expect(seen).toEqual(rows.map(([, , after]) => after));
+
+  await press(widget, 'ctrl+slash');
+  await widget.waitFor(() => !document.getElementById('widget-shortcuts')?.hidden);
+});

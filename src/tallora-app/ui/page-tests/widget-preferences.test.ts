@@ -3,7 +3,7 @@
 // motion or number format from another page re-applies.
 import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/terms';
-import { DEFAULT_STORED_PREFERENCES, display, pageTest, type Page, type StoredRecord } from './support';
+import { DEFAULT_STORED_PREFERENCES, display, pageTest, waitFor, type Page, type StoredRecord } from './support';
 
 const fieldState = (widget: Page) =>
   widget.evaluate(() => {
@@ -88,4 +88,15 @@ pageTest('preferences saved by another page re-apply the motion and the number f
   await widget.waitFor(() => (document.getElementById('widget-input') as HTMLInputElement).value === '1.234,5');
   await display.pressKeys('Return');
   await widget.waitFor(() => document.getElementById('widget-result')?.textContent === '1.234,5');
+});
+
+pageTest('Escape sends away a widget whose field is still shut', async ({ launch }) => {
+  const app = await launch({ windowManager: true });
+  await display.pressKeys('ctrl+shift+space');
+  await app.windowOf('widget');
+  const widget = await app.page('widget');
+  await widget.waitFor(() => (document.getElementById('widget-input') as HTMLInputElement).placeholder !== 'Calculate');
+  await widget.waitFor(() => document.hasFocus());
+  await display.pressKeys('Escape');
+  await waitFor(async () => (await app.windowsOf('widget')).length === 0, { message: 'the widget to hide' });
 });

@@ -200,7 +200,8 @@ function memoryAction(action: Parameters<typeof memoryAfter>[0]): void {
   const outcome = memoryAfter(action, state.memory, state.canonicalResult);
   if (action === 'memory-recall' && outcome.memory !== '') {
     dropCommitted();
-    state.expression += outcome.memory;
+    // Like any other edit: the result follows the longer expression, and an old error goes.
+    setExpression(state.expression + outcome.memory);
   }
   updateState({ memory: outcome.memory, status: outcome.status });
   if (outcome.memory !== '' && action !== 'memory-recall') restartAnimation(parts().memory, 'is-pulsing');

@@ -1,6 +1,6 @@
 // What the main window's buttons, tools and shortcuts do beyond the calculator panel:
 // switching modes, opening settings, the theme and key-sound toggles, recalling History.
-import { focusExpressionEnd, previewExpression } from './calculator';
+import { focusExpressionEnd, previewExpression, setExpression } from './calculator';
 import { modeStatusText, nextTheme, tapeExpression } from './editing';
 import { hapticFeedback, type HapticKind } from './feedback';
 import { describeError, showSettingsWindow } from './ipc';
@@ -88,10 +88,11 @@ export function recallHistory(index: number): void {
   const expression = tapeExpression(state.tape, index);
   if (expression === undefined) return;
   setHistoryDrawer(false, false);
-  state.expression = expression;
   state.committedEquation = '';
   const mode = state.preferences.mode;
   switchMode(mode === 'line' ? 'basic' : mode, true);
+  // As an edit: the result and the error follow the recalled expression, not the one before it.
+  setExpression(expression);
 }
 
 /** After a settings change made in this page: the current mode's results again, then the converter. */

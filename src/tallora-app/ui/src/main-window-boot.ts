@@ -21,7 +21,8 @@ import { applyCapabilityRequirements, currentCapabilities, loadPlatformCapabilit
 import { SAMPLE_DOCUMENT } from './preferences-model';
 import { updateSoundPreferences } from './sound';
 import {
-  applyPreferences,
+  beginPreferencesStep,
+  endPreferencesStep,
   endWorkspaceStep,
   notifyState,
   setDocument,
@@ -40,12 +41,22 @@ function setError(slot: keyof SettingsErrors, failure: unknown): void {
   updateState({ settingsErrors: { ...state.settingsErrors, [slot]: describeError(failure) } });
 }
 
-/** Step 9: the native preferences, or the page's own saved as the first native copy. */
+/**
+ * Step 9: the native preferences, or the page's own saved as the first native copy. Changes
+ * the user made meanwhile are kept, laid over the saved record.
+ */
 async function loadNativePreferences(): Promise<void> {
+  let stored;
   try {
-    const stored = await loadPreferences();
-    if (stored) applyPreferences(stored);
-    else await savePreferences(state.preferences);
+    stored = await loadPreferences();
+  } catch (failure) {
+    setError('persistence', failure);
+    endPreferencesStep(undefined);
+    return;
+  }
+  if (endPreferencesStep(stored ?? undefined) || stored) return;
+  try {
+    await savePreferences(state.preferences);
   } catch (failure) {
     setError('persistence', failure);
   }
@@ -146,6 +157,10 @@ export interface BootHooks {
 
 export async function bootMainWindow(hooks: BootHooks): Promise<void> {
   const root = document.documentElement;
+  beginPreferencesStep();
+  // A tray check item flips the saved preference, so a toggle waits for the saved record.
+  let preferencesLoaded = (): void => undefined;
+  const loaded = new Promise<void>((resolve) => (preferencesLoaded = resolve));
   await loadPlatformCapabilities();
   const capabilities = currentCapabilities();
   void listenEvent('insert-line-constant', (identifier) => {
@@ -154,13 +169,14 @@ export async function bootMainWindow(hooks: BootHooks): Promise<void> {
     insertAtLineCaret(identifier);
   });
   applyCapabilityRequirements(document.documentElement);
-  if (capabilities.tray) void listenEvent('tray-toggled', onTrayToggled);
+  if (capabilities.tray) void listenEvent('tray-toggled', (payload) => void loaded.then(() => onTrayToggled(payload)));
   followSystemColorScheme(() => state.preferences.theme, notifyState);
   setHistoryDrawer(false, false);
   notifyState();
   if (state.preferences.mode === 'line') void evaluateDocumentNow();
 
   await loadNativePreferences();
+  preferencesLoaded();
   hooks.enableKeySounds();
   updateSoundPreferences(state.preferences);
   subscribeState(() => updateSoundPreferences(state.preferences));

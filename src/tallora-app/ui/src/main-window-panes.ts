@@ -8,14 +8,18 @@ import { shellElements } from './main-window-elements';
 import { notify } from './notice';
 import { setPreferences, state, updateState } from './store';
 
-const wideQuery = window.matchMedia('(min-width: 881px)');
-const mediumQuery = window.matchMedia('(min-width: 581px)');
+const WIDE = '(min-width: 881px)';
+const MEDIUM = '(min-width: 581px)';
+const wideQuery = window.matchMedia(WIDE);
+const mediumQuery = window.matchMedia(MEDIUM);
 const moreQuery = window.matchMedia('(max-width: 580px), (pointer: coarse) and (max-width: 880px)');
 
+// Asked afresh each time: a kept query list answers as of the last rendering update, which
+// can come well after a resize, while the style sheet already lays the page out at the new width.
 /** The History pane can show inline. */
-export const isWide = (): boolean => wideQuery.matches;
+export const isWide = (): boolean => window.matchMedia(WIDE).matches;
 /** The tool rail can show. */
-export const isMedium = (): boolean => mediumQuery.matches;
+export const isMedium = (): boolean => window.matchMedia(MEDIUM).matches;
 
 let drawerOpen = false;
 let infoOpen = false;

@@ -85,6 +85,8 @@ export function notify(text: string, action?: NoticeAction): void {
   restartTimer(action ? WITH_ACTION_MS : PLAIN_MS);
 }
 
+const OPEN_DIALOG = 'dialog[open], [role="dialog"]:not([hidden])';
+
 /**
  * Binds the notice element (holding `notice-text` and `notice-action`): hovering or focusing
  * it holds it open, Escape hides it when no dialog is open. Answers the unbinder.
@@ -106,8 +108,12 @@ export function bindNotice(notice: HTMLElement): () => void {
   const onFocusOut = (event: FocusEvent): void => {
     if (!(event.relatedTarget instanceof Node && notice.contains(event.relatedTarget))) resume();
   };
+  // Escape closes the notice and nothing else: taken here, it does not also clear the expression.
+  // An open dialog, the non-modal information panel included, keeps Escape for itself.
   const onKeyDown = (event: KeyboardEvent): void => {
-    if (event.key === 'Escape' && isVisible() && !page.querySelector('dialog[open]')) hideNotice();
+    if (event.key !== 'Escape' || !isVisible() || page.querySelector(OPEN_DIALOG)) return;
+    event.preventDefault();
+    hideNotice();
   };
   const onAction = (): void => {
     const action = currentAction;

@@ -181,6 +181,18 @@ export interface Store {
    * document was opened.
    */
   endWorkspaceStep(step: WorkspaceStep): boolean;
+  /**
+   * Starts the boot's preferences step. Until it ends, a change made in the page is applied and
+   * kept in browser storage but not yet saved natively: the page's whole record would overwrite
+   * the saved one, and the load answered after it would take the change back.
+   */
+  beginPreferencesStep(): void;
+  /**
+   * Ends it with the saved record, or none (nothing saved, or the load failed). A record is
+   * applied; the changes made meanwhile are laid over it. Answers whether there were any: they
+   * are then saved, with the record.
+   */
+  endPreferencesStep(stored: UiPreferences | undefined): boolean;
 }
 
 const BUSY_DELAY_MS = 200;
@@ -192,6 +204,8 @@ export function createStore(options: StoreOptions): Store {
   const subscribers: Subscriber[] = [];
   let workspaceStepEnded = false;
   let workspaceSaveHeld = false;
+  /** The fields changed during the preferences step, and the callers waiting for their save. */
+  let heldPreferences: { changes: Partial<UiPreferences>; waiting: ((saved: boolean) => void)[] } | undefined;
   /** The workspace fields the user changed before the boot's workspace step ended. */
   const changedWhileLoading = new Set<'memory' | 'lastResultContext' | 'document'>();
   let runningTasks = 0;
@@ -283,8 +297,18 @@ export function createStore(options: StoreOptions): Store {
   }
 
   function applyPreferencesWith(preferences: UiPreferences, saveNatively: boolean): Promise<boolean> {
-    const tape = preferences.historyLimit === 0 ? [] : state.tape.slice(0, preferences.historyLimit);
     if (saveNatively && preferences.autosave && !state.preferences.autosave) state.savedDocument = state.document;
+    if (saveNatively && heldPreferences) {
+      const held = heldPreferences;
+      for (const key of Object.keys(preferences) as (keyof UiPreferences)[]) {
+        if (JSON.stringify(preferences[key]) !== JSON.stringify(state.preferences[key])) {
+          (held.changes as Record<string, unknown>)[key] = preferences[key];
+        }
+      }
+      void applyPreferencesWith(preferences, false);
+      return new Promise((resolve) => held.waiting.push(resolve));
+    }
+    const tape = preferences.historyLimit === 0 ? [] : state.tape.slice(0, preferences.historyLimit);
     saveLocalPreferences(storage, preferences);
     const saved = saveNatively
       ? bridge.savePreferences(preferences).then(
@@ -350,6 +374,25 @@ export function createStore(options: StoreOptions): Store {
         }
       }
     },
+    beginPreferencesStep() {
+      heldPreferences ??= { changes: {}, waiting: [] };
+    },
+    endPreferencesStep(stored) {
+      const held = heldPreferences;
+      heldPreferences = undefined;
+      const changed = held !== undefined && Object.keys(held.changes).length > 0;
+      if (!changed) {
+        if (stored) void applyPreferencesWith(stored, false);
+        // Nothing differed: there was nothing to save.
+        for (const resolve of held?.waiting ?? []) resolve(true);
+        return false;
+      }
+      const saved = applyPreferencesWith({ ...(stored ?? state.preferences), ...held.changes }, true);
+      void saved.then((ok) => {
+        for (const resolve of held.waiting) resolve(ok);
+      });
+      return true;
+    },
     endWorkspaceStep(step) {
       if (workspaceStepEnded) return false;
       workspaceStepEnded = true;
@@ -384,4 +427,6 @@ export const {
   persistWorkspace,
   withBusy,
   endWorkspaceStep,
+  beginPreferencesStep,
+  endPreferencesStep,
 } = page;

@@ -24,7 +24,7 @@ export interface WidgetState {
   draft: string;
   /** An input-method composition is in progress. */
   composing: boolean;
-  /** Raised by every evaluation: only the latest one's answer is shown. */
+  /** Raised by every evaluation and every new text: only the answer to the latest is shown. */
   evaluation: number;
   /** `copy_text` of the result shown. */
   copyText: string;
@@ -85,13 +85,15 @@ export function clearResult(state: WidgetState): void {
 
 /**
  * Shows a new expression with its caret (the end by default): the error line and the result
- * go, since they belonged to the old one. Browsing is left as it is; see `replaceExpression`.
+ * go, since they belonged to the old one, and so does the answer still on its way for the old
+ * one. Browsing is left as it is; see `replaceExpression`.
  */
 export function setExpression(state: WidgetState, text: string, caret: number = text.length): void {
   state.source = text;
   state.caret = Math.min(Math.max(caret, 0), text.length);
   state.error = '';
   clearResult(state);
+  state.evaluation += 1;
 }
 
 /** A new expression from an edit or a command: the user is editing the draft again. */
@@ -158,8 +160,8 @@ export function isLatest(state: WidgetState, request: EvaluationRequest): boolea
 
 /**
  * Takes the answer to `request`. A calculation always goes onto the tape, even when a newer
- * evaluation has been started since (the calculation happened, and the native side has taken
- * its value as `ans`); only the latest answer is shown. Answers whether it was shown.
+ * evaluation or a new text has come since (the calculation happened, and the native side has
+ * taken its value as `ans`); only the answer to the latest is shown. Answers whether it was shown.
  */
 export function acceptAnswer(state: WidgetState, request: EvaluationRequest, answer: CalculationResponse): boolean {
   const latest = isLatest(state, request);

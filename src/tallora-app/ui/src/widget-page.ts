@@ -58,6 +58,8 @@ export interface WidgetPage {
   readonly state: WidgetState;
   /** Resolves once the boot has read the preferences and the tape and drawn the page. */
   readonly booted: Promise<void>;
+  /** Removes the page's listeners on its document and window, for a page that replaces it. */
+  stop(): void;
 }
 
 /** Starts the widget in the document's element `widget`. */
@@ -82,6 +84,8 @@ function runWidget(host: HTMLElement): WidgetPage {
   const shortcuts = requireElement('widget-shortcuts', doc);
 
   const state = createWidgetState();
+  const listening = new AbortController();
+  const { signal } = listening;
   let instantTimer: number | undefined;
   let copiedTimer: number | undefined;
 
@@ -288,6 +292,13 @@ function runWidget(host: HTMLElement): WidgetPage {
     input.select();
   };
 
+  /** Escape closes the shortcut list, or else hides the widget. */
+  const escape = (event: KeyboardEvent): void => {
+    event.preventDefault();
+    if (state.shortcutsOpen) setShortcutsOpen(false);
+    else hideWidget().catch(() => undefined);
+  };
+
   input.addEventListener('keydown', (event) => {
     if (state.composing || event.isComposing || event.keyCode === 229) return;
     const command = widgetCommandForKey(event, input.selectionStart !== input.selectionEnd);
@@ -302,9 +313,7 @@ function runWidget(host: HTMLElement): WidgetPage {
         void calculate(false);
         break;
       case 'Escape':
-        event.preventDefault();
-        if (state.shortcutsOpen) setShortcutsOpen(false);
-        else hideWidget().catch(() => undefined);
+        escape(event);
         break;
       case 'ArrowUp':
       case 'ArrowDown':
@@ -338,7 +347,10 @@ function runWidget(host: HTMLElement): WidgetPage {
 
   // ---- Pointer
 
-  helpButton.addEventListener('mousedown', (event) => event.preventDefault());
+  // A press on a button leaves the focus, and the typing, in the field.
+  for (const button of [helpButton, copyButton, openButton]) {
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+  }
   helpButton.addEventListener('click', () => setShortcutsOpen(!state.shortcutsOpen));
   copyButton.addEventListener('click', () => void copy());
   result.addEventListener('click', () => void copy());
@@ -356,10 +368,12 @@ function runWidget(host: HTMLElement): WidgetPage {
     if (!state.shortcutsOpen || !(event.target instanceof Node)) return;
     if (shortcuts.contains(event.target) || helpButton.contains(event.target)) return;
     setShortcutsOpen(false);
-  });
+  }, { signal });
+  // Outside the field too, so that a widget whose field is shut, or that a button holds the
+  // focus of, can still be sent away from the keyboard.
   doc.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape' && event.target !== input && state.shortcutsOpen) setShortcutsOpen(false);
-  });
+    if (event.key === 'Escape' && event.target !== input) escape(event);
+  }, { signal });
   bindWindowDrag(host);
 
   // Shown by the shortcut: typing replaces what the field held.
@@ -367,12 +381,12 @@ function runWidget(host: HTMLElement): WidgetPage {
     if (input.disabled) return;
     input.focus();
     input.select();
-  });
+  }, { signal });
 
   // ---- Preferences
 
   // The palette follows the system's colour scheme while the theme says "system".
-  darkScheme?.addEventListener('change', writeTheme);
+  darkScheme?.addEventListener('change', writeTheme, { signal });
 
   const preferencesArrived = (preferences: UiPreferences): void => {
     // The caret the user moved since the last edit, read with the separators it was shown with.
@@ -404,5 +418,5 @@ function runWidget(host: HTMLElement): WidgetPage {
   };
 
   input.focus();
-  return { state, booted: boot() };
+  return { state, booted: boot(), stop: () => listening.abort() };
 }

@@ -115,6 +115,22 @@ describe('Escape', () => {
     document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
     expect(visible()).toBe('true');
     document.getElementById('more')!.removeAttribute('open');
+    const escape = new KeyboardEvent('keydown', { key: 'Escape', cancelable: true });
+    document.dispatchEvent(escape);
+    expect(visible()).toBe('false');
+    // The key is taken: the window's own Escape (clearing the expression) does not follow.
+    expect(escape.defaultPrevented).toBe(true);
+    const again = new KeyboardEvent('keydown', { key: 'Escape', cancelable: true });
+    document.dispatchEvent(again);
+    expect(again.defaultPrevented).toBe(false);
+  });
+
+  it('leaves a visible notice to an open information panel, which takes Escape itself', () => {
+    notify('Window too narrow');
+    document.body.insertAdjacentHTML('beforeend', '<div id="info" role="dialog"></div>');
+    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
+    expect(visible()).toBe('true');
+    document.getElementById('info')!.hidden = true;
     document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
     expect(visible()).toBe('false');
   });

@@ -329,6 +329,99 @@ describe('the workspace step of the boot', () => {
   });
 });
 
+describe('the preferences step of the boot', () => {
+  const local = preferences({ theme: 'light', locale: 'fr-FR' });
+  const saved = preferences({ theme: 'system', locale: 'de-DE', closeToTray: true });
+
+  /** A store that started from the page's own copy, its preferences step begun. */
+  function steppingStore() {
+    const fake = fakeBridge();
+    const storage = memoryStorage({ 'tallora.preferences': JSON.stringify(local) });
+    const store = createStore({ bridge: fake.bridge, storage });
+    store.beginPreferencesStep();
+    const preferenceSaves = () =>
+      fake.saves.filter((save) => save.command === 'save_preferences').map((save) => save.value);
+    return { ...fake, store, storage, preferenceSaves };
+  }
+
+  it.each([
+    {
+      case: 'changes laid over the loaded record, saved once',
+      change: (store: Store) => [
+        store.setPreferences({ ...store.state.preferences, theme: 'dark' }),
+        store.setPreferences({ ...store.state.preferences, mode: 'line' }),
+      ],
+      stored: saved,
+      ended: true,
+      result: { ...saved, theme: 'dark', mode: 'line' },
+      saves: [{ ...saved, theme: 'dark', mode: 'line' }],
+    },
+    {
+      case: 'no change: the loaded record applied, nothing saved',
+      change: () => [],
+      stored: saved,
+      ended: false,
+      result: saved,
+      saves: [],
+    },
+    {
+      case: 'a change back to the value in force counts as none',
+      change: (store: Store) => [store.setPreferences({ ...store.state.preferences })],
+      stored: saved,
+      ended: false,
+      result: saved,
+      saves: [],
+    },
+    {
+      case: 'nothing loaded: the changes kept and saved with the page copy',
+      change: (store: Store) => [store.setPreferences({ ...store.state.preferences, closeToTray: true })],
+      stored: undefined,
+      ended: true,
+      result: { ...local, closeToTray: true },
+      saves: [{ ...local, closeToTray: true }],
+    },
+    {
+      case: 'nothing loaded and no change: nothing saved by the step',
+      change: () => [],
+      stored: undefined,
+      ended: false,
+      result: local,
+      saves: [],
+    },
+  ])('$case', async ({ change, stored, ended, result, saves }) => {
+    const { store, storage, preferenceSaves } = steppingStore();
+    const pending = change(store);
+    await settle();
+    // Applied at once, but not saved natively while the load is in flight.
+    expect(preferenceSaves()).toEqual([]);
+    expect(store.endPreferencesStep(stored)).toBe(ended);
+    expect(store.state.preferences).toEqual(result);
+    expect(JSON.parse(storage.items['tallora.preferences']!)).toEqual(result);
+    expect(preferenceSaves()).toEqual(saves);
+    await expect(Promise.all(pending)).resolves.toEqual(pending.map(() => true));
+    store.setPreferences({ ...store.state.preferences, theme: 'light' });
+    expect(preferenceSaves()).toEqual([...saves, { ...result, theme: 'light' }]);
+  });
+
+  it('answers the waiting callers with the outcome of the one save', async () => {
+    const { store, failures } = steppingStore();
+    const pending = store.setPreferences({ ...store.state.preferences, theme: 'dark' });
+    failures.push('Tallora could not save its settings: disk full');
+    store.endPreferencesStep(saved);
+    await expect(pending).resolves.toBe(false);
+    expect(store.state.settingsErrors.persistence).toBe('Tallora could not save its settings: disk full');
+    expect(store.state.preferences.theme).toBe('dark');
+  });
+
+  it('takes the current document as saved when autosave comes back on during the step', () => {
+    const { store } = steppingStore();
+    store.setPreferences({ ...store.state.preferences, autosave: false });
+    store.setDocument('a = 2\n');
+    store.setPreferences({ ...store.state.preferences, autosave: true });
+    expect(store.state.savedDocument).toBe('a = 2\n');
+  });
+});
+
 describe('workspaceRestorePatch', () => {
   const current = { document: 'current', savedDocument: 'current saved' };
   const record = (changes: Partial<PageWorkspace>): PageWorkspace => ({

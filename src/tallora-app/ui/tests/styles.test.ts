@@ -242,6 +242,17 @@ describe('style sheets', () => {
       ['var(--paper-raised)', 'var(--danger)', 4.5], // danger buttons
       ['var(--olive)', 'color-mix(in srgb, var(--paper-sunken) 40%, var(--paper-muted))', 4.5], // memory row
       ['var(--teal-ink)', 'var(--teal)', 3], // the equals glyph
+      // The selected option's label over its thumb, as the rules draw them.
+      ...(
+        [
+          ['.switcher-option[aria-checked="true"]', '.switcher-thumb'],
+          ['.segment-option[aria-checked="true"]', '.segment-thumb'],
+        ] as const
+      ).map(([option, thumb]): [string, string, number] => [
+        block(option).get('color') ?? 'missing colour',
+        block(thumb).get('background') ?? 'missing background',
+        4.5,
+      ]),
     ];
     for (const [name, palette] of [
       ['light', customProperties(block(LIGHT))],
@@ -265,6 +276,51 @@ describe('style sheets', () => {
         ['dark', paper.dark],
       ]);
     }
+  });
+
+  it('give every selected or active state the system highlight in forced colours', () => {
+    const forced = allRules.filter((rule) => rule.conditions.includes('@media (forced-colors: active)'));
+    // Each state by a selector its forced-colours rule names.
+    const states = [
+      '.switcher-thumb', // mode switcher
+      '.segment-thumb',
+      '.veloma-switch input:checked + .switch-track',
+      '.key.equals',
+      '.quiet-control:is(.is-active', // active scientific control
+      '.is-copied',
+      '[aria-current="true"]', // current tool
+      '.settings-category.is-current',
+    ];
+    const unlit = states.filter(
+      (state) =>
+        !forced.some(
+          (rule) =>
+            rule.selector.includes(state) &&
+            rule.declarations.some(([property, value]) => property.startsWith('background') && value.startsWith('Highlight')),
+        ),
+    );
+    expect(unlit).toEqual([]);
+  });
+
+  it('let sidebar items, More-sheet actions and the credits toggle only tint when pressed on Apple platforms', () => {
+    const flat = allRules.filter(
+      (rule) =>
+        rule.selector.includes('[data-os="macos"]') &&
+        rule.selector.includes(':active') &&
+        rule.declarations.some(([property, value]) => property === 'transform' && value === 'none') &&
+        rule.declarations.some(([property, value]) => property === 'background-color' && value === 'var(--fill-quiet-strong)'),
+    );
+    const pressable = ['[data-settings-category]', '[data-more]', '.about-credits-toggle'];
+    expect(pressable.filter((item) => !flat.some((rule) => rule.selector.includes(item)))).toEqual([]);
+  });
+
+  it('measure heights by the part of the viewport that is really visible', () => {
+    const staticHeights = allRules.flatMap((rule) =>
+      rule.declarations
+        .filter(([, value]) => /(?<![\w.-])[\d.]+vh\b/.test(value))
+        .map(([property, value]) => `${rule.file}: ${rule.selector} ${property}: ${value}`),
+    );
+    expect(staticHeights).toEqual([]);
   });
 
   it('name only animations that are defined, the press ripple among them', () => {

@@ -12,6 +12,7 @@ import {
   createWidgetState,
   hasResultToCopy,
   inputGate,
+  replaceExpression,
   rootAttributes,
   startEvaluation,
   takePreferences,
@@ -148,6 +149,34 @@ describe('evaluation answers', () => {
     expect(state.tape.map((item) => item.displayed)).toEqual(['5', '2']);
     // The entry being shown is still the one browsed to.
     expect(state.tape[state.browseIndex]!.expression).toBe('1+1');
+  });
+
+  it('an answer to a text edited since is not shown beside the new text; a calculation still goes into the history', () => {
+    const state = loadedState({ source: '1+1' });
+    const calculation = startEvaluation(state, '1+1', false)!;
+    replaceExpression(state, '1+1+5');
+    expect(acceptAnswer(state, calculation, answer('2'))).toBe(false);
+    expect(state).toMatchObject({ source: '1+1+5', result: '', copyText: '' });
+    expect(state.tape.map((item) => item.expression)).toEqual(['1+1']);
+
+    const failing = startEvaluation(state, '1+1+5+', false)!;
+    replaceExpression(state, '1+1+5+6');
+    expect(acceptFailure(state, failing, 'Expected a number')).toBe(false);
+    expect(state).toMatchObject({ error: '', resultState: '' });
+  });
+
+  it('browsing started while a calculation is on its way keeps the draft typed before it', () => {
+    const state = loadedState({ tape: [entry('6×7', '42')], source: '1+1' });
+    const calculation = startEvaluation(state, '1+1', false)!;
+    state.source = '1+1+5';
+    browseTape(state, 1);
+    acceptAnswer(state, calculation, answer('2'));
+    // Still on the entry browsed to, which has moved one place back.
+    expect(state.tape[state.browseIndex]!.expression).toBe('6×7');
+    expect(state.source).toBe('6×7');
+    browseTape(state, -1);
+    browseTape(state, -1);
+    expect(state).toMatchObject({ browseIndex: -1, source: '1+1+5' });
   });
 
   it('a failed calculation shows the error without a result; a failed preview shows nothing', () => {

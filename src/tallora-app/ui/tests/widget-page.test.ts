@@ -88,6 +88,7 @@ beforeEach(() => {
 const WIDGET_GRANTS = ['evaluate_expression', 'load_preferences', 'load_workspace', 'hide_widget', 'show_main_window'];
 
 afterEach(() => {
+  page?.stop();
   // Whatever a test did, the page asked only for what its window may use.
   expect([...bridge.commands].filter((command) => !WIDGET_GRANTS.includes(command))).toEqual([]);
   Reflect.deleteProperty(window, '__TALLORA__');
@@ -182,6 +183,27 @@ describe('evaluation', () => {
     expect([input().selectionStart, input().selectionEnd]).toEqual([2, 2]);
   });
 
+  it('typing on and browsing while a calculation is on its way: its answer shows nowhere and the draft comes back', async () => {
+    const saved = { expression: '6×7', canonical: '42', displayed: '42', exact: true, rounded: false };
+    await boot(accepted(), [saved]);
+    type('1+1');
+    key({ key: 'Enter' });
+    const calculation = await bridge.next('evaluate_expression');
+    type('1+1+5');
+    key({ key: 'ArrowUp' });
+    expect(input().value).toBe('6×7');
+    calculation.resolve({ canonical_text: '2', displayed_text: '2', copy_text: '2', exact: true, rounded: false });
+    await vi.waitFor(() => expect(page.state.tape).toHaveLength(2));
+    expect(resultText()).toBe('');
+    expect(input().value).toBe('6×7');
+    const shown: string[] = [];
+    for (let step = 0; step < 3; step += 1) {
+      key({ key: 'ArrowDown' });
+      shown.push(input().value);
+    }
+    expect(shown).toEqual(['1+1', '1+1+5', '1+1+5']);
+  });
+
   it('a failed calculation shows the native message; Mod+Enter then copies nothing', async () => {
     await boot();
     const writeText = vi.fn(async () => undefined);
@@ -193,6 +215,70 @@ describe('evaluation', () => {
     expect(document.getElementById('widget-error')!.title).toBe('Expected a number at 2');
     expect(document.getElementById('widget-result')!.dataset.state).toBe('error');
     expect(writeText).not.toHaveBeenCalled();
+  });
+});
+
+describe('input-method composition', () => {
+  it('keys wait while composing; the composed text becomes the expression when it ends', async () => {
+    await boot(accepted({ automaticAns: false }));
+    type('2+');
+    key({ key: 'A', ctrlKey: true, shiftKey: true });
+    expect(errorText()).toBe('ans is switched off in Settings.');
+
+    input().dispatchEvent(new CompositionEvent('compositionstart'));
+    input().value = '2+３';
+    input().dispatchEvent(new InputEvent('input', { inputType: 'insertCompositionText', isComposing: true }));
+    expect(errorText()).toBe('');
+    expect(page.state.source).toBe('2+');
+    // Enter that commits the composition is the input method's, not a calculation.
+    expect(key({ key: 'Enter', keyCode: 229, isComposing: true }).defaultPrevented).toBe(false);
+    key({ key: 'l', ctrlKey: true });
+    expect(input().value).toBe('2+３');
+
+    input().value = '2+3';
+    input().setSelectionRange(3, 3);
+    input().dispatchEvent(new CompositionEvent('compositionend', { data: '3' }));
+    expect(page.state).toMatchObject({ source: '2+3', caret: 3, composing: false });
+    expect(bridge.commands.has('evaluate_expression')).toBe(false);
+    key({ key: 'Enter' });
+    expect((await bridge.next('evaluate_expression')).args.input).toBe('2+3');
+  });
+});
+
+describe('copying', () => {
+  /** Boots, calculates 1/3 and answers the clipboard stand-in's calls. */
+  async function calculateThird(copyPolicy: UiPreferences['copyPolicy'], writeText: (text: string) => Promise<void>) {
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
+    await boot(accepted({ copyPolicy }));
+    type('1/3');
+    key({ key: 'Enter' });
+    (await bridge.next('evaluate_expression')).resolve({
+      canonical_text: '1/3',
+      displayed_text: '0.333333',
+      copy_text: '0.3333333333',
+      exact: true,
+      rounded: true,
+    });
+    await vi.waitFor(() => expect(resultText()).toBe('0.333333'));
+  }
+
+  it.each([
+    ['decimal', '#widget-copy', '0.3333333333'],
+    ['displayed', '#widget-result', '0.333333'],
+  ] as const)('with the copy policy %s a click on %s copies %s', async (policy, target, copied) => {
+    const writeText = vi.fn(async () => undefined);
+    await calculateThird(policy, writeText);
+    document.querySelector<HTMLElement>(target)!.click();
+    await vi.waitFor(() => expect(document.getElementById('widget-copy')!.dataset.copied).toBe('true'));
+    expect(writeText).toHaveBeenCalledWith(copied);
+  });
+
+  it('a refused copy says how to copy instead', async () => {
+    await calculateThird('decimal', async () => Promise.reject(new Error('not allowed')));
+    document.getElementById('widget-copy')!.click();
+    await vi.waitFor(() => expect(errorText()).toBe('Copy is unavailable. Select the result to copy it.'));
+    expect(document.getElementById('widget-copy')!.dataset.copied).toBeUndefined();
+    expect(resultText()).toBe('0.333333');
   });
 });
 
@@ -209,6 +295,18 @@ describe('leaving the widget', () => {
     await bridge.next('hide_widget');
   });
 
+  it('Escape outside the field, as while the field is shut, does the same', async () => {
+    await boot(accepted({ acceptedTermsVersion: '' }));
+    expect(input().disabled).toBe(true);
+    document.getElementById('widget-help')!.click();
+    const escape = () => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
+    escape();
+    expect(document.getElementById('widget-shortcuts')!.hidden).toBe(true);
+    expect(bridge.commands.has('hide_widget')).toBe(false);
+    escape();
+    await bridge.next('hide_widget');
+  });
+
   it('"Open Tallora" hides the widget only once the main window is shown', async () => {
     await boot();
     document.getElementById('widget-open')!.click();
@@ -216,5 +314,17 @@ describe('leaving the widget', () => {
     expect(bridge.calls.map((call) => call.command)).not.toContain('hide_widget');
     show.resolve(null);
     await bridge.next('hide_widget');
+  });
+
+  it('"Open Tallora" that cannot show the main window says so in the console and keeps the widget', async () => {
+    await boot();
+    const logged = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    document.getElementById('widget-open')!.click();
+    (await bridge.next('show_main_window')).reject('Tallora could not show its window.');
+    await vi.waitFor(() =>
+      expect(logged).toHaveBeenCalledWith('Tallora widget failed to switch to main window:', 'Tallora could not show its window.'),
+    );
+    expect(bridge.commands.has('hide_widget')).toBe(false);
+    logged.mockRestore();
   });
 });
