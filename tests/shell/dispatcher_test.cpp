@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <future>
+#include <mutex>
+
 #include "service/stored_preferences.hpp"
 #include "shell_fixture.hpp"
 #include "wire_records.hpp"
@@ -316,6 +319,63 @@ TEST(Dispatcher, SavedPreferencesAreAnnouncedToEveryWindowAndAFailedAnnouncement
   shell.desktop.fail("emit", "no pages");
   EXPECT_EQ(shell.text("settings", "save_preferences", {{"preferences", preferences}}), "ok null");
   EXPECT_TRUE(shell.take_lines().empty());
+}
+
+}  // namespace
+
+namespace {
+
+json workspace_with_document(const std::string& document) {
+  return {{"version", 2},
+          {"tape", json::array()},
+          {"memory", ""},
+          {"document", document},
+          {"parsing_mode", "auto"},
+          {"last_result_context", nullptr},
+          {"recovery_document", document},
+          {"recovery_updated_at", "2026-01-01T00:00:00.000Z"}};
+}
+
+TEST(Dispatcher, WorkspaceSavesLeaveTheDeliveringThreadAndALoadReadsTheLastOne) {
+  ShellFixture shell;
+  // The queue is held in a task of its own, as a slow disk would hold it.
+  std::promise<void> opened;
+  const std::shared_future<void> gate = opened.get_future().share();
+  shell.saves.post("held", [gate] { gate.wait(); return shell::CommandResult::null(); }, [](shell::CommandResult) {});
+
+  std::vector<std::string> answers;
+  std::mutex answers_mutex;
+  const auto call = [&](const std::string& window, const std::string& name, const json& args, std::string caller) {
+    shell.bridge.handle(name, args, {window, "tallora://localhost"},
+                        shell::Responder([&answers, &answers_mutex, caller](shell::CommandResult answer) {
+                          const std::lock_guard lock(answers_mutex);
+                          answers.push_back(caller + " " + answer_text(answer));
+                        }));
+  };
+  for (const char* document : {"a = 1", "a = 12", "a = 123"}) {
+    call("main", "save_workspace", {{"workspace", workspace_with_document(document)}}, document);
+  }
+  call("widget", "load_workspace", json::object(), "load");
+  {
+    const std::lock_guard lock(answers_mutex);
+    EXPECT_TRUE(answers.empty()) << "nothing waits for the disk on the delivering thread";
+  }
+  opened.set_value();
+  shell.saves.wait_idle();
+
+  ASSERT_EQ(answers.size(), 4u);
+  EXPECT_EQ(answers[0], "a = 1 ok null");
+  EXPECT_EQ(answers[1], "a = 12 ok null");
+  EXPECT_EQ(answers[2], "a = 123 ok null");
+  ASSERT_TRUE(answers[3].starts_with("load ok "));
+  EXPECT_EQ(json::parse(answers[3].substr(8)), workspace_with_document("a = 123"));
+  // A save refused for its content replaces nothing.
+  json refused = workspace_with_document("b = 2");
+  refused["version"] = 3;
+  EXPECT_TRUE(shell.text("main", "save_workspace", {{"workspace", refused}}).starts_with("error "));
+  const auto loaded = shell.call("widget", "load_workspace");
+  ASSERT_TRUE(loaded && loaded->ok());
+  EXPECT_EQ(json::parse(loaded->json()), workspace_with_document("a = 123"));
 }
 
 }  // namespace

@@ -55,17 +55,19 @@ public:
         services{context, desktop.app(), workers, state, saved},
         dispatcher(services),
         bridge(context.permissions, dispatcher) {
+    services.saves = &saves;
     desktop.start();
   }
 
   /// Calls through the permission check as a page of the application's own origin; runs any
-  /// spawned task. None when no answer came.
+  /// spawned task and waits for the save queue. None when no answer came.
   std::optional<shell::CommandResult> call(const std::string& window, const std::string& name,
                                            nlohmann::json args = nlohmann::json::object()) {
     std::optional<shell::CommandResult> answer;
     bridge.handle(name, args, shell::Caller{window, std::string(context::APP_ORIGIN)},
                   shell::Responder([&answer](shell::CommandResult a) { answer = std::move(a); }));
     workers.run_all();
+    saves.wait_idle();
     return answer;
   }
 
@@ -87,6 +89,8 @@ public:
   shell::Services services;
   shell::Dispatcher dispatcher;
   shell::Bridge bridge;
+  /// Last, so that it finishes its saves before what they use goes.
+  service::SaveQueue saves;
 };
 
 }  // namespace tallora::testing

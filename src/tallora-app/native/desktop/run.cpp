@@ -11,6 +11,7 @@
 #include "service/app_state.hpp"
 #include "service/data_folder.hpp"
 #include "service/program_path.hpp"
+#include "service/save_queue.hpp"
 #include "service/saved_state.hpp"
 #include "service/worker_pool.hpp"
 #include "shell/bridge.hpp"
@@ -61,6 +62,7 @@ public:
   ShellCommandLayer(const context::AppContext& app, const service::SavedState& saved, shell::DesktopApp& desktop,
                     std::optional<std::filesystem::path> launcher_system_folder)
       : services_{app, desktop, workers_, state_, saved}, dispatcher_(services_), bridge_(app.permissions, dispatcher_) {
+    services_.saves = &saves_;
     if (launcher_system_folder) {
       services_.launcher_places = [folder = *launcher_system_folder] {
         shell::LauncherPlaces places = shell::LauncherPlaces::of_process();
@@ -78,10 +80,12 @@ public:
   }
 
 private:
-  // The pool is destroyed before the services and the state: it finishes the tasks that use them.
+  // The pool and the save queue are destroyed before the services and the state: they finish the
+  // tasks that use them. A quit therefore waits for the saves the pages asked for.
   service::AppState state_;
-  shell::Services services_;  // refers to workers_, made below before any command arrives
+  shell::Services services_;  // refers to workers_ and saves_, made below before any command arrives
   service::WorkerPool pool_{evaluation_threads};
+  service::SaveQueue saves_;
   shell::WorkerPoolRunner workers_{pool_};
   shell::Dispatcher dispatcher_;
   shell::Bridge bridge_;

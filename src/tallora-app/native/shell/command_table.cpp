@@ -302,6 +302,7 @@ CommandResult start_dragging(Services& s, const NoArguments&, const std::string&
 
 constexpr auto main_loop = RunsOn::main_loop;
 constexpr auto worker = RunsOn::worker;
+constexpr auto saves = RunsOn::save_queue;
 
 // clang-format off
 constexpr std::array<CommandSpec, 35> COMMANDS = {{
@@ -311,8 +312,8 @@ constexpr std::array<CommandSpec, 35> COMMANDS = {{
     {"clear_result_context",          MAIN | SETTINGS,            main_loop, bind<no_arguments, clear_result_context>},
     {"load_preferences",              MAIN | SETTINGS | WIDGET,   main_loop, bind<no_arguments, load_preferences>},
     {"save_preferences",              MAIN | SETTINGS,            main_loop, bind<read_preferences, save_preferences>},
-    {"load_workspace",                MAIN | WIDGET,              main_loop, bind<no_arguments, load_workspace>},
-    {"save_workspace",                MAIN | SETTINGS,            main_loop, bind<read_workspace, save_workspace>},
+    {"load_workspace",                MAIN | WIDGET,              saves,     bind<no_arguments, load_workspace>},
+    {"save_workspace",                MAIN | SETTINGS,            saves,     bind<read_workspace, save_workspace>},
     {"list_scientific_constants",     MAIN | SETTINGS,            main_loop, bind<no_arguments, list_scientific_constants>},
     {"insert_scientific_constant",    MAIN | SETTINGS,            main_loop, bind<read_identifier, insert_scientific_constant>},
     {"platform_capabilities",         MAIN | SETTINGS,            main_loop, bind<no_arguments, platform_capabilities_command>},

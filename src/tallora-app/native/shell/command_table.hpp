@@ -15,6 +15,7 @@
 #include "service/app_state.hpp"
 #include "service/command_args.hpp"
 #include "service/command_result.hpp"
+#include "service/save_queue.hpp"
 #include "service/saved_state.hpp"
 #include "shell/desktop_app.hpp"
 #include "shell/launcher.hpp"
@@ -37,11 +38,15 @@ struct Services {
   std::function<LauncherPlaces()> launcher_places = [] { return LauncherPlaces::of_process(); };
   /// The next id that "plugin:event|listen" hands out.
   std::atomic<std::uint64_t> next_listener{1};
+  /// Runs the commands that run on the save queue; without one they run on the main loop.
+  service::SaveQueue* saves = nullptr;
 };
 
 /// Where a command's handler runs: to completion on the thread that delivers commands (the
-/// main loop), or on a worker, so that it may overlap with everything else.
-enum class RunsOn : std::uint8_t { main_loop, worker };
+/// main loop); on a worker, so that it may overlap with everything else; or on the save queue,
+/// one at a time in the order the commands arrive, so that a file's writes never hold up the
+/// main loop and never overtake one another.
+enum class RunsOn : std::uint8_t { main_loop, worker, save_queue };
 
 /// How a command is rejected when its handler fails unexpectedly (out of memory, say): with a
 /// message, or with the error record its ordinary failures have.

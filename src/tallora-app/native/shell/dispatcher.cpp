@@ -57,12 +57,22 @@ bool Dispatcher::invoke_handler(std::string_view name, const nlohmann::json& arg
     return true;
   }
 
-  if (command->runs_on == RunsOn::main_loop) {
+  Services& services = services_;
+  if (command->runs_on == RunsOn::save_queue && services.saves != nullptr) {
+    try {
+      services.saves->post(
+          std::string(command->name), [&services, command, bound] { return run(*command, bound, services); },
+          [respond](CommandResult answer) mutable { respond(std::move(answer)); });
+    } catch (...) {
+      if (!respond.answered()) respond(rejection(command->rejection, std::current_exception()));
+    }
+    return true;
+  }
+  if (command->runs_on != RunsOn::worker) {
     respond(run(*command, bound, services_));
     return true;
   }
   // The task holds the read arguments, never the JSON they came in.
-  Services& services = services_;
   try {
     services_.workers.spawn([&services, command, bound = std::move(bound), respond]() mutable {
       respond(run(*command, bound, services));

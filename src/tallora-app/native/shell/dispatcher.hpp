@@ -24,7 +24,7 @@ public:
 
   /// Matches the name exactly, reads the arguments in the command's order (an argument error
   /// is the answer) and runs the handler: to completion before this returns, or as a task on a
-  /// worker that answers from there. Every failure that escapes the handler, an exhausted
+  /// worker or the save queue that answers from there. Every failure that escapes the handler, an exhausted
   /// memory included, is answered as an internal error. False, with the responder untouched,
   /// only for a name that is no command.
   bool invoke_handler(std::string_view name, const nlohmann::json& args, const std::string& window,
