@@ -218,14 +218,14 @@ def read_marks(log, start):
     return marks
 
 
-def launch_once(argv, home, title, watch, settle, prepare=None, log=None):
+def launch_once(argv, home, title, watch, settle, prepare=None, log=None, env=None):
     """One start of `argv` with HOME at `home`, until `settle` seconds after its window `title`
     is mapped (at least until the marks build has told the page's marks, when `log` is given)."""
     if prepare:
         prepare(home)
     watch.mapped(0)  # drop what earlier launches left
     start = time.monotonic()
-    pid = spawn(argv, home, log)
+    pid = spawn(argv, home, log, **(env or {}))
     shown = None
     peak_rss = 0
     hwm = {}
@@ -375,14 +375,14 @@ def bridge(automation_host, watch, batches, size):
 class Program:
     """One calculator started in the rounds: how to start it and the title of its main window."""
 
-    def __init__(self, name, argv, title, prepare=None, marks=False):
-        self.name, self.argv, self.title, self.prepare = name, argv, title, prepare
+    def __init__(self, name, argv, title, prepare=None, marks=False, env=None):
+        self.name, self.argv, self.title, self.prepare, self.env = name, argv, title, prepare, env or {}
         self.home = tempfile.mkdtemp(prefix=f"bench-{name}-")
         self.log = os.path.join(self.home, "marks.log") if marks else None
         self.launches = []
 
     def launch(self, watch, settle):
-        return launch_once(self.argv, self.home, self.title, watch, settle, self.prepare, self.log)
+        return launch_once(self.argv, self.home, self.title, watch, settle, self.prepare, self.log, self.env)
 
 
 # The peers: Debian's GTK calculators and a Qt one, each with the title of its main window.
@@ -497,7 +497,7 @@ def wait_mapped(watch, title, timeout):
     return False
 
 
-def three_windows(tallora, panel_script, watch, count, warm):
+def three_windows(tallora, panel_script, watch, count, warm, env=None):
     """Pss in kB per process name and summed, with the main window shown, Settings opened from the
     tray and the widget warmed `warm` seconds after Settings showed; `count` starts."""
     panel = TrayPanel(panel_script)
@@ -507,7 +507,7 @@ def three_windows(tallora, panel_script, watch, count, warm):
         for _ in range(count):
             desktop_home.write_stored_state(home)
             watch.mapped(0)
-            pid = spawn([tallora], home)
+            pid = spawn([tallora], home, **(env or {}))
             try:
                 if not wait_mapped(watch, MAIN_TITLE, 15):
                     raise MeasureError("three windows: the main window was not mapped within 15 s")
@@ -554,6 +554,9 @@ def main():
                         help="seconds after Settings shows before the three windows' memory is read")
     parser.add_argument("--batches", type=int, default=20)
     parser.add_argument("--batch-size", type=int, default=100)
+    parser.add_argument("--variant", action="append", default=[], metavar="LABEL:NAME=VALUE[,NAME=VALUE]",
+                        help="also start Tallora with these environment variables, in the rounds and for the "
+                             "three windows' memory (repeatable), e.g. never:WEBKIT_DISABLE_COMPOSITING_MODE=1")
     parser.add_argument("--report", help="write the table here instead of to standard output")
     options = parser.parse_args()
     if min(options.rounds, options.three_windows, options.batches, options.batch_size) < 1:
@@ -561,6 +564,13 @@ def main():
     unknown = [name for name in filter(None, options.peers.split(",")) if name not in PEERS]
     if unknown:
         parser.error(f"unknown peers: {', '.join(unknown)} (known: {', '.join(PEERS)})")
+    variants = []
+    for text in options.variant:
+        label, _, assignments = text.partition(":")
+        pairs = [a.partition("=") for a in filter(None, assignments.split(","))]
+        if not label or not pairs or any(not name or not eq for name, eq, _ in pairs):
+            parser.error(f"--variant {text!r}: expected LABEL:NAME=VALUE[,NAME=VALUE]")
+        variants.append((label, {name: value for name, _, value in pairs}))
     if options.report:
         sys.stdout = open(options.report, "w")
 
@@ -568,16 +578,20 @@ def main():
     marked = Program("tallora-marks", [options.marks_host], MAIN_TITLE, desktop_home.write_stored_state, marks=True)
     peers = [Program(name, [PEERS[name][0]], PEERS[name][1])
              for name in filter(None, options.peers.split(",")) if os.path.exists(PEERS[name][0])]
+    others = [Program(f"tallora-{label}", [options.tallora], MAIN_TITLE, desktop_home.write_stored_state, env=env)
+              for label, env in variants]
     watch = MapWatch()
-    loads = rounds([tallora, marked] + peers, watch, options.rounds, options.settle, options.pause)
+    loads = rounds([tallora, marked] + others + peers, watch, options.rounds, options.settle, options.pause)
     results, page = bridge(options.automation_host, watch, options.batches, options.batch_size)
     # Last: once the stand-in panel runs, every later start would register its tray with it.
     windows = three_windows(options.tallora, options.tray_panel, watch, options.three_windows, options.warm)
+    other_windows = [three_windows(options.tallora, options.tray_panel, watch, options.three_windows, options.warm,
+                                   program.env) for program in others]
 
     print(f"{'measure':<58} {'median':>9} {'min':>9} {'max':>9}  {'unit':<8} target")
     print(f"start to main window mapped, {options.rounds} rounds, the programs in turn:")
     gnome = next((p for p in peers if p.name == "gnome-calculator"), None)
-    for program in [tallora] + peers:
+    for program in [tallora] + others + peers:
         target = f"<= {statistics.median(l.shown_ms for l in gnome.launches):.0f} ms (GNOME Calculator)" \
             if program is tallora and gnome else ""
         row(f"  {program.name}", [l.shown_ms for l in program.launches], "ms", target)
@@ -589,8 +603,10 @@ def main():
     row("  sum of Pss", [sum(w.values()) / 1024 for w in windows], "MiB", "200 MiB")
     for name in sorted({name for w in windows for name in w}):
         row(f"    Pss of {name}", [w.get(name, 0) / 1024 for w in windows], "MiB")
+    for program, found in zip(others, other_windows):
+        row(f"  {program.name}: sum of Pss", [sum(w.values()) / 1024 for w in found], "MiB")
     print(f"memory {options.settle:g} s after the main window shows:")
-    for program in [tallora] + peers:
+    for program in [tallora] + others + peers:
         row(f"  {program.name}: sum of Pss", [l.pss / 1024 for l in program.launches], "MiB")
         row(f"  {program.name}: sum of VmHWM", [l.hwm_sum / 1024 for l in program.launches], "MiB")
     for name in sorted({name for l in tallora.launches for name in l.by_name}):
@@ -611,7 +627,9 @@ def main():
     shown = "not mapped" if page["shown"] is None else f"{page['shown']:.0f} ms"
     print(f"automation start, after the WebDriver session request: main page DOMContentLoaded "
           f"{page['dom']:.0f} ms, main window mapped {shown}")
-    for program in [tallora, marked] + peers:
+    for program, _ in zip(others, variants):
+        print(f"{program.name}: {' '.join(f'{k}={v}' for k, v in program.env.items())}")
+    for program in [tallora, marked] + others + peers:
         shutil.rmtree(program.home, ignore_errors=True)
 
 

@@ -6,7 +6,7 @@
 # from Debian when missing (TALLORA_BENCH_NO_INSTALL=1 skips that). Targets are reported, not
 # asserted; the exit status is non-zero only when something could not be measured.
 #   bench/desktop.sh [--rounds N] [--peers a,b] [--settle S] [--pause S] [--three-windows N] [--warm S]
-#                    [--batches N] [--batch-size N]
+#                    [--batches N] [--batch-size N] [--variant LABEL:NAME=VALUE[,NAME=VALUE]]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build/release

@@ -119,6 +119,15 @@ TEST(WindowPrepareWidget, MakesAndCentresTheWidgetHidden) {
   EXPECT_EQ(windows::prepare_widget(desktop.app), "Tallora could not position the widget.");
 }
 
+TEST(WindowPrepareWidget, LeavesAShownWidgetWhereItIs) {
+  Desktop desktop;
+  ASSERT_EQ(windows::show(desktop.app, "widget"), std::nullopt);
+  desktop.clear_log();
+  EXPECT_EQ(windows::prepare_widget(desktop.app), std::nullopt);
+  EXPECT_EQ(desktop.log, Log{});
+  EXPECT_TRUE(desktop.windows.windows.at("widget").visible);
+}
+
 TEST(WindowCenterWidget, CreatesNothingWhenTheWidgetIsNotMade) {
   Desktop desktop;
   EXPECT_EQ(windows::center_widget(desktop.app), std::nullopt);

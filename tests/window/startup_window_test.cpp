@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,11 +10,15 @@
 #include <thread>
 #include <vector>
 
+#include "desktop/rendering.hpp"
 #include "harness.hpp"
 #include "webdriver.hpp"
 
 namespace tallora::window_testing {
 namespace {
+
+using desktop::cpu_raster_variable;
+using desktop::has_render_node;
 
 /// The handle of the page whose address ends with `page`, or empty.
 std::string handle_of(WebDriverSession& session, const std::string& page) {
@@ -58,17 +63,17 @@ pid_t process_of(const std::string& program, const std::filesystem::path& home) 
   return -1;
 }
 
-/// How many children of `parent` run the program whose (shortened) name is `comm`.
-int children_named(pid_t parent, const std::string& comm) {
-  int count = 0;
+/// The children of `parent` that run the program whose (shortened) name is `comm`.
+std::vector<pid_t> children_named(pid_t parent, const std::string& comm) {
+  std::vector<pid_t> children;
   for (const pid_t pid : processes()) {
     const std::string stat = proc_file(pid, "stat");
     const auto close = stat.rfind(')');
     if (close == std::string::npos || proc_file(pid, "comm") != comm + '\n') continue;
     // After the name: " <state> <parent pid> ..."
-    if (std::stol(stat.substr(close + 4)) == parent) ++count;
+    if (std::stol(stat.substr(close + 4)) == parent) children.push_back(pid);
   }
-  return count;
+  return children;
 }
 
 TEST(WindowStartup, TheThreeWindowsShareOneWebProcess) {
@@ -81,7 +86,23 @@ TEST(WindowStartup, TheThreeWindowsShareOneWebProcess) {
 
   const pid_t host = process_of(Programs::automation_host(), home.path());
   ASSERT_NE(host, -1);
-  EXPECT_EQ(children_named(host, "WebKitWebProces"), 1);
+  EXPECT_EQ(children_named(host, "WebKitWebProces").size(), 1U);
+}
+
+TEST(WindowStartup, WithoutAGpuTheWebProcessRasterizesOnTheCpu) {
+  const TempHome home;
+  WebDriverSession session(Programs::automation_host(), home.environment());
+  ASSERT_TRUE(wait_until([] { return windows_titled("Tallora").size() == 1; }, 5s));
+  const pid_t host = process_of(Programs::automation_host(), home.path());
+  ASSERT_NE(host, -1);
+  const auto web = children_named(host, "WebKitWebProces");
+  ASSERT_EQ(web.size(), 1U);
+  const std::string variable = std::string("\0", 1) + cpu_raster_variable + "=1" + '\0';
+  const bool cpu_raster = ('\0' + proc_file(web.front(), "environ")).find(variable) != std::string::npos;
+  // The suite may run where the user set the variable; then it is theirs to keep.
+  if (std::getenv(cpu_raster_variable) == nullptr) {
+    EXPECT_EQ(cpu_raster, !has_render_node());
+  }
 }
 
 TEST(WindowStartup, TheMainWindowIsRevealedOnceAndTheWidgetIsWarmedUpHidden) {

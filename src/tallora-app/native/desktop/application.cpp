@@ -8,6 +8,7 @@
 #include "desktop/indicator_tray.hpp"
 #include "desktop/keybinder_hotkeys.hpp"
 #include "desktop/main_loop.hpp"
+#include "desktop/rendering.hpp"
 #include "identity.hpp"
 #include "shell/startup.hpp"
 #include "shell/tray_menu.hpp"
@@ -135,7 +136,10 @@ void on_activate(GApplication*, gpointer data) {
 
 std::optional<std::string> open_with_default_handler(const std::string& uri) {
   GError* error = nullptr;
-  if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error) != FALSE) {
+  GAppLaunchContext* context = new_launch_context();
+  const gboolean launched = g_app_info_launch_default_for_uri(uri.c_str(), context, &error);
+  g_object_unref(context);
+  if (launched != FALSE) {
     return std::nullopt;
   }
   std::string message = error != nullptr ? error->message : "no handler";
@@ -145,6 +149,8 @@ std::optional<std::string> open_with_default_handler(const std::string& uri) {
 
 int run_application(int argc, char** argv, DesktopConfig config, shell::PreferencesPort& preferences,
                     CommandWiring wiring) {
+  // While the process has one thread: the environment is the web processes' to inherit.
+  (void)choose_rasterizer();
   adopt_main_thread();
   // The tray and the global shortcut are X11 facilities.
   gdk_set_allowed_backends("x11,*");

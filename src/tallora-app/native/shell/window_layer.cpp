@@ -85,6 +85,11 @@ MaybeError prepare_widget(DesktopApp& app) {
   if (auto error = ensure(app, widget_label)) {
     return error;
   }
+  // A widget on screen is warm already, and a warm-up arriving late must not pull it away from
+  // where the user has just dragged it.
+  if (app.platform.is_visible(widget_label).value_or(false)) {
+    return std::nullopt;
+  }
   if (!app.platform.center_window(widget_label)) {
     return "Tallora could not position the widget.";
   }

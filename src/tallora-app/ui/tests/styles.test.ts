@@ -242,6 +242,17 @@ describe('style sheets', () => {
       ['var(--paper-raised)', 'var(--danger)', 4.5], // danger buttons
       ['var(--olive)', 'color-mix(in srgb, var(--paper-sunken) 40%, var(--paper-muted))', 4.5], // memory row
       ['var(--teal-ink)', 'var(--teal)', 3], // the equals glyph
+      // The selected option's label over its thumb, as the rules draw them.
+      ...(
+        [
+          ['.switcher-option[aria-checked="true"]', '.switcher-thumb'],
+          ['.segment-option[aria-checked="true"]', '.segment-thumb'],
+        ] as const
+      ).map(([option, thumb]): [string, string, number] => [
+        block(option).get('color') ?? 'missing colour',
+        block(thumb).get('background') ?? 'missing background',
+        4.5,
+      ]),
     ];
     for (const [name, palette] of [
       ['light', customProperties(block(LIGHT))],

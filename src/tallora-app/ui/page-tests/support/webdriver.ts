@@ -1,4 +1,11 @@
 // A W3C WebDriver client over fetch: the commands the page tests use, nothing more.
+import { timeScale } from './programs';
+
+/**
+ * How long a command may go unanswered: above the script timeout the sessions set (60 s), below a
+ * test's own bound, so that a command the driver never answers fails naming itself.
+ */
+const COMMAND_WAIT_MS = 90_000;
 
 /** The key under which WebDriver passes an element reference. */
 export const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
@@ -71,7 +78,15 @@ export class WebDriverSession {
 
   /** One command of this session; its value. */
   command<T>(method: 'GET' | 'POST' | 'DELETE', path: string, body?: unknown): Promise<T> {
-    return request<T>(this.base, method, `/session/${this.id}${path}`, body);
+    const timeout = COMMAND_WAIT_MS * timeScale;
+    return request<T>(this.base, method, `/session/${this.id}${path}`, body, AbortSignal.timeout(timeout)).catch(
+      (error: unknown) => {
+        if (error instanceof Error && error.name === 'TimeoutError') {
+          throw new WebDriverError('no answer', `no answer within ${timeout} ms`, `${method} ${path}`);
+        }
+        throw error;
+      },
+    );
   }
 
   /** Ends the session; the driver closes the browser's pages. */

@@ -54,8 +54,10 @@ class StylePage:
         kind = TYPES.get(file.suffix) or mimetypes.guess_type(file.name)[0] or "application/octet-stream"
         request.finish(Gio.MemoryInputStream.new_from_bytes(GLib.Bytes.new(data)), len(data), kind)
 
-    def _wait(self, expected, timeout_ms=10000):
-        """Runs the main loop until the answer of the kind expected arrives."""
+    def _wait(self, expected, timeout_ms=60000):
+        """Runs the main loop until the answer of the kind expected arrives. The bound is far
+        above a quiet machine's second: a busy one loads a page many times slower, and the wait
+        ends as soon as the answer comes."""
         self._expected = expected
         self._loop = GLib.MainLoop()
         timer = GLib.timeout_add(timeout_ms, self._timed_out)
