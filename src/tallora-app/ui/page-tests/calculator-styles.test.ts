@@ -18,7 +18,8 @@ for (const size of [{ width: 1180, height: 860 }, { width: 320, height: 520 }]) 
     await plain.quit();
     const large = await launch({ seed: { preferences: { ...ACCEPTED, large_display: true }, mainWindowSize: size } });
     const enlarged = await large.main.evaluate(resultSize);
-    expect(enlarged).toBeGreaterThanOrEqual(normal);
+    // Sizes come from different clamp() paths, so equal sizes may differ in their last float bits.
+    expect(enlarged).toBeGreaterThanOrEqual(normal - 0.01);
     // Where the card sets the size, the large display's 68 % of it against 60 %.
     if (size.width > 580) expect(enlarged / normal).toBeCloseTo(68 / 60, 2);
   });
