@@ -13,6 +13,7 @@ import {
   syncSettingsControls,
 } from './settings-view';
 import { receivePreferences } from './settings-view-save';
+import { SHELL_FACES, whenFacesLoaded } from './shell-faces';
 import { endBooting } from './style';
 import { applyPreferences, notifyState, state, subscribeState } from './store';
 import { applyTheme, followSystemColorScheme } from './theme';
@@ -78,4 +79,6 @@ async function boot(): Promise<void> {
   endBooting(page);
 }
 
-void boot();
+// Laid out before its embedded faces have loaded, the page would look up every family of the
+// stacks the machine lacks.
+void whenFacesLoaded(document.fonts, SHELL_FACES, 500).then(boot);

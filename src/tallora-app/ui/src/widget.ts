@@ -1,6 +1,9 @@
 // The widget's page.
 import './style';
 import './styles/widget.css';
+import { SHELL_FACES, whenFacesLoaded } from './shell-faces';
 import { startWidgetPage } from './widget-page';
 
-startWidgetPage(document);
+// Laid out before its embedded faces have loaded, the page would look up every family of the
+// stacks the machine lacks.
+void whenFacesLoaded(document.fonts, SHELL_FACES, 500).then(() => startWidgetPage(document));
