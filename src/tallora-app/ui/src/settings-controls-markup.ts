@@ -36,11 +36,11 @@ function segmentMarkup(field: string, label: string, options: readonly ChoiceOpt
   );
 }
 
-function buttonMarkup(spec: Extract<ControlSpec, { kind: 'button' }>): string {
-  const style = spec.danger ? 'button button--danger' : 'button';
+function buttonMarkup(button: Extract<ControlSpec, { kind: 'button' }>): string {
+  const style = button.danger ? 'button button--danger' : 'button';
   return (
-    `<button type="button" class="${style}" id="${spec.id}" data-press>${iconMarkup(spec.glyph)}` +
-    `<span>${text(spec.label)}</span></button>`
+    `<button type="button" class="${style}" id="${button.id}" data-press>${iconMarkup(button.glyph)}` +
+    `<span>${text(button.label)}</span></button>`
   );
 }
 
@@ -111,15 +111,15 @@ export function aboutMarkup(): string {
 }
 
 /** The control of a row. */
-export function controlMarkup(spec: RowSpec): string {
-  const { control } = spec;
+export function controlMarkup(row: RowSpec): string {
+  const { control } = row;
   switch (control.kind) {
     case 'switch':
-      return switchMarkup(control.id, spec.title);
+      return switchMarkup(control.id, row.title);
     case 'select':
-      return selectMarkup(control.id, control.ariaLabel ?? spec.title, control.options);
+      return selectMarkup(control.id, control.ariaLabel ?? row.title, control.options);
     case 'segment':
-      return segmentMarkup(control.field, control.ariaLabel ?? spec.title, control.options);
+      return segmentMarkup(control.field, control.ariaLabel ?? row.title, control.options);
     case 'button':
       return buttonMarkup(control);
     case 'shortcut':

@@ -16,20 +16,20 @@ const requiresAttribute = (capability: string | undefined): string =>
   capability === undefined ? '' : ` data-requires="${capability}"`;
 
 /** The words a row is found by: title, hint and keywords, lower-cased. */
-export function rowSearchText(spec: Pick<RowSpec, 'title' | 'hint' | 'keywords'>): string {
-  return [spec.title, spec.hint, spec.keywords ?? ''].filter((part) => part !== '').join(' ').toLowerCase();
+export function rowSearchText(row: Pick<RowSpec, 'title' | 'hint' | 'keywords'>): string {
+  return [row.title, row.hint, row.keywords ?? ''].filter((part) => part !== '').join(' ').toLowerCase();
 }
 
-function rowMarkup(spec: RowSpec, category: CategorySpec): string {
-  const block = spec.control.kind === 'about' ? ' settings-row--block' : '';
-  const hint = spec.hint === '' ? '' : `<span class="settings-row-hint" data-hint="${text(spec.hint)}">${text(spec.hint)}</span>`;
-  const details = spec.control.kind === 'launcher' ? `<div class="settings-row-details">${launcherDetailsMarkup()}</div>` : '';
+function rowMarkup(row: RowSpec, category: CategorySpec): string {
+  const block = row.control.kind === 'about' ? ' settings-row--block' : '';
+  const hint = row.hint === '' ? '' : `<span class="settings-row-hint" data-hint="${text(row.hint)}">${text(row.hint)}</span>`;
+  const details = row.control.kind === 'launcher' ? `<div class="settings-row-details">${launcherDetailsMarkup()}</div>` : '';
   return (
-    `<div class="settings-row${block}"${requiresAttribute(spec.requires)} data-search="${text(rowSearchText(spec))}" ` +
-    `data-title="${text(spec.title)}">` +
+    `<div class="settings-row${block}"${requiresAttribute(row.requires)} data-search="${text(rowSearchText(row))}" ` +
+    `data-title="${text(row.title)}">` +
     `<span class="settings-breadcrumb" hidden>${text(category.label)}</span>` +
-    `<div class="settings-row-text"><span class="settings-row-title">${text(spec.title)}</span>${hint}</div>` +
-    `<div class="settings-row-control">${controlMarkup(spec)}</div>${details}</div>`
+    `<div class="settings-row-text"><span class="settings-row-title">${text(row.title)}</span>${hint}</div>` +
+    `<div class="settings-row-control">${controlMarkup(row)}</div>${details}</div>`
   );
 }
 
