@@ -278,6 +278,25 @@ class WebDriver:
         except urllib.error.HTTPError as error:
             raise MeasureError(f"WebDriver {method} {path}: {error.read().decode(errors='replace')}")
 
+    def wait_ready(self, seconds=10):
+        """Waits for the driver to answer its status."""
+        deadline = time.monotonic() + seconds
+        while True:
+            try:
+                self.call("GET", "/status", timeout=1)
+                return
+            except (OSError, MeasureError):
+                if time.monotonic() > deadline:
+                    raise MeasureError("WebKitWebDriver did not start")
+                time.sleep(0.05)
+
+    def open_session(self, automation_host, script_timeout_ms):
+        """Asks for a session that starts `automation_host` (the request returns once its page loads)."""
+        capabilities = {"capabilities": {"alwaysMatch": {
+            "browserName": "tallora", "webkitgtk:browserOptions": {"binary": automation_host, "args": []}}}}
+        self.session = self.call("POST", "/session", capabilities)["sessionId"]
+        self.call("POST", f"/session/{self.session}/timeouts", {"script": script_timeout_ms})
+
     def execute_async(self, script, args):
         return self.call("POST", f"/session/{self.session}/execute/async", {"script": script, "args": args})
 
@@ -320,21 +339,10 @@ def bridge(automation_host, watch, batches, size):
     driver = spawn(["/usr/bin/WebKitWebDriver", f"--port={port}"], home)
     web = WebDriver(port)
     try:
-        deadline = time.monotonic() + 10
-        while True:
-            try:
-                web.call("GET", "/status", timeout=1)
-                break
-            except (OSError, MeasureError):
-                if time.monotonic() > deadline:
-                    raise MeasureError("WebKitWebDriver did not start")
-                time.sleep(0.05)
+        web.wait_ready()
         watch.mapped(0)
         requested_wall, requested = time.time(), time.monotonic()
-        capabilities = {"capabilities": {"alwaysMatch": {
-            "browserName": "tallora", "webkitgtk:browserOptions": {"binary": automation_host, "args": []}}}}
-        web.session = web.call("POST", "/session", capabilities)["sessionId"]
-        web.call("POST", f"/session/{web.session}/timeouts", {"script": 600000})
+        web.open_session(automation_host, 600000)
         # The page's load events, in ms after the session was asked for (both clocks are wall time).
         # When the main page had run its scripts, in ms after the session was asked for (wall clocks).
         page = None

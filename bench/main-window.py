@@ -148,21 +148,10 @@ def automation(automation_host, template, watch, launches, presses):
         driver = spawn(["/usr/bin/WebKitWebDriver", f"--port={port}"], home)
         web = WebDriver(port)
         try:
-            deadline = time.monotonic() + 10
-            while True:
-                try:
-                    web.call("GET", "/status", timeout=1)
-                    break
-                except (OSError, MeasureError):
-                    if time.monotonic() > deadline:
-                        raise MeasureError("WebKitWebDriver did not start")
-                    time.sleep(0.05)
+            web.wait_ready()
             watch.mapped(0)
             requested_wall, requested = time.time(), time.monotonic()
-            capabilities = {"capabilities": {"alwaysMatch": {
-                "browserName": "tallora", "webkitgtk:browserOptions": {"binary": automation_host, "args": []}}}}
-            web.session = web.call("POST", "/session", capabilities)["sessionId"]
-            web.call("POST", f"/session/{web.session}/timeouts", {"script": 60000})
+            web.open_session(automation_host, 60000)
             shown = None
             while shown is None and time.monotonic() < requested + 15:
                 if MAIN_TITLE in watch.mapped(0.02):

@@ -11,15 +11,10 @@ import { brotliCompressSync, constants as zlib } from 'node:zlib';
 import { currentTermsVersion } from '../src/terms';
 import { App } from './support/app';
 import { Home } from './support/home';
+import { LEDGER_DOCUMENT } from './support/ledger';
 
 const launches = Number(process.argv.at(-1)) > 0 ? Number(process.argv.at(-1)) : 9;
 
-const DOCUMENT = [
-  '# A long ledger',
-  'total = 1',
-  ...Array.from({ length: 497 }, (_, index) => `total = total + ${index + 2} × 3 / 7`),
-  'total × 2',
-].join('\n');
 
 const TAPE = Array.from({ length: 100 }, (_, index) => ({
   expression: `${index + 1}/3`,
@@ -59,7 +54,7 @@ function readBoot(): Boot | string {
 async function bootOnce(mode: string): Promise<Boot> {
   const home = new Home({
     preferences: { accepted_terms_version: currentTermsVersion, mode },
-    workspace: { tape: TAPE, memory: '12.5', document: DOCUMENT },
+    workspace: { tape: TAPE, memory: '12.5', document: LEDGER_DOCUMENT },
   });
   const app = await App.launch({ home });
   try {

@@ -9,17 +9,10 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { currentTermsVersion } from '../src/terms';
 import { App } from './support/app';
 import { Home } from './support/home';
+import { LEDGER_DOCUMENT } from './support/ledger';
 
 const PAUSE_MS = 600;
 const keystrokes = Number(process.argv.at(-1)) > 0 ? Number(process.argv.at(-1)) : 60;
-
-// Every line uses the one above, as a real running total does.
-const DOCUMENT = [
-  '# A long ledger',
-  'total = 1',
-  ...Array.from({ length: 497 }, (_, index) => `total = total + ${index + 2} × 3 / 7`),
-  'total × 2',
-].join('\n');
 
 interface Timing {
   /** From the key's event to the editor's input event: the browser's own editing of the text. */
@@ -51,16 +44,7 @@ interface Recorded {
 
 /** Installs the timers in the page: each keydown starts one; the gutter changing after it ends it. */
 function instrument(): void {
-  const timings: {
-    key: number;
-    input?: number;
-    handled?: number;
-    request?: number;
-    answer?: number;
-    shown?: number;
-    painted?: number;
-    rendered?: number;
-  }[] = [];
+  const timings: Recorded[] = [];
   Object.assign(window, { lineTimings: timings });
   window.addEventListener('keydown', (event) => timings.push({ key: event.timeStamp }), { capture: true });
   window.addEventListener('input', () => {
@@ -157,7 +141,7 @@ function summary(label: string, timings: Timing[]): string {
 async function session(preferences: Record<string, unknown>, scenarios: (app: App) => Promise<void>): Promise<void> {
   const home = new Home({
     preferences: { accepted_terms_version: currentTermsVersion, mode: 'line', ...preferences },
-    workspace: { document: DOCUMENT, memory: '' },
+    workspace: { document: LEDGER_DOCUMENT, memory: '' },
   });
   const app = await App.launch({ home });
   try {
@@ -177,7 +161,7 @@ async function session(preferences: Record<string, unknown>, scenarios: (app: Ap
 
 async function main(): Promise<void> {
   const report: string[] = [
-    `One keystroke in a ${DOCUMENT.split('\n').length}-line Line-mode document, WebKitGTK under Xvfb` +
+    `One keystroke in a ${LEDGER_DOCUMENT.split('\n').length}-line Line-mode document, WebKitGTK under Xvfb` +
       ` (load average ${loadavg()[0]!.toFixed(1)} on ${cpus().length} cores):`,
   ];
   await session({}, async (app) => {
