@@ -188,6 +188,21 @@ TEST(Evaluate, SignsOfZeroFollowEveryStepOfProductsAndQuotients) {
   EXPECT_TRUE(mpfr_zero_p(quotient.re.flt()) && !mpfr_signbit(quotient.re.flt()));
 }
 
+/// Sets `value` to exp(exponent) at its own precision.
+void set_to_exp(Mpfr& value, long exponent) {
+  mpfr_set_si(value, exponent, MPFR_RNDN);
+  mpfr_exp(value, value, MPFR_RNDN);
+}
+
+/// `text` evaluates to a real approximate value at 245 bits equal to `expected` bit for bit.
+void expect_real_value(std::string_view text, const Mpfr& expected) {
+  const Value v = evaluate(text, {}, settings());
+  ASSERT_TRUE(v.re.is_approx()) << text;
+  EXPECT_EQ(v.re.precision(), 245) << text;
+  EXPECT_TRUE(mpfr_equal_p(v.re.flt(), expected.get())) << text;
+  EXPECT_FALSE(v.im.has_value()) << text;
+}
+
 // The quotient formula squares the divisor. When c·c + d·d (or a numerator) leaves the range for a
 // non-zero divisor, the quotient is still the true one: a real divisor divides directly.
 TEST(Evaluate, DivisionByTinyOrHugeValuesStaysInRange) {
@@ -198,16 +213,10 @@ TEST(Evaluate, DivisionByTinyOrHugeValuesStaysInRange) {
   };
   for (const Direct& c : {Direct{"2/exp(-5e8)", 2, -500000000}, Direct{"1/exp(5e8)", 1, 500000000},
                           Direct{"3/exp(-7e8)", 3, -700000000}}) {
-    Mpfr divisor(245);
-    mpfr_set_si(divisor, c.exponent, MPFR_RNDN);
-    mpfr_exp(divisor, divisor, MPFR_RNDN);
-    Mpfr quotient(245);
+    Mpfr divisor(245), quotient(245);
+    set_to_exp(divisor, c.exponent);
     mpfr_ui_div(quotient, c.dividend, divisor, MPFR_RNDN);
-    const Value v = evaluate(c.text, {}, settings());
-    ASSERT_TRUE(v.re.is_approx()) << c.text;
-    EXPECT_EQ(v.re.precision(), 245) << c.text;
-    EXPECT_TRUE(mpfr_equal_p(v.re.flt(), quotient.get())) << c.text;
-    EXPECT_FALSE(v.im.has_value()) << c.text;
+    expect_real_value(c.text, quotient);
   }
 
   // Complex divisors, and numerators that leave the range, against the same values written otherwise.
@@ -245,18 +254,12 @@ TEST(Evaluate, QuotientsWhoseProductsUnderflowAreTheTrueQuotient) {
                         Tiny{"-exp(-7e8)/exp(-3e8)", -700000000, -300000000, -1},
                         Tiny{"exp(-7e8)/-exp(-1e8)", -700000000, -100000000, -1}}) {
     Mpfr dividend(245), divisor(245), quotient(245);
-    mpfr_set_si(dividend, c.dividend_exponent, MPFR_RNDN);
-    mpfr_exp(dividend, dividend, MPFR_RNDN);
-    mpfr_set_si(divisor, c.divisor_exponent, MPFR_RNDN);
-    mpfr_exp(divisor, divisor, MPFR_RNDN);
+    set_to_exp(dividend, c.dividend_exponent);
+    set_to_exp(divisor, c.divisor_exponent);
     mpfr_div(quotient, dividend, divisor, MPFR_RNDN);
     if (c.sign < 0) mpfr_neg(quotient, quotient, MPFR_RNDN);
     ASSERT_TRUE(mpfr_regular_p(quotient.get())) << c.text;
-    const Value v = evaluate(c.text, {}, settings());
-    ASSERT_TRUE(v.re.is_approx()) << c.text;
-    EXPECT_EQ(v.re.precision(), 245) << c.text;
-    EXPECT_TRUE(mpfr_equal_p(v.re.flt(), quotient.get())) << c.text;
-    EXPECT_FALSE(v.im.has_value()) << c.text;
+    expect_real_value(c.text, quotient);
   }
   // Complex: each part against the real quotient of the same operands.
   DisplaySettings shown;
