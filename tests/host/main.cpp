@@ -20,6 +20,7 @@
 #include "context/content_security_policy.hpp"
 #include "service/app_state.hpp"
 #include "service/data_folder.hpp"
+#include "service/json_writer.hpp"
 #include "service/saved_state.hpp"
 #include "service/worker_pool.hpp"
 #include "host/recording_desktop.hpp"
@@ -42,7 +43,7 @@ private:
 };
 
 std::string answer_line(const nlohmann::json& id, const shell::CommandResult& answer) {
-  std::string line = "{\"id\":" + id.dump() + ",\"ok\":" + (answer.ok() ? "true" : "false");
+  std::string line = "{\"id\":" + service::compact_text(id) + ",\"ok\":" + (answer.ok() ? "true" : "false");
   line += answer.ok() ? ",\"value\":" : ",\"error\":";
   line += answer.json();
   line += '}';

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "context/window_spec.hpp"
+#include "service/json_writer.hpp"
 #include "shell/startup.hpp"
 #include "shell/stored_preferences_port.hpp"
 #include "shell/window_layer.hpp"
@@ -48,7 +49,7 @@ public:
   explicit Recorder(RecordingDesktop::Sink sink) : sink_(std::move(sink)) {}
 
   void write(const Line& line) const {
-    if (!muted && sink_) sink_(line.dump(-1, ' ', false, Line::error_handler_t::replace));
+    if (!muted && sink_) sink_(service::compact_text(line));
   }
   std::optional<std::string> failure(std::string_view operation) const {
     const auto found = failures.find(operation);

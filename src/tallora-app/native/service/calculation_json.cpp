@@ -2,15 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "service/json_writer.hpp"
+
 namespace tallora::service {
-
-namespace {
-
-std::string dump(const nlohmann::ordered_json& value) {
-  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
-
-}  // namespace
 
 CalculationErrorResponse CalculationErrorResponse::from(const CalcError& error) {
   CalculationErrorResponse out{std::string(error.code()), error.message(), std::nullopt};
@@ -32,7 +26,7 @@ nlohmann::ordered_json to_ordered_json(const CalculationResponse& response) {
 
 }  // namespace
 
-std::string to_json(const CalculationResponse& response) { return dump(to_ordered_json(response)); }
+std::string to_json(const CalculationResponse& response) { return compact_text(to_ordered_json(response)); }
 
 namespace {
 
@@ -52,7 +46,7 @@ std::string to_json(const std::vector<LineResult>& lines) {
     j["error_kind"] = optional_text(line.error_kind);
     array.push_back(std::move(j));
   }
-  return dump(array);
+  return compact_text(array);
 }
 
 std::string to_json(const CalculationErrorResponse& error) {
@@ -60,7 +54,7 @@ std::string to_json(const CalculationErrorResponse& error) {
   j["kind"] = error.kind;
   j["message"] = error.message;
   if (error.position) j["position"] = *error.position;
-  return dump(j);
+  return compact_text(j);
 }
 
 }  // namespace tallora::service

@@ -70,10 +70,18 @@ struct JsonWrite<std::vector<T>> {
   }
 };
 
-/// One line, no blanks outside strings. Throws nlohmann::json::type_error for text that is not UTF-8.
-inline std::string compact_text(const nlohmann::ordered_json& value) { return value.dump(); }
+/// One line, no blanks outside strings: the text of every answer, event and line the native side
+/// sends. Bytes that are not UTF-8 are written as U+FFFD, never thrown: a message must always go out.
+inline std::string compact_text(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+inline std::string compact_text(const nlohmann::ordered_json& value) {
+  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
 
-/// Two blanks of indentation per level, "key": value, no final newline. Throws like `compact_text`.
+/// Two blanks of indentation per level, "key": value, no final newline: a saved file's text.
+/// Throws nlohmann::json::type_error for text that is not UTF-8, so a file never holds other
+/// text than it was given.
 inline std::string pretty_text(const nlohmann::ordered_json& value) { return value.dump(2); }
 
 }  // namespace tallora::service

@@ -108,8 +108,8 @@ StoredPreferences decode_stored_preferences(const nlohmann::json& value);
 /// All 49 keys in declared order.
 nlohmann::ordered_json encode_stored_preferences(const StoredPreferences& preferences);
 
-/// The compact form (the load answer and the event payload) and the pretty form (the file).
-/// Both throw nlohmann::json::type_error for a string that is not UTF-8.
+/// The compact form (the load answer and the event payload) and the pretty form (the file), as
+/// `compact_text` and `pretty_text` write them.
 std::string compact_json(const StoredPreferences& preferences);
 std::string pretty_json(const StoredPreferences& preferences);
 

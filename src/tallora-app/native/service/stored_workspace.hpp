@@ -56,8 +56,8 @@ StoredWorkspace decode_stored_workspace(const nlohmann::json& value);
 /// Every key of both records in declared order.
 nlohmann::ordered_json encode_stored_workspace(const StoredWorkspace& workspace);
 
-/// The compact form (the load answer) and the pretty form (the file). Both throw
-/// nlohmann::json::type_error for a string that is not UTF-8.
+/// The compact form (the load answer) and the pretty form (the file), as `compact_text` and
+/// `pretty_text` write them.
 std::string compact_json(const StoredWorkspace& workspace);
 std::string pretty_json(const StoredWorkspace& workspace);
 

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "service/json_writer.hpp"
 #include "tallora-core/invariant.hpp"
 
 namespace tallora::shell {
@@ -14,7 +15,7 @@ struct Responder::State {
 };
 
 std::string json_string(std::string_view text) {
-  return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return service::compact_text(nlohmann::json(std::string(text)));
 }
 
 Responder::Responder(Sink sink) : state_(std::make_shared<State>()) { state_->sink = std::move(sink); }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "service/evaluation_commands.hpp"
+#include "service/json_writer.hpp"
 #include "service/saved_state_commands.hpp"
 #include "service/settings_wire.hpp"
 #include "service/stored_workspace.hpp"
@@ -233,7 +234,7 @@ CommandResult apply_widget_shortcut(Services& s, const ShortcutRequest& request,
 
 CommandResult launcher_answer(const LauncherResult& result) {
   if (const auto* error = std::get_if<LauncherError>(&result)) return CommandResult::failure_message(error->message);
-  return CommandResult::success(launcher_status_json(std::get<LauncherStatus>(result)).dump());
+  return CommandResult::success(service::compact_text(launcher_status_json(std::get<LauncherStatus>(result))));
 }
 
 CommandResult cli_status(Services& s, const NoArguments&, const std::string&) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "service/json_writer.hpp"
 #include "tallora-core/constants.hpp"
 
 namespace tallora::shell {
@@ -58,7 +59,7 @@ const std::string& constants_catalog_json() {
     catalog["version"] = SCIENTIFIC_CONSTANTS_VERSION;
     catalog["constants"] = Json::array();
     for (const ScientificConstant& c : SCIENTIFIC_CONSTANTS) catalog["constants"].push_back(record(c));
-    return catalog.dump();
+    return service::compact_text(catalog);
   }();
   return text;
 }

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "service/json_writer.hpp"
+
 namespace tallora::shell {
 
 PlatformCapabilities platform_capabilities() {
@@ -50,7 +52,7 @@ std::string to_json(const PlatformCapabilities& c) {
   value["collapsiblePanes"] = c.collapsiblePanes;
   value["haptics"] = c.haptics;
   value["swipePreview"] = c.swipePreview;
-  return value.dump();
+  return service::compact_text(value);
 }
 
 }  // namespace tallora::shell

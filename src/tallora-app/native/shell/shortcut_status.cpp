@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "service/json_writer.hpp"
+
 namespace tallora::shell {
 
 namespace {
@@ -32,7 +34,7 @@ std::string_view shortcut_error_kind_name(ShortcutErrorKind kind) {
 }
 
 std::string to_json(const ShortcutStatus& status) {
-  return status_value(status).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return service::compact_text(status_value(status));
 }
 
 std::string to_json(const ShortcutCommandError& error) {
@@ -40,7 +42,7 @@ std::string to_json(const ShortcutCommandError& error) {
   value["kind"] = shortcut_error_kind_name(error.kind);
   value["message"] = error.message;
   value["status"] = status_value(error.status);
-  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return service::compact_text(value);
 }
 
 }  // namespace tallora::shell

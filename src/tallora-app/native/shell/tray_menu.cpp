@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "service/json_writer.hpp"
 #include "shell/desktop_app.hpp"
 #include "shell/window_layer.hpp"
 
@@ -44,7 +45,7 @@ void handle_tray_menu(DesktopApp& app, std::string_view id) {
   }
   for (const auto toggle : toggles) {
     if (id == toggle) {
-      (void)app.platform.emit(std::nullopt, tray_toggled_event, nlohmann::json(toggle).dump());
+      (void)app.platform.emit(std::nullopt, tray_toggled_event, service::compact_text(nlohmann::json(toggle)));
       return;
     }
   }
