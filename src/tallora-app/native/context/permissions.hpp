@@ -1,26 +1,29 @@
 // Which window may call which command: grants by exact window label, fixed at build time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "context/window_labels.hpp"
+
 namespace tallora::context {
+
+/// The window set of one label: exact, case-sensitive; an unknown label is NO_WINDOW.
+constexpr std::uint8_t window_bit(std::string_view label) {
+  for (std::size_t position = 0; position < WINDOW_LABELS.size(); ++position) {
+    if (WINDOW_LABELS[position] == label) return static_cast<std::uint8_t>(1U << position);
+  }
+  return 0;
+}
 
 /// A set of windows of the window table, one bit per label.
 enum WindowSet : std::uint8_t {
   NO_WINDOW = 0,
-  MAIN = 1,
-  SETTINGS = 2,
-  WIDGET = 4,
+  MAIN = window_bit(MAIN_WINDOW),
+  SETTINGS = window_bit(SETTINGS_WINDOW),
+  WIDGET = window_bit(WIDGET_WINDOW),
 };
-
-/// The window set of one label: exact, case-sensitive; an unknown label is NO_WINDOW.
-constexpr std::uint8_t window_bit(std::string_view label) {
-  if (label == "main") return MAIN;
-  if (label == "settings") return SETTINGS;
-  if (label == "widget") return WIDGET;
-  return NO_WINDOW;
-}
 
 /// The grants of the application context, read from the shell's command table. A name that is
 /// not a command is granted to no window; there are no wildcards, deny entries or scopes.

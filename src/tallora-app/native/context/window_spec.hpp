@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "context/window_labels.hpp"
+
 namespace tallora::context {
 
 /// An 8-bit colour with straight alpha.
@@ -70,7 +72,7 @@ namespace detail {
 
 constexpr WindowSpec main_window() {
   WindowSpec row;
-  row.label = "main";
+  row.label = MAIN_WINDOW;
   row.url = "index.html";
   row.title = "Tallora";
   row.width = 1180;
@@ -83,7 +85,7 @@ constexpr WindowSpec main_window() {
 
 constexpr WindowSpec settings_window() {
   WindowSpec row;
-  row.label = "settings";
+  row.label = SETTINGS_WINDOW;
   row.url = "settings.html";
   row.title = "Tallora Settings";
   row.width = 900;
@@ -97,7 +99,7 @@ constexpr WindowSpec settings_window() {
 // The widget's page draws its own rounded card: no frame, shadow or background.
 constexpr WindowSpec widget_window() {
   WindowSpec row;
-  row.label = "widget";
+  row.label = WIDGET_WINDOW;
   row.url = "widget.html";
   row.title = "Tallora Widget";
   row.width = 460;
@@ -114,12 +116,18 @@ constexpr WindowSpec widget_window() {
 
 }  // namespace detail
 
-/// The three rows, in the order main, settings, widget. None is made at start or shown when made.
-inline constexpr std::array<WindowSpec, 3> WINDOW_TABLE = {
+/// The three rows, in the order of WINDOW_LABELS. None is made at start or shown when made.
+inline constexpr std::array<WindowSpec, WINDOW_LABELS.size()> WINDOW_TABLE = {
     detail::main_window(),
     detail::settings_window(),
     detail::widget_window(),
 };
+static_assert([] {
+  for (std::size_t row = 0; row < WINDOW_TABLE.size(); ++row) {
+    if (WINDOW_TABLE[row].label != WINDOW_LABELS[row]) return false;
+  }
+  return true;
+}());
 
 /// The row with exactly this label, or null.
 constexpr const WindowSpec* window_spec(std::string_view label) {

@@ -113,7 +113,7 @@ int on_command_line(GApplication* application, GApplicationCommandLine* command_
   // the tray, shortcut and login item. Its window is still made where the setup makes it, and
   // not at all in a minimized start.
   if (std::ranges::find(arguments, shell::startup::minimized_argument) == arguments.end()) {
-    launch.runtime->windows().prepare_page(shell::windows::main_label);
+    launch.runtime->windows().prepare_page(context::MAIN_WINDOW);
   }
   if (auto error = shell::startup::setup(launch.runtime->app(), arguments)) {
     const std::string message = "failed to run Tallora: " + *error;

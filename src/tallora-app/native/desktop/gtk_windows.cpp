@@ -74,10 +74,10 @@ GtkWindows::GtkWindows(GtkApplication* application, WebContent& web, WindowTable
     : application_(application), web_(web), table_(std::move(table)), icon_(std::move(icon)), quit_(std::move(quit)) {
   web_.set_automation_view_source([this]() -> WebKitWebView* {
     // A WebDriver session drives the main window.
-    if (find(shell::windows::main_label) == nullptr) {
-      (void)create_window(shell::windows::main_label, std::nullopt);
+    if (find(context::MAIN_WINDOW) == nullptr) {
+      (void)create_window(context::MAIN_WINDOW, std::nullopt);
     }
-    return web_view(shell::windows::main_label);
+    return web_view(context::MAIN_WINDOW);
   });
   web_.set_close_handler([this](const std::string& label) {
     if (Window* window = find(label)) {
@@ -507,12 +507,12 @@ void GtkWindows::forget(Window* window) {
 gboolean GtkWindows::on_map_event(GtkWidget*, GdkEvent*, gpointer data) {
   auto& window = *static_cast<Window*>(data);
   window.owner->web_.mark("mapped " + window.label);
-  if (window.label == shell::windows::main_label) {
+  if (window.label == context::MAIN_WINDOW) {
     // The page marks its own moments after it is shown; ask for them once they are set.
     constexpr guint after_ms = 1500;
     g_timeout_add(after_ms, [](gpointer owner) {
       const auto& self = *static_cast<GtkWindows*>(owner);
-      if (const Window* main = self.find(shell::windows::main_label)) {
+      if (const Window* main = self.find(context::MAIN_WINDOW)) {
         self.web_.mark_page_timings(*main->page);
       }
       return G_SOURCE_REMOVE;

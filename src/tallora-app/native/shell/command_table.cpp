@@ -144,7 +144,7 @@ CommandResult insert_scientific_constant(Services& s, const std::string& identif
   if (scientific_constant(identifier) == nullptr) {
     return CommandResult::failure_message("That scientific constant is not in this catalog.");
   }
-  if (auto error = s.desktop.platform.emit(windows::main_label, "insert-line-constant", json_string(identifier))) {
+  if (auto error = s.desktop.platform.emit(context::MAIN_WINDOW, "insert-line-constant", json_string(identifier))) {
     return CommandResult::failure_message(with_cause("Tallora could not send the constant to Line mode: ", *error));
   }
   return CommandResult::null();
@@ -162,16 +162,16 @@ CommandResult frontend_ready(Services& s, const NoArguments&, const std::string&
 }
 
 CommandResult show_main_window(Services& s, const NoArguments&, const std::string&) {
-  return from_outcome(windows::show(s.desktop, windows::main_label));
+  return from_outcome(windows::show(s.desktop, context::MAIN_WINDOW));
 }
 
 CommandResult show_settings_window(Services& s, const std::optional<std::string>& category, const std::string&) {
   if (category) {
     // A poisoned lock leaves the pending value as it was.
     s.state.pending_settings_category.with([&](std::optional<std::string>& pending) { pending = *category; });
-    (void)s.desktop.platform.emit(windows::settings_label, "settings-category", json_string(*category));
+    (void)s.desktop.platform.emit(context::SETTINGS_WINDOW, "settings-category", json_string(*category));
   }
-  return from_outcome(windows::show(s.desktop, windows::settings_label));
+  return from_outcome(windows::show(s.desktop, context::SETTINGS_WINDOW));
 }
 
 CommandResult take_settings_category(Services& s, const NoArguments&, const std::string&) {
@@ -182,11 +182,11 @@ CommandResult take_settings_category(Services& s, const NoArguments&, const std:
 }
 
 CommandResult show_widget(Services& s, const NoArguments&, const std::string&) {
-  return from_outcome(windows::show(s.desktop, windows::widget_label));
+  return from_outcome(windows::show(s.desktop, context::WIDGET_WINDOW));
 }
 
 CommandResult hide_widget(Services& s, const NoArguments&, const std::string&) {
-  return from_outcome(windows::hide(s.desktop, windows::widget_label));
+  return from_outcome(windows::hide(s.desktop, context::WIDGET_WINDOW));
 }
 
 CommandResult center_widget(Services& s, const NoArguments&, const std::string&) {
@@ -374,7 +374,7 @@ std::string command_table_json() {
   nlohmann::ordered_json table = nlohmann::ordered_json::object();
   for (const CommandSpec& command : COMMANDS) {
     nlohmann::ordered_json windows = nlohmann::ordered_json::array();
-    for (const std::string_view label : {windows::main_label, windows::settings_label, windows::widget_label}) {
+    for (const std::string_view label : context::WINDOW_LABELS) {
       if ((command.windows & context::window_bit(label)) != 0) windows.push_back(label);
     }
     table[std::string(command.name)] = {{"windows", std::move(windows)}, {"arguments", argument_keys(command)}};

@@ -45,10 +45,10 @@ std::optional<std::string> setup(DesktopApp& app, std::span<const std::string> a
   const bool minimized = asks_minimized(arguments);
   windows::apply_dock_policy(app);
   if (!minimized) {
-    if (auto error = windows::ensure(app, windows::main_label)) {
+    if (auto error = windows::ensure(app, context::MAIN_WINDOW)) {
       return error;
     }
-    windows::install(app, std::string(windows::main_label));
+    windows::install(app, std::string(context::MAIN_WINDOW));
   }
 
   shortcuts::register_stored_shortcut(app);
@@ -64,12 +64,12 @@ void on_second_instance(DesktopApp& app, std::span<const std::string> arguments)
   if (asks_minimized(arguments)) {
     return;
   }
-  (void)app.platform.post_to_main([&app] { (void)windows::show(app, windows::main_label); });
+  (void)app.platform.post_to_main([&app] { (void)windows::show(app, context::MAIN_WINDOW); });
 }
 
 void on_run_event(DesktopApp& app, RunEvent event) {
   if (event == RunEvent::reopen) {
-    (void)windows::show(app, windows::main_label);
+    (void)windows::show(app, context::MAIN_WINDOW);
   }
 }
 

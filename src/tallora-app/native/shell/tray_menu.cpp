@@ -27,9 +27,9 @@ std::vector<TrayEntry> tray_menu_entries(bool autostart, bool close_to_tray, boo
 
 void handle_tray_menu(DesktopApp& app, std::string_view id) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> shows{{
-      {"show-main", main_label},
-      {"show-settings", settings_label},
-      {"show-widget", widget_label},
+      {"show-main", context::MAIN_WINDOW},
+      {"show-settings", context::SETTINGS_WINDOW},
+      {"show-widget", context::WIDGET_WINDOW},
   }};
   static constexpr std::array<std::string_view, 3> toggles{"autostart", "close-to-tray", "hide-dock-icon"};
 

@@ -264,7 +264,7 @@ void on_widget_shortcut(DesktopApp& app, HotkeyState state) {
   if (state == HotkeyState::released) {
     return;
   }
-  (void)app.platform.post_to_main([&app] { (void)windows::show(app, windows::widget_label); });
+  (void)app.platform.post_to_main([&app] { (void)windows::show(app, context::WIDGET_WINDOW); });
 }
 
 }  // namespace tallora::shell::shortcuts

@@ -42,7 +42,7 @@ MaybeError ensure(DesktopApp& app, std::string_view label) {
     return with_label("Tallora has no ", label, " window configuration.");
   }
   std::optional<LogicalSize> size;
-  if (label == main_label) {
+  if (label == context::MAIN_WINDOW) {
     size = stored_main_size(app, *row);
   }
   if (auto failure = app.platform.create_window(label, size)) {
@@ -82,15 +82,15 @@ MaybeError hide(DesktopApp& app, std::string_view label) {
 }
 
 MaybeError prepare_widget(DesktopApp& app) {
-  if (auto error = ensure(app, widget_label)) {
+  if (auto error = ensure(app, context::WIDGET_WINDOW)) {
     return error;
   }
   // A widget on screen is warm already, and a warm-up arriving late must not pull it away from
   // where the user has just dragged it.
-  if (app.platform.is_visible(widget_label).value_or(false)) {
+  if (app.platform.is_visible(context::WIDGET_WINDOW).value_or(false)) {
     return std::nullopt;
   }
-  if (!app.platform.center_window(widget_label)) {
+  if (!app.platform.center_window(context::WIDGET_WINDOW)) {
     return "Tallora could not position the widget.";
   }
   return std::nullopt;
@@ -111,7 +111,7 @@ void schedule_widget_warmup(DesktopApp& app) {
 }
 
 CloseAction handle_window_event(DesktopApp& app, std::string_view label, WindowEvent event) {
-  if (label == main_label) {
+  if (label == context::MAIN_WINDOW) {
     if (event == WindowEvent::resized) {
       if (auto size = logical_size(app.platform, label)) {
         app.size_saver.queue(*size);
@@ -123,7 +123,7 @@ CloseAction handle_window_event(DesktopApp& app, std::string_view label, WindowE
       }
     }
   }
-  if (label == main_label && event == WindowEvent::destroyed) {
+  if (label == context::MAIN_WINDOW && event == WindowEvent::destroyed) {
     // Closing the calculator without "Keep running in the tray" quits it.
     app.platform.exit_loop(0);
     return CloseAction::proceed;
@@ -135,7 +135,7 @@ CloseAction handle_window_event(DesktopApp& app, std::string_view label, WindowE
     auto stored = app.preferences.load();
     return stored && stored->close_to_tray;
   }();
-  if (label == widget_label || (label == main_label && close_to_tray)) {
+  if (label == context::WIDGET_WINDOW || (label == context::MAIN_WINDOW && close_to_tray)) {
     (void)hide(app, label);
     return CloseAction::prevent;
   }
@@ -144,15 +144,15 @@ CloseAction handle_window_event(DesktopApp& app, std::string_view label, WindowE
 
 void frontend_ready(DesktopApp& app) {
   if (claim_reveal(app)) {
-    (void)show(app, main_label);
+    (void)show(app, context::MAIN_WINDOW);
   }
 }
 
 MaybeError center_widget(DesktopApp& app) {
-  if (!app.platform.window_exists(widget_label)) {
+  if (!app.platform.window_exists(context::WIDGET_WINDOW)) {
     return std::nullopt;
   }
-  if (!app.platform.center_window(widget_label)) {
+  if (!app.platform.center_window(context::WIDGET_WINDOW)) {
     return "Tallora could not position the widget.";
   }
   return std::nullopt;

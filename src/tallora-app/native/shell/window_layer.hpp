@@ -8,15 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "context/window_labels.hpp"
+
 namespace tallora::shell {
 
 struct DesktopApp;
 
 namespace windows {
 
-inline constexpr std::string_view main_label = "main";
-inline constexpr std::string_view settings_label = "settings";
-inline constexpr std::string_view widget_label = "widget";
 /// Delay of the reveal fallback and of the widget warm-up.
 inline constexpr std::chrono::milliseconds reveal_fallback_delay{1500};
 inline constexpr std::chrono::milliseconds widget_warmup_delay{1500};
