@@ -275,41 +275,26 @@ private:
   Log& log_;
 };
 
-/// Preferences in memory; `stored` none means the file cannot be read.
+/// Preferences in memory; `stored` none means the file cannot be read. A save validates the
+/// record as the file's writer does.
 class FakePreferences final : public PreferencesPort {
 public:
-  std::optional<DesktopPreferences> stored;
+  std::optional<service::StoredPreferences> stored;
   bool save_fails = false;
   int saves = 0;
-  std::vector<DesktopPreferences> written;
+  std::vector<service::StoredPreferences> written;
 
-  static DesktopPreferences default_record() {
-    DesktopPreferences defaults;
-    defaults.widget_shortcut = "CmdOrCtrl+Shift+Space";
-    return defaults;
-  }
+  static service::StoredPreferences default_record() { return service::StoredPreferences::defaults(); }
 
-  std::optional<DesktopPreferences> load() const override { return stored; }
-  DesktopPreferences defaults() const override { return default_record(); }
-  bool save(const DesktopPreferences& preferences) override {
+  std::optional<service::StoredPreferences> load() const override { return stored; }
+  bool save(const service::StoredPreferences& preferences) override {
     ++saves;
-    if (save_fails) {
-      return false;
-    }
-    // The validation of the stored record: width 320 to 10000, height 520 to 10000.
-    if (preferences.main_window_width && (*preferences.main_window_width < 320 || *preferences.main_window_width > 10000)) {
-      return false;
-    }
-    if (preferences.main_window_height &&
-        (*preferences.main_window_height < 520 || *preferences.main_window_height > 10000)) {
+    if (save_fails || preferences.validate()) {
       return false;
     }
     stored = preferences;
     written.push_back(preferences);
     return true;
-  }
-  bool is_valid_shortcut_text(std::string_view text) const override {
-    return !text.empty() && text.size() <= 64 && text.find(' ') == std::string_view::npos;
   }
 };
 

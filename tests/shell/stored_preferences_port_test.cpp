@@ -22,7 +22,8 @@ protected:
 
 TEST_F(PreferencesFile, NothingStoredReadsAsNoneAndTheDefaultsAreTheRecordsDefaults) {
   EXPECT_EQ(port.load(), std::nullopt);
-  const auto defaults = port.defaults();
+  const auto defaults = port.load_or_default();
+  EXPECT_EQ(defaults, service::StoredPreferences::defaults());
   EXPECT_TRUE(defaults.widget_enabled);
   EXPECT_EQ(defaults.widget_shortcut, "CmdOrCtrl+Shift+Space");
   EXPECT_EQ(defaults.main_window_width, std::nullopt);
@@ -51,13 +52,19 @@ TEST_F(PreferencesFile, ASaveChangesTheDesktopFieldsAndKeepsEveryOtherField) {
 }
 
 TEST_F(PreferencesFile, TheRecordsValidationRefusesASizeOrShortcutItWouldNotStore) {
-  auto view = port.defaults();
+  auto view = service::StoredPreferences::defaults();
   view.main_window_width = 300;
   view.main_window_height = 700;
   EXPECT_FALSE(port.save(view));
   EXPECT_EQ(port.load(), std::nullopt);
-  EXPECT_TRUE(port.is_valid_shortcut_text("Alt+K"));
-  EXPECT_FALSE(port.is_valid_shortcut_text("Alt+"));
+
+  view = service::StoredPreferences::defaults();
+  view.widget_shortcut = "Alt+";
+  EXPECT_FALSE(port.save(view));
+  EXPECT_EQ(port.load(), std::nullopt);
+  view.widget_shortcut = "Alt+K";
+  EXPECT_TRUE(port.save(view));
+  EXPECT_EQ(port.load(), view);
 }
 
 }  // namespace

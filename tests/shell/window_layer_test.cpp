@@ -11,7 +11,7 @@ namespace {
 using testing::Desktop;
 using testing::Log;
 
-DesktopPreferences stored_size(std::optional<std::uint32_t> width, std::optional<std::uint32_t> height) {
+service::StoredPreferences stored_size(std::optional<std::uint32_t> width, std::optional<std::uint32_t> height) {
   auto preferences = testing::FakePreferences::default_record();
   preferences.main_window_width = width;
   preferences.main_window_height = height;

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "shell/desktop_preferences.hpp"
+#include "shell/preferences_port.hpp"
 #include "shell/reveal.hpp"
 #include "shell/scheduler.hpp"
 #include "shell/size_saver.hpp"

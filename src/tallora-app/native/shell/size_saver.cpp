@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "shell/desktop_preferences.hpp"
+#include "shell/preferences_port.hpp"
 #include "shell/scheduler.hpp"
 
 namespace tallora::shell::windows {

@@ -2,20 +2,17 @@
 #pragma once
 
 #include "service/saved_state.hpp"
-#include "shell/desktop_preferences.hpp"
+#include "shell/preferences_port.hpp"
 
 namespace tallora::shell {
 
-/// Reads and writes the stored record; a save keeps every field the desktop does not own as
-/// it was read.
+/// Reads and writes the stored record in the data folder.
 class StoredPreferencesPort final : public PreferencesPort {
 public:
   explicit StoredPreferencesPort(const service::SavedState& state) : state_(state) {}
 
-  std::optional<DesktopPreferences> load() const override;
-  DesktopPreferences defaults() const override;
-  bool save(const DesktopPreferences& preferences) override;
-  bool is_valid_shortcut_text(std::string_view text) const override;
+  std::optional<service::StoredPreferences> load() const override;
+  bool save(const service::StoredPreferences& preferences) override;
 
 private:
   const service::SavedState& state_;

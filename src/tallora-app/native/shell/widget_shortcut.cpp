@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "service/stored_preferences.hpp"
 #include "shell/desktop_app.hpp"
 #include "shell/window_layer.hpp"
 
@@ -177,7 +178,7 @@ ShortcutStatus status(DesktopApp& app) {
 std::variant<ShortcutStatus, ShortcutCommandError> apply_widget_shortcut(DesktopApp& app, std::string_view shortcut,
                                                                          bool enabled) {
   const std::string text(shortcut);
-  if (!app.preferences.is_valid_shortcut_text(text) || !parse(text)) {
+  if (!service::is_valid_shortcut_text(text) || !parse(text)) {
     return ShortcutCommandError{ShortcutErrorKind::Invalid,
                                 text + " is not a supported shortcut. Use at least one modifier and one key.",
                                 status(app)};
