@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "context/window_labels.hpp"
 #include "fuzz_checks.hpp"
 #include "service/command_args.hpp"
 #include "service/request_limits.hpp"
@@ -18,7 +19,12 @@ namespace {
 using namespace tallora;
 using fuzz::check;
 
-constexpr std::string_view WINDOWS[] = {"main", "settings", "widget", "devtools"};
+// The application's windows, then a label that names none.
+std::string window_of(std::size_t pick) {
+  const auto& labels = context::WINDOW_LABELS;
+  const std::size_t index = pick % (labels.size() + 1);
+  return std::string(index < labels.size() ? labels[index] : std::string_view("devtools"));
+}
 
 }  // namespace
 
@@ -26,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const auto table = shell::command_table();
   const shell::CommandSpec& command = table[data[0] % table.size()];
-  const std::string window(WINDOWS[(data[0] / table.size()) % std::size(WINDOWS)]);
+  const std::string window = window_of(data[0] / table.size());
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
   const nlohmann::json args = nlohmann::json::parse(text, nullptr, false);

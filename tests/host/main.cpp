@@ -5,7 +5,7 @@
 //        {"event":"preferences-changed","window":"*","payload":...}
 //        {"effect":"show","window":"main"}
 //
-// The desktop is the recording stand-in; its effects and the events to pages are lines of their
+// The desktop is the in-memory stand-in; its effects and the events to pages are lines of their
 // own, written before the answer of the command that caused them. Evaluation answers may come out
 // of order. At the end of the input the host waits for every answer, then exits with 0. The data
 // folder and the launcher folders are under HOME; HOME/usr/local/bin stands for /usr/local/bin.
@@ -23,9 +23,10 @@
 #include "service/json_writer.hpp"
 #include "service/saved_state.hpp"
 #include "service/worker_pool.hpp"
-#include "host/recording_desktop.hpp"
 #include "shell/bridge.hpp"
 #include "shell/command_table.hpp"
+#include "shell/stored_preferences_port.hpp"
+#include "support/in_memory_desktop.hpp"
 
 namespace {
 
@@ -69,12 +70,16 @@ int main() {
     const auto& image = *app.default_window_icon;
     icon = shell::IconImage{image.width, image.height, {image.rgba.begin(), image.rgba.end()}};
   }
-  testing::RecordingDesktop desktop(saved, std::move(icon), [&out](const std::string& line) { out.write(line); });
+  shell::StoredPreferencesPort preferences(saved);
+  testing::InMemoryDesktop desktop({.icon = std::move(icon),
+                                    .preferences = &preferences,
+                                    .product_registrar = true,
+                                    .sink = [&out](const std::string& line) { out.write(line); }});
   desktop.start();
   service::AppState state;
   service::WorkerPool pool(4);
   shell::WorkerPoolRunner workers(pool);
-  shell::Services services{app, desktop.app(), workers, state, saved};
+  shell::Services services{app, desktop.app, workers, state, saved};
   // Launchers never leave HOME: its "usr/local/bin" stands for the system folder.
   services.launcher_places = [] {
     shell::LauncherPlaces places = shell::LauncherPlaces::of_process();

@@ -18,9 +18,9 @@
 
 #include "cli/run_program.hpp"
 #include "service/stored_workspace.hpp"
-#include "shell/host_process.hpp"
-#include "shell/temp_home.hpp"
-#include "shell/wire_records.hpp"
+#include "support/host_process.hpp"
+#include "support/temp_home.hpp"
+#include "support/wire_records.hpp"
 
 namespace tallora::testing {
 namespace {

@@ -26,7 +26,7 @@ StoredPreferences record_numbered(std::uint32_t n) {
   return p;
 }
 
-using SavedStateCrash = TempHome;
+using SavedStateCrash = DataFolderTest;
 
 TEST_F(SavedStateCrash, AWriterKilledAnywhereLeavesTheOldOrTheNewFile) {
   const StoredPreferences a = record_numbered(1);

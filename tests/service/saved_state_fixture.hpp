@@ -1,4 +1,4 @@
-// A temporary home folder for saved-state tests, a file system with injectable faults and an
+// A data folder in a temporary home for saved-state tests, a file system with injectable faults and an
 // event sink that records what it is sent.
 #pragma once
 
@@ -16,6 +16,7 @@
 #include "service/event_sink.hpp"
 #include "service/file_system.hpp"
 #include "service/saved_state.hpp"
+#include "support/temp_home.hpp"
 
 namespace tallora::service::testing {
 
@@ -78,16 +79,10 @@ public:
   }
 };
 
-/// Each test gets its own HOME under /tmp; at the end every file in it must lie inside the
-/// data folder, except those the test planted itself.
-class TempHome : public ::testing::Test {
+/// Each test gets its own HOME; at the end every file in it must lie inside the data folder,
+/// except those the test planted itself.
+class DataFolderTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tallora-home-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    home_ = pattern;
-  }
-
   void TearDown() override {
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(home_, error); it != fs::recursive_directory_iterator(); ++it) {
@@ -96,7 +91,6 @@ protected:
       const auto relative = p.lexically_relative(folder());
       if (relative.empty() || *relative.begin() == "..") ADD_FAILURE() << "written outside the data folder: " << p;
     }
-    fs::remove_all(home_, error);
   }
 
   fs::path folder() const { return home_ / ".local" / "share" / "com.tallora.app"; }
@@ -123,7 +117,8 @@ protected:
   /// Marks a path that the test made outside the data folder.
   void plant(const fs::path& p) { planted_.insert(p); }
 
-  fs::path home_;
+  ::tallora::testing::TempHome temp_home_;
+  const fs::path home_ = temp_home_.path();
 
 private:
   std::set<fs::path> planted_;

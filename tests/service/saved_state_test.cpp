@@ -42,7 +42,7 @@ StoredPreferences sample_preferences() {
 
 json args_with(const char* key, const std::string& compact) { return json{{key, json::parse(compact)}}; }
 
-using SavedStateFiles = TempHome;
+using SavedStateFiles = DataFolderTest;
 
 TEST_F(SavedStateFiles, NothingSavedYetAndTheFirstSaveCreatesTheFolder) {
   EXPECT_EQ(load_preferences(state()).json(), "null");

@@ -9,7 +9,7 @@
 
 #include "shell/dispatcher.hpp"
 #include "shell_fixture.hpp"
-#include "wire_records.hpp"
+#include "support/wire_records.hpp"
 
 namespace tallora::shell {
 namespace {
@@ -139,7 +139,7 @@ public:
 TEST(Dispatcher, AWorkerTaskThatCannotBeQueuedIsAnsweredAtOnce) {
   ShellFixture shell;
   RefusingRunner refusing;
-  Services services{shell.context, shell.desktop.app(), refusing, shell.state, shell.saved};
+  Services services{shell.context, shell.desktop.app, refusing, shell.state, shell.saved};
   Dispatcher dispatcher(services);
   std::vector<std::string> answers;
   EXPECT_TRUE(dispatcher.invoke_handler("evaluate_expression", testing::evaluate_expression_args(), "main",

@@ -5,7 +5,7 @@
 
 #include "service/stored_preferences.hpp"
 #include "shell_fixture.hpp"
-#include "wire_records.hpp"
+#include "support/wire_records.hpp"
 
 namespace {
 
@@ -86,13 +86,13 @@ TEST(Dispatcher, ShowSettingsWindowStillShowsWhenTheEventFails) {
 TEST(Dispatcher, CenterWidgetNeverMakesTheWidget) {
   ShellFixture shell;
   EXPECT_EQ(shell.text("main", "center_widget"), "ok null");
-  EXPECT_FALSE(shell.desktop.exists("widget"));
+  EXPECT_FALSE(shell.desktop.windows.window_exists("widget"));
   EXPECT_TRUE(shell.take_lines().empty());
 
   EXPECT_EQ(shell.text("main", "warm_widget"), "ok null");
   EXPECT_EQ(shell.text("main", "center_widget"), "ok null");
   EXPECT_EQ(shell.take_lines(), (std::vector<json>{effect("center", "widget"), effect("center", "widget")}));
-  EXPECT_FALSE(shell.desktop.is_visible("widget")) << "warming the widget does not show it";
+  EXPECT_FALSE(shell.desktop.visible("widget")) << "warming the widget does not show it";
 
   shell.desktop.fail("center", "no monitor");
   EXPECT_EQ(shell.text("settings", "center_widget"), "error \"Tallora could not position the widget.\"");
@@ -103,7 +103,7 @@ TEST(Dispatcher, HideWidgetBeforeItExistsNamesTheWindow) {
   EXPECT_EQ(shell.text("widget", "hide_widget"), "error \"Tallora has no widget window.\"");
   EXPECT_EQ(shell.text("main", "show_widget"), "ok null");
   EXPECT_EQ(shell.text("widget", "hide_widget"), "ok null");
-  EXPECT_FALSE(shell.desktop.is_visible("widget"));
+  EXPECT_FALSE(shell.desktop.visible("widget"));
 }
 
 TEST(Dispatcher, FrontendReadyRevealsMainOnlyWhenItClaimsTheReveal) {
@@ -118,7 +118,7 @@ TEST(Dispatcher, FrontendReadyRevealsMainOnlyWhenItClaimsTheReveal) {
   shortcut_first.take_lines();
   EXPECT_EQ(shortcut_first.text("main", "frontend_ready"), "ok null");
   EXPECT_TRUE(shortcut_first.take_lines().empty());
-  EXPECT_FALSE(shortcut_first.desktop.is_visible("main"));
+  EXPECT_FALSE(shortcut_first.desktop.visible("main"));
 }
 
 TEST(Dispatcher, ShowErrorsAreTheAnswers) {

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "desktop_fakes.hpp"
+#include "support/in_memory_desktop.hpp"
 #include "shell/window_layer.hpp"
 
 namespace tallora::shell {
 namespace {
 
-using testing::Desktop;
+using Desktop = testing::InMemoryDesktop;
 using testing::Log;
 
 void set_hide_dock_icon(Desktop& desktop, std::optional<bool> hide) {
@@ -16,7 +16,7 @@ void set_hide_dock_icon(Desktop& desktop, std::optional<bool> hide) {
     desktop.preferences.stored.reset();
     return;
   }
-  auto preferences = testing::FakePreferences::default_record();
+  auto preferences = service::StoredPreferences::defaults();
   preferences.hide_dock_icon = *hide;
   desktop.preferences.stored = preferences;
 }
@@ -28,11 +28,11 @@ TEST(DockPolicy, GeneralRuleFromThePreferenceAndTheVisibleWindows) {
     Log applied;
   };
   const Case cases[] = {
-      {false, true, {"policy regular", "unhide"}},
-      {std::nullopt, true, {"policy regular", "unhide"}},
-      {true, true, {"policy accessory"}},
-      {false, false, {"policy accessory"}},
-      {true, false, {"policy accessory"}},
+      {false, true, {"dock_policy regular", "unhide"}},
+      {std::nullopt, true, {"dock_policy regular", "unhide"}},
+      {true, true, {"dock_policy accessory"}},
+      {false, false, {"dock_policy accessory"}},
+      {true, false, {"dock_policy accessory"}},
   };
   for (const auto& c : cases) {
     Desktop desktop;
@@ -49,10 +49,10 @@ TEST(DockPolicy, GeneralRuleFromThePreferenceAndTheVisibleWindows) {
 TEST(DockPolicy, AWindowWhoseVisibilityCannotBeReadCountsAsHidden) {
   Desktop desktop;
   ASSERT_EQ(windows::show(desktop.app, "main"), std::nullopt);
-  desktop.windows.failing.insert("visible");
+  desktop.fail("visible");
   desktop.clear_log();
   windows::apply_dock_policy(desktop.app);
-  EXPECT_EQ(desktop.log, Log{"policy accessory"});
+  EXPECT_EQ(desktop.log, Log{"dock_policy accessory"});
 }
 
 TEST(DockPolicy, WithTheIconHiddenNoShowOrHideEverAsksForRegular) {
@@ -63,7 +63,7 @@ TEST(DockPolicy, WithTheIconHiddenNoShowOrHideEverAsksForRegular) {
   ASSERT_EQ(windows::hide(desktop.app, "widget"), std::nullopt);
   ASSERT_EQ(windows::show(desktop.app, "settings"), std::nullopt);
   windows::apply_dock_policy(desktop.app);
-  EXPECT_FALSE(desktop.logged("policy regular"));
+  EXPECT_FALSE(desktop.logged("dock_policy regular"));
   EXPECT_FALSE(desktop.logged("unhide"));
 }
 

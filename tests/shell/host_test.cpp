@@ -6,9 +6,10 @@
 #include <set>
 #include <sstream>
 
-#include "host_process.hpp"
+#include "support/host_process.hpp"
+#include "support/temp_home.hpp"
 #include "service/stored_preferences.hpp"
-#include "wire_records.hpp"
+#include "support/wire_records.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The shell wired in-process with the desktop logic over the recording stand-in, started as the
+// The shell wired in-process with the desktop logic over the in-memory desktop, started as the
 // product starts; worker tasks run when the test says so.
 #pragma once
 
@@ -14,10 +14,11 @@
 #include "context/content_security_policy.hpp"
 #include "service/app_state.hpp"
 #include "service/saved_state.hpp"
-#include "host/recording_desktop.hpp"
 #include "shell/bridge.hpp"
 #include "shell/command_table.hpp"
-#include "temp_home.hpp"
+#include "shell/stored_preferences_port.hpp"
+#include "support/in_memory_desktop.hpp"
+#include "support/temp_home.hpp"
 
 namespace tallora::testing {
 
@@ -51,8 +52,12 @@ public:
   ShellFixture()
       : context(context::build_app_context({}, shell::permission_table())),
         saved(service::ResolvedPath{home.data_folder(), {}}),
-        desktop(saved, icon_of(context), [this](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); }),
-        services{context, desktop.app(), workers, state, saved},
+        preferences(saved),
+        desktop({.icon = icon_of(context),
+                 .preferences = &preferences,
+                 .product_registrar = true,
+                 .sink = [this](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); }}),
+        services{context, desktop.app, workers, state, saved},
         dispatcher(services),
         bridge(context.permissions, dispatcher) {
     services.saves = &saves;
@@ -83,7 +88,8 @@ public:
   std::vector<nlohmann::json> lines;
   context::AppContext context;
   service::SavedState saved;
-  RecordingDesktop desktop;
+  shell::StoredPreferencesPort preferences;
+  InMemoryDesktop desktop;
   HeldTasks workers;
   service::AppState state;
   shell::Services services;

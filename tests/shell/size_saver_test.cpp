@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "desktop_fakes.hpp"
+#include "support/in_memory_desktop.hpp"
 #include "shell/window_layer.hpp"
 
 namespace tallora::shell {
 namespace {
 
-using testing::Desktop;
+using Desktop = testing::InMemoryDesktop;
 
 TEST(LogicalSize, DividesByTheScaleRoundsHalvesUpAndRefusesSmallOrZoomedWindows) {
   struct Case {
-    testing::FakeWindow window;
+    testing::WindowState window;
     const char* failing;
     std::optional<LogicalSize> size;
   };
@@ -33,7 +33,7 @@ TEST(LogicalSize, DividesByTheScaleRoundsHalvesUpAndRefusesSmallOrZoomedWindows)
     Desktop desktop;
     desktop.windows.windows["main"] = c.window;
     if (*c.failing) {
-      desktop.windows.failing.insert(c.failing);
+      desktop.fail(c.failing);
     }
     const auto size = windows::logical_size(desktop.windows, "main");
     EXPECT_EQ(size, c.size) << c.window.size.width << "x" << c.window.size.height << " " << c.failing;
@@ -43,7 +43,7 @@ TEST(LogicalSize, DividesByTheScaleRoundsHalvesUpAndRefusesSmallOrZoomedWindows)
 class SizeSaving : public ::testing::Test {
 protected:
   SizeSaving() {
-    desktop.preferences.stored = testing::FakePreferences::default_record();
+    desktop.preferences.stored = service::StoredPreferences::defaults();
     desktop.windows.windows["main"] = {.scale = 1.0, .size = {1180, 860}};
   }
   void resize(std::uint32_t width, std::uint32_t height) {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "desktop_fakes.hpp"
+#include "support/in_memory_desktop.hpp"
 
 namespace tallora::shell {
 namespace {
 
-using testing::Desktop;
+using Desktop = testing::InMemoryDesktop;
 using testing::Log;
 
 const std::vector<std::string> plain_launch{"/usr/bin/tallora"};
@@ -21,7 +21,7 @@ protected:
 
 TEST_F(Startup, InstallsEverythingInOrderAndLeavesTheMainWindowHidden) {
   EXPECT_EQ(startup::setup(desktop.app, plain_launch), std::nullopt);
-  EXPECT_EQ(desktop.log, (Log{"hotkeys", "autostart --minimized", "tray tallora-tray", "policy accessory",
+  EXPECT_EQ(desktop.log, (Log{"hotkeys", "configure_autostart --minimized", "tray tallora-tray", "dock_policy accessory",
                               "create main", "timer 1500", "register CmdOrCtrl+Shift+Space", "timer 1500"}));
   ASSERT_TRUE(desktop.tray.icon);
   EXPECT_EQ(desktop.tray.icon->tooltip, "Tallora");
@@ -42,7 +42,7 @@ TEST_F(Startup, InstallsEverythingInOrderAndLeavesTheMainWindowHidden) {
 TEST_F(Startup, AMinimizedStartMakesNoWindowUntilSomethingShowsOne) {
   EXPECT_EQ(startup::setup(desktop.app, login_launch), std::nullopt);
   EXPECT_FALSE(desktop.windows.window_exists("main"));
-  EXPECT_TRUE(desktop.logged("policy accessory"));
+  EXPECT_TRUE(desktop.logged("dock_policy accessory"));
   EXPECT_EQ(desktop.scheduler.pending.size(), 1U);  // only the warm-up
   desktop.scheduler.fire_next();
   desktop.windows.run_posted();
@@ -50,11 +50,11 @@ TEST_F(Startup, AMinimizedStartMakesNoWindowUntilSomethingShowsOne) {
 
   windows::handle_tray_menu(desktop.app, "show-main");
   EXPECT_TRUE(desktop.windows.windows.at("main").visible);
-  EXPECT_EQ(desktop.log.back(), "focus-web-view main");
+  EXPECT_EQ(desktop.log.back(), "focus_web_view main");
 }
 
 TEST_F(Startup, TheStoredPreferencesSetChecksAndADisabledWidgetIsNeitherRegisteredNorWarmed) {
-  auto preferences = testing::FakePreferences::default_record();
+  auto preferences = service::StoredPreferences::defaults();
   preferences.autostart = true;
   preferences.hide_dock_icon = true;
   preferences.widget_enabled = false;
@@ -82,10 +82,10 @@ TEST(StartupFailures, TheFirstFailingStepEndsTheSetupWithItsMessage) {
     const char* last_logged;
   };
   const Case cases[] = {
-      {"hot keys", [](Desktop& d) { d.hotkeys.enable_failure = "no X display"; }, "no X display", "hotkeys"},
-      {"login entry", [](Desktop& d) { d.autostart.failure = "no home"; }, "no home", "autostart --minimized"},
-      {"icon", [](Desktop& d) { d.app.window_icon.reset(); }, "no window icon", "autostart --minimized"},
-      {"tray", [](Desktop& d) { d.tray.failure = "no tray"; }, "no tray", "tray tallora-tray"},
+      {"hot keys", [](Desktop& d) { d.fail("hotkeys", "no X display"); }, "no X display", "hotkeys"},
+      {"login entry", [](Desktop& d) { d.fail("configure_autostart", "no home"); }, "no home", "configure_autostart --minimized"},
+      {"icon", [](Desktop& d) { d.app.window_icon.reset(); }, "no window icon", "configure_autostart --minimized"},
+      {"tray", [](Desktop& d) { d.fail("tray", "no tray"); }, "no tray", "tray tallora-tray"},
       {"main window", [](Desktop& d) { d.windows.create_failure = CreateFailure::create; },
        "Tallora could not create its window.", "create main"},
   };

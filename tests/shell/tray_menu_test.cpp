@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "desktop_fakes.hpp"
+#include "support/in_memory_desktop.hpp"
 
 namespace tallora::shell {
 namespace {
 
-using testing::Desktop;
+using Desktop = testing::InMemoryDesktop;
 using testing::Log;
 
 TEST(TrayMenu, NineEntriesInOrderWithTheChecksFromThePreferences) {
@@ -34,14 +34,14 @@ TEST(TrayMenu, ChoicesShowWindowsAnnounceTogglesAndQuit) {
     Log expected;
   };
   const Case cases[] = {
-      {"show-main", {"create main", "policy regular", "show main", "unminimize main", "focus main",
-                     "focus-web-view main"}},
-      {"show-settings", {"create settings", "policy regular", "show settings", "unminimize settings",
-                         "focus settings", "focus-web-view settings"}},
+      {"show-main", {"create main", "dock_policy regular", "show main", "unminimize main", "focus main",
+                     "focus_web_view main"}},
+      {"show-settings", {"create settings", "dock_policy regular", "show settings", "unminimize settings",
+                         "focus settings", "focus_web_view settings"}},
       {"autostart", {"emit * tray-toggled \"autostart\""}},
       {"close-to-tray", {"emit * tray-toggled \"close-to-tray\""}},
       {"hide-dock-icon", {"emit * tray-toggled \"hide-dock-icon\""}},
-      {"quit", {"exit 0"}},
+      {"quit", {"quit 0"}},
       {"Quit", {}},
       {"show-about", {}},
   };
@@ -54,7 +54,8 @@ TEST(TrayMenu, ChoicesShowWindowsAnnounceTogglesAndQuit) {
 
 TEST(TrayMenu, FailuresInsideTheHandlerAreDropped) {
   Desktop desktop;
-  desktop.windows.failing = {"show", "emit"};
+  desktop.fail("show");
+  desktop.fail("emit");
   windows::handle_tray_menu(desktop.app, "show-widget");
   windows::handle_tray_menu(desktop.app, "autostart");
   EXPECT_EQ(desktop.log.back(), "emit * tray-toggled \"autostart\"");
@@ -66,7 +67,7 @@ TEST(TrayMenu, SyncRebuildsFromTheSavedPreferencesOrUncheckedAndNeedsTheIcon) {
   EXPECT_TRUE(desktop.log.empty());  // no tray icon yet
 
   ASSERT_EQ(desktop.tray.create_tray({"tallora-tray", "Tallora", testing::test_icon(), {}}), std::nullopt);
-  auto preferences = testing::FakePreferences::default_record();
+  auto preferences = service::StoredPreferences::defaults();
   preferences.close_to_tray = true;
   desktop.preferences.stored = preferences;
   windows::sync_tray_menu(desktop.app);

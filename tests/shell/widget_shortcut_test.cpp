@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "desktop_fakes.hpp"
+#include "support/in_memory_desktop.hpp"
 
 namespace tallora::shell {
 namespace {
 
 using namespace shortcuts;
-using testing::Desktop;
+using Desktop = testing::InMemoryDesktop;
 using testing::Log;
 
 constexpr std::uint8_t ctrl = modifier::control;
@@ -142,7 +142,7 @@ protected:
   /// A fresh platform with the current shortcut saved and registered.
   void reset() {
     holder = std::make_unique<Desktop>();
-    holder->preferences.stored = testing::FakePreferences::default_record();
+    holder->preferences.stored = service::StoredPreferences::defaults();
     register_stored_shortcut(holder->app);
     holder->clear_log();
   }
@@ -192,7 +192,7 @@ TEST_F(ApplyShortcut, ADifferentSpellingOfTheActiveCombinationIsTreatedAsANewTex
 }
 
 TEST_F(ApplyShortcut, EveryFailureLeavesRegistrationRuntimeAndFileAsTheyWere) {
-  // Parses, but is longer than the stored-text rule of the stand-in allows.
+  // Parses, but is longer than the stored record's shortcut rule allows.
   std::string too_long;
   for (int i = 0; i < 13; ++i) {
     too_long += "Ctrl+";
@@ -314,7 +314,7 @@ TEST(ShortcutStartup, RegistersTheStoredShortcutOrKeepsTheFailure) {
   for (const auto& c : cases) {
     Desktop desktop;
     if (c.widget_enabled) {
-      desktop.preferences.stored = testing::FakePreferences::default_record();
+      desktop.preferences.stored = service::StoredPreferences::defaults();
       desktop.preferences.stored->widget_enabled = *c.widget_enabled;
     }
     if (c.result) {

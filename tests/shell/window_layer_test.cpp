@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "desktop_fakes.hpp"
+#include "support/in_memory_desktop.hpp"
 #include "shell/dock_policy.hpp"
 
 namespace tallora::shell {
 namespace {
 
-using testing::Desktop;
+using Desktop = testing::InMemoryDesktop;
 using testing::Log;
 
 service::StoredPreferences stored_size(std::optional<std::uint32_t> width, std::optional<std::uint32_t> height) {
-  auto preferences = testing::FakePreferences::default_record();
+  auto preferences = service::StoredPreferences::defaults();
   preferences.main_window_width = width;
   preferences.main_window_height = height;
   return preferences;
@@ -62,8 +62,8 @@ TEST(WindowEnsure, Failures) {
 TEST(WindowShow, MakesSetsPolicyShowsUnminimizesAndFocusesInThatOrder) {
   Desktop desktop;
   EXPECT_EQ(windows::show(desktop.app, "settings"), std::nullopt);
-  EXPECT_EQ(desktop.log, (Log{"create settings", "policy regular", "show settings", "unminimize settings",
-                              "focus settings", "focus-web-view settings"}));
+  EXPECT_EQ(desktop.log, (Log{"create settings", "dock_policy regular", "show settings", "unminimize settings",
+                              "focus settings", "focus_web_view settings"}));
   EXPECT_TRUE(desktop.app.reveal->claimed());
   EXPECT_TRUE(desktop.windows.windows.at("settings").visible);
 }
@@ -77,12 +77,12 @@ TEST(WindowShow, FailuresOfShowAndFocusAreAnsweredTheOthersDropped) {
       {"show", "Tallora could not show its window."},
       {"focus", "Tallora could not focus its window."},
       {"unminimize", std::nullopt},
-      {"focus-web-view", std::nullopt},
-      {"policy", std::nullopt},
+      {"focus_web_view", std::nullopt},
+      {"dock_policy", std::nullopt},
   };
   for (const auto& c : cases) {
     Desktop desktop;
-    desktop.windows.failing.insert(c.failing);
+    desktop.fail(c.failing);
     EXPECT_EQ(windows::show(desktop.app, "widget"), c.answer) << c.failing;
   }
 }
@@ -100,10 +100,10 @@ TEST(WindowHide, HidesThenAppliesTheDockPolicyUnlessTheHideFails) {
   ASSERT_EQ(windows::show(desktop.app, "widget"), std::nullopt);
   desktop.clear_log();
   EXPECT_EQ(windows::hide(desktop.app, "widget"), std::nullopt);
-  EXPECT_EQ(desktop.log, (Log{"hide widget", "policy regular", "unhide"}));  // main still visible
+  EXPECT_EQ(desktop.log, (Log{"hide widget", "dock_policy regular", "unhide"}));  // main still visible
 
   desktop.clear_log();
-  desktop.windows.failing.insert("hide");
+  desktop.fail("hide");
   EXPECT_EQ(windows::hide(desktop.app, "main"), "Tallora could not hide its window.");
   EXPECT_EQ(desktop.log, Log{"hide main"});
 }
@@ -115,7 +115,7 @@ TEST(WindowPrepareWidget, MakesAndCentresTheWidgetHidden) {
   EXPECT_FALSE(desktop.windows.windows.at("widget").visible);
   EXPECT_FALSE(desktop.app.reveal->claimed());
 
-  desktop.windows.failing.insert("center");
+  desktop.fail("center");
   EXPECT_EQ(windows::prepare_widget(desktop.app), "Tallora could not position the widget.");
 }
 
@@ -133,7 +133,7 @@ TEST(WindowCenterWidget, CreatesNothingWhenTheWidgetIsNotMade) {
   EXPECT_EQ(windows::center_widget(desktop.app), std::nullopt);
   EXPECT_TRUE(desktop.log.empty());
   ASSERT_EQ(windows::prepare_widget(desktop.app), std::nullopt);
-  desktop.windows.failing.insert("center");
+  desktop.fail("center");
   EXPECT_EQ(windows::center_widget(desktop.app), "Tallora could not position the widget.");
 }
 
@@ -209,7 +209,7 @@ TEST(WindowClosePolicy, WidgetAlwaysHidesMainHidesOnlyWithCloseToTray) {
   for (const auto& c : cases) {
     Desktop desktop;
     if (c.close_to_tray) {
-      auto preferences = testing::FakePreferences::default_record();
+      auto preferences = service::StoredPreferences::defaults();
       preferences.close_to_tray = *c.close_to_tray;
       desktop.preferences.stored = preferences;
     }
@@ -222,14 +222,14 @@ TEST(WindowClosePolicy, WidgetAlwaysHidesMainHidesOnlyWithCloseToTray) {
 
 TEST(WindowClosePolicy, MainClosedToTrayWithNothingElseVisibleDropsTheTaskbarEntry) {
   Desktop desktop;
-  auto preferences = testing::FakePreferences::default_record();
+  auto preferences = service::StoredPreferences::defaults();
   preferences.close_to_tray = true;
   desktop.preferences.stored = preferences;
   ASSERT_EQ(windows::show(desktop.app, "main"), std::nullopt);
   ASSERT_EQ(windows::prepare_widget(desktop.app), std::nullopt);
   desktop.clear_log();
   windows::handle_window_event(desktop.app, "main", windows::WindowEvent::close_requested);
-  EXPECT_EQ(desktop.log.back(), "policy accessory");
+  EXPECT_EQ(desktop.log.back(), "dock_policy accessory");
 }
 
 TEST(WindowClosePolicy, OnlyTheMainWindowClosingForGoodEndsTheApplication) {

@@ -10,11 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <stdexcept>
 #include <thread>
-
-#include "service/saved_state.hpp"
 
 extern char** environ;
 
@@ -208,29 +205,6 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds tim
     std::this_thread::sleep_for(50ms);
   }
   return true;
-}
-
-TempHome::TempHome() {
-  std::random_device random;
-  path_ = std::filesystem::temp_directory_path() / ("tallora-window-" + std::to_string(random()));
-  std::filesystem::create_directories(path_);
-}
-
-TempHome::~TempHome() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void TempHome::save_preferences(const service::StoredPreferences& preferences) const {
-  const service::SavedState state(service::ResolvedPath{data_folder(), {}});
-  if (auto error = service::save_stored_preferences(state, preferences)) {
-    throw std::runtime_error(*error);
-  }
-}
-
-std::optional<service::StoredPreferences> TempHome::load_preferences() const {
-  const service::SavedState state(service::ResolvedPath{data_folder(), {}});
-  return service::load_stored_preferences(state);
 }
 
 std::vector<std::string> windows_titled(const std::string& title, bool visible_only) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "service/stored_preferences.hpp"
+#include "support/temp_home.hpp"
 
 namespace tallora::window_testing {
 
@@ -55,24 +56,7 @@ double time_scale();
 /// Polls `done` every 50 ms until it holds or `timeout` (stretched by time_scale) passes; whether it held.
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
-/// A fresh home folder for one test, removed afterwards.
-class TempHome {
-public:
-  TempHome();
-  TempHome(const TempHome&) = delete;
-  TempHome& operator=(const TempHome&) = delete;
-  ~TempHome();
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path data_folder() const { return path_ / ".local/share/com.tallora.app"; }
-  Environment environment() const { return {{"HOME", path_.string()}}; }
-
-  void save_preferences(const service::StoredPreferences& preferences) const;
-  std::optional<service::StoredPreferences> load_preferences() const;
-
-private:
-  std::filesystem::path path_;
-};
+using tallora::testing::TempHome;
 
 /// X11 window ids of the windows whose title is exactly `title` (visible ones only by default).
 std::vector<std::string> windows_titled(const std::string& title, bool visible_only = true);

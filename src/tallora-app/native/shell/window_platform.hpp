@@ -1,6 +1,6 @@
 // The window operations the desktop logic asks of the platform: windows by label, the
 // activation policy, events to pages and the main loop. The GTK desktop implements them; the
-// headless host and the tests use recording stand-ins.
+// headless host and the tests use an in-memory stand-in.
 #pragma once
 
 #include <cstdint>

@@ -19,7 +19,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "temp_home.hpp"
 
 extern char** environ;
 
