@@ -1,29 +1,33 @@
-// tallora-host: the real dispatcher behind the permission check, spoken to in JSON lines.
+// tallora-host: the product's command host (permission check, dispatcher, evaluation workers,
+// save queue) over the in-memory desktop, spoken to in JSON lines.
 //
 //   in:  {"id": 7, "window": "main", "cmd": "evaluate_expression", "args": {...}, "origin": "..."}
+//        {"id": 8, "host": "hold_saves"}   {"id": 9, "host": "release_saves"}
 //   out: {"id":7,"ok":true,"value":...} or {"id":7,"ok":false,"error":...}
 //        {"event":"preferences-changed","window":"*","payload":...}
 //        {"effect":"show","window":"main"}
 //
-// The desktop is the in-memory stand-in; its effects and the events to pages are lines of their
-// own, written before the answer of the command that caused them. Evaluation answers may come out
-// of order. At the end of the input the host waits for every answer, then exits with 0. The data
-// folder and the launcher folders are under HOME; HOME/usr/local/bin stands for /usr/local/bin.
+// Effects and events to pages are lines of their own, written before the answer of the command
+// that caused them. Evaluation answers come from the workers and workspace answers from the save
+// queue, so either may come after later answers. While the saves are held, as a slow disk would
+// hold them, the save queue starts nothing. At the end of the input the host releases the saves,
+// waits for every answer and exits with 0. The data folder and the launcher folders are under
+// HOME; HOME/usr/local/bin stands for /usr/local/bin.
 #include <filesystem>
+#include <future>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "context/app_context.hpp"
 #include "context/content_security_policy.hpp"
-#include "service/app_state.hpp"
 #include "service/data_folder.hpp"
 #include "service/json_writer.hpp"
 #include "service/saved_state.hpp"
-#include "service/worker_pool.hpp"
-#include "shell/bridge.hpp"
+#include "shell/command_host.hpp"
 #include "shell/command_table.hpp"
 #include "shell/stored_preferences_port.hpp"
 #include "support/in_memory_desktop.hpp"
@@ -55,6 +59,39 @@ std::string host_error(const nlohmann::json& id, const std::string& reason) {
   return answer_line(id, shell::CommandResult::failure_message("host: " + std::string(reason)));
 }
 
+/// Holds the save queue with a task of its own until released: the saves and loads behind it
+/// wait side by side, as behind a slow disk.
+class SaveHold {
+public:
+  explicit SaveHold(service::SaveQueue& saves) : saves_(saves) {}
+  ~SaveHold() { release(); }
+  SaveHold(const SaveHold&) = delete;
+  SaveHold& operator=(const SaveHold&) = delete;
+
+  /// False when the saves are held already.
+  bool hold() {
+    if (gate_) return false;
+    gate_.emplace();
+    saves_.post(
+        "host: held", [opened = gate_->get_future().share()] {
+          opened.wait();
+          return shell::CommandResult::null();
+        },
+        [](const shell::CommandResult&) {});
+    return true;
+  }
+  bool held() const { return gate_.has_value(); }
+  void release() {
+    if (!gate_) return;
+    gate_->set_value();
+    gate_.reset();
+  }
+
+private:
+  service::SaveQueue& saves_;
+  std::optional<std::promise<void>> gate_;
+};
+
 }  // namespace
 
 int main() {
@@ -76,18 +113,15 @@ int main() {
                                     .product_registrar = true,
                                     .sink = [&out](const std::string& line) { out.write(line); }});
   desktop.start();
-  service::AppState state;
-  service::WorkerPool pool(4);
-  shell::WorkerPoolRunner workers(pool);
-  shell::Services services{app, desktop.app, workers, state, saved};
+  shell::CommandHostOptions options;
   // Launchers never leave HOME: its "usr/local/bin" stands for the system folder.
-  services.launcher_places = [] {
+  options.launcher_places = [] {
     shell::LauncherPlaces places = shell::LauncherPlaces::of_process();
     places.system_folder = places.home ? *places.home / "usr/local/bin" : std::filesystem::path();
     return places;
   };
-  shell::Dispatcher dispatcher(services);
-  shell::Bridge bridge(app.permissions, dispatcher);
+  shell::CommandHost host(app, saved, desktop.app, std::move(options));
+  SaveHold hold(host.saves());
 
   std::string line;
   while (std::getline(std::cin, line)) {
@@ -104,6 +138,23 @@ int main() {
       continue;
     }
     const nlohmann::json id = found_id != request.end() ? *found_id : nlohmann::json();
+    if (const auto directive = request.find("host"); directive != request.end()) {
+      if (*directive == "hold_saves") {
+        out.write(hold.hold() ? answer_line(id, shell::CommandResult::null())
+                              : host_error(id, "the saves are held already"));
+      } else if (*directive == "release_saves") {
+        // Answered before the held saves go on, so that their answers follow it.
+        if (hold.held()) {
+          out.write(answer_line(id, shell::CommandResult::null()));
+          hold.release();
+        } else {
+          out.write(host_error(id, "the saves are not held"));
+        }
+      } else {
+        out.write(host_error(id, "\"host\" is \"hold_saves\" or \"release_saves\""));
+      }
+      continue;
+    }
     const auto window = request.find("window");
     const auto cmd = request.find("cmd");
     const auto origin = request.find("origin");
@@ -116,9 +167,10 @@ int main() {
                          origin == request.end() ? std::string(context::APP_ORIGIN) : origin->get<std::string>()};
     const auto found_args = request.find("args");
     const nlohmann::json args = found_args != request.end() ? std::move(*found_args) : nlohmann::json::object();
-    bridge.handle(cmd->get<std::string>(), args, caller,
-                  shell::Responder([&out, id](shell::CommandResult answer) { out.write(answer_line(id, answer)); }));
+    host.handle(cmd->get<std::string>(), args, caller,
+                shell::Responder([&out, id](shell::CommandResult answer) { out.write(answer_line(id, answer)); }));
   }
-  pool.wait_idle();
+  hold.release();
+  host.wait_idle();
   return 0;
 }

@@ -106,7 +106,7 @@ constexpr CommandSpec FAILING[] = {
 
 TEST(Dispatcher, EveryCommandIsAnsweredOnceWhateverItsHandlerThrows) {
   ShellFixture shell;
-  Dispatcher dispatcher(shell.services, FAILING);
+  Dispatcher dispatcher(shell.host.services(), FAILING);
   const std::string out_of_memory =
       "\"Tallora ran out of memory. Close other programs or shorten the input, then try again.\"";
   const std::map<std::string, std::string> expected = {
@@ -139,7 +139,7 @@ public:
 TEST(Dispatcher, AWorkerTaskThatCannotBeQueuedIsAnsweredAtOnce) {
   ShellFixture shell;
   RefusingRunner refusing;
-  Services services{shell.context, shell.desktop.app, refusing, shell.state, shell.saved};
+  Services services{shell.context, shell.desktop.app, refusing, shell.host.services().state, shell.saved};
   Dispatcher dispatcher(services);
   std::vector<std::string> answers;
   EXPECT_TRUE(dispatcher.invoke_handler("evaluate_expression", testing::evaluate_expression_args(), "main",

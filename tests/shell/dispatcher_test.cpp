@@ -31,7 +31,7 @@ TEST(Dispatcher, UnknownNamesAreNotHandled) {
   ShellFixture shell;
   for (const char* name : {"Platform_Capabilities", "platform_capabilities ", "", "quit", "plugin:app|Version"}) {
     bool answered = false;
-    EXPECT_FALSE(shell.dispatcher.invoke_handler(name, json::object(), "main",
+    EXPECT_FALSE(shell.host.dispatcher().invoke_handler(name, json::object(), "main",
                                                  shell::Responder([&](shell::CommandResult) { answered = true; })))
         << name;
     EXPECT_FALSE(answered);
@@ -43,7 +43,7 @@ TEST(Dispatcher, GrantedNameThatNothingHandlesIsNotFound) {
   ShellFixture shell;
   const context::PermissionTable permissions(
       [](std::string_view name) -> std::uint8_t { return name == "made_up" ? context::MAIN : context::NO_WINDOW; });
-  shell::Bridge bridge(permissions, shell.dispatcher);
+  shell::Bridge bridge(permissions, shell.host.dispatcher());
   std::optional<shell::CommandResult> answer;
   bridge.handle("made_up", json::object(), {"main", "tallora://localhost"},
                 shell::Responder([&](shell::CommandResult a) { answer = a; }));
@@ -170,7 +170,7 @@ TEST(Dispatcher, SetWindowBackgroundNeedsAWebViewWindow) {
   shell::Responder respond([](shell::CommandResult answer) {
     EXPECT_EQ(answer_text(answer), "error \"current webview is not a WebviewWindow\"");
   });
-  EXPECT_TRUE(shell.dispatcher.invoke_handler("set_window_background", {{"color", "#000000"}}, "devtools", respond));
+  EXPECT_TRUE(shell.host.dispatcher().invoke_handler("set_window_background", {{"color", "#000000"}}, "devtools", respond));
   EXPECT_TRUE(respond.answered());
   EXPECT_TRUE(shell.lines.empty());
 }
@@ -233,7 +233,7 @@ TEST(Dispatcher, EvaluationAnswersComeFromTheWorkersInAnyOrder) {
   const json args = tallora::testing::evaluate_expression_args();
   std::vector<int> order;
   for (int id : {1, 2}) {
-    shell.bridge.handle("evaluate_expression", args, {"main", "tallora://localhost"},
+    shell.host.handle("evaluate_expression", args, {"main", "tallora://localhost"},
                         shell::Responder([&order, id](shell::CommandResult) { order.push_back(id); }));
   }
   EXPECT_TRUE(order.empty()) << "nothing is answered on the delivering thread";
@@ -341,12 +341,12 @@ TEST(Dispatcher, WorkspaceSavesLeaveTheDeliveringThreadAndALoadReadsTheLastOne) 
   // The queue is held in a task of its own, as a slow disk would hold it.
   std::promise<void> opened;
   const std::shared_future<void> gate = opened.get_future().share();
-  shell.saves.post("held", [gate] { gate.wait(); return shell::CommandResult::null(); }, [](shell::CommandResult) {});
+  shell.host.saves().post("held", [gate] { gate.wait(); return shell::CommandResult::null(); }, [](shell::CommandResult) {});
 
   std::vector<std::string> answers;
   std::mutex answers_mutex;
   const auto call = [&](const std::string& window, const std::string& name, const json& args, std::string caller) {
-    shell.bridge.handle(name, args, {window, "tallora://localhost"},
+    shell.host.handle(name, args, {window, "tallora://localhost"},
                         shell::Responder([&answers, &answers_mutex, caller](shell::CommandResult answer) {
                           const std::lock_guard lock(answers_mutex);
                           answers.push_back(caller + " " + answer_text(answer));
@@ -361,7 +361,7 @@ TEST(Dispatcher, WorkspaceSavesLeaveTheDeliveringThreadAndALoadReadsTheLastOne) 
     EXPECT_TRUE(answers.empty()) << "nothing waits for the disk on the delivering thread";
   }
   opened.set_value();
-  shell.saves.wait_idle();
+  shell.host.saves().wait_idle();
 
   ASSERT_EQ(answers.size(), 4u);
   EXPECT_EQ(answers[0], "a = 1 ok null");

@@ -494,4 +494,70 @@ TEST(Host, WorkspaceRoundTripsThroughItsFile) {
   EXPECT_EQ(host.finish(), 0);
 }
 
+json workspace_with_document(const std::string& document, int version = 2) {
+  json workspace = workspace_record();
+  workspace["version"] = version;
+  workspace["document"] = document;
+  return workspace;
+}
+
+std::string document_in(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return json::parse(in).at("document").get<std::string>();
+}
+
+TEST(Host, WorkspaceCommandsRunOnTheProductsSaveQueue) {
+  TempHome home;
+  HostProcess host(home.path());
+  ASSERT_EQ(host.call("main", "save_workspace", {{"workspace", workspace_with_document("a = 0")}}).value(), nullptr);
+
+  host.send_line(R"({"id": "hold", "host": "hold_saves"})");
+  EXPECT_EQ(host.read_answer("hold").value(), nullptr);
+  // Three saves and a load wait side by side behind the held disk; the middle save would be
+  // refused if it ran.
+  host.send(101, "main", "save_workspace", {{"workspace", workspace_with_document("a = 1")}});
+  host.send(102, "settings", "save_workspace", {{"workspace", workspace_with_document("a = 12", 3)}});
+  host.send(103, "main", "save_workspace", {{"workspace", workspace_with_document("a = 123")}});
+  host.send(104, "widget", "load_workspace", json::object());
+  EXPECT_EQ(host.call("settings", "plugin:app|version").value(), "2.3.0") << "the delivering thread waits for no disk";
+  EXPECT_EQ(document_in(home.data_folder() / "workspace.json"), "a = 0");
+
+  host.send_line(R"({"id": "release", "host": "release_saves"})");
+  std::vector<json> answers;
+  while (answers.size() < 5) {
+    const auto line = host.read_line();
+    ASSERT_TRUE(line) << "answers so far: " << json(answers).dump();
+    answers.push_back(json::parse(*line));
+  }
+  EXPECT_EQ(answers[0], (json{{"id", "release"}, {"ok", true}, {"value", nullptr}}));
+  // A run of saves costs one write, of the newest; its answer is every older save's answer.
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_EQ(answers[n], (json{{"id", 100 + n}, {"ok", true}, {"value", nullptr}})) << answers[n].dump();
+  }
+  EXPECT_EQ(answers[4]["id"], 104);
+  EXPECT_EQ(answers[4]["value"], workspace_with_document("a = 123"));
+  EXPECT_EQ(document_in(home.data_folder() / "workspace.json"), "a = 123");
+  EXPECT_EQ(document_in(home.data_folder() / "workspace.json.bak"), "a = 0") << "the older saves never wrote";
+  EXPECT_EQ(host.finish(), 0);
+}
+
+TEST(Host, TheSaveHoldIsOneAndTheEndOfInputReleasesIt) {
+  TempHome home;
+  HostProcess host(home.path());
+  host.send_line(R"({"id": 1, "host": "release_saves"})");
+  EXPECT_EQ(host.read_answer(1).error(), "host: the saves are not held");
+  host.send_line(R"({"id": 2, "host": "hold_saves"})");
+  EXPECT_TRUE(host.read_answer(2).ok());
+  host.send_line(R"({"id": 3, "host": "hold_saves"})");
+  EXPECT_EQ(host.read_answer(3).error(), "host: the saves are held already");
+  host.send_line(R"({"id": 4, "host": "hold"})");
+  EXPECT_EQ(host.read_answer(4).error(), "host: \"host\" is \"hold_saves\" or \"release_saves\"");
+
+  host.send(5, "main", "save_workspace", {{"workspace", workspace_record()}});
+  std::vector<std::string> rest;
+  EXPECT_EQ(host.finish(&rest), 0);
+  EXPECT_EQ(rest, std::vector<std::string>{R"({"id":5,"ok":true,"value":null})"});
+  EXPECT_TRUE(std::filesystem::is_regular_file(home.data_folder() / "workspace.json"));
+}
+
 }  // namespace

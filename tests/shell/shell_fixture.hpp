@@ -1,5 +1,5 @@
-// The shell wired in-process with the desktop logic over the in-memory desktop, started as the
-// product starts; worker tasks run when the test says so.
+// The product's command host in-process, over the in-memory desktop started as the product
+// starts; worker tasks run when the test says so.
 #pragma once
 
 #include <deque>
@@ -12,9 +12,8 @@
 
 #include "context/app_context.hpp"
 #include "context/content_security_policy.hpp"
-#include "service/app_state.hpp"
 #include "service/saved_state.hpp"
-#include "shell/bridge.hpp"
+#include "shell/command_host.hpp"
 #include "shell/command_table.hpp"
 #include "shell/stored_preferences_port.hpp"
 #include "support/in_memory_desktop.hpp"
@@ -47,6 +46,13 @@ inline std::optional<shell::IconImage> icon_of(const context::AppContext& contex
   return shell::IconImage{image.width, image.height, {image.rgba.begin(), image.rgba.end()}};
 }
 
+inline shell::CommandHostOptions running_on(shell::TaskRunner& workers) {
+  shell::CommandHostOptions options;
+  options.workers = &workers;
+  return options;
+}
+
+/// The product's command host over the in-memory desktop, in a temporary home.
 class ShellFixture {
 public:
   ShellFixture()
@@ -57,10 +63,7 @@ public:
                  .preferences = &preferences,
                  .product_registrar = true,
                  .sink = [this](const std::string& line) { lines.push_back(nlohmann::json::parse(line)); }}),
-        services{context, desktop.app, workers, state, saved},
-        dispatcher(services),
-        bridge(context.permissions, dispatcher) {
-    services.saves = &saves;
+        host(context, saved, desktop.app, running_on(workers)) {
     desktop.start();
   }
 
@@ -69,10 +72,10 @@ public:
   std::optional<shell::CommandResult> call(const std::string& window, const std::string& name,
                                            nlohmann::json args = nlohmann::json::object()) {
     std::optional<shell::CommandResult> answer;
-    bridge.handle(name, args, shell::Caller{window, std::string(context::APP_ORIGIN)},
-                  shell::Responder([&answer](shell::CommandResult a) { answer = std::move(a); }));
+    host.handle(name, args, shell::Caller{window, std::string(context::APP_ORIGIN)},
+                shell::Responder([&answer](shell::CommandResult a) { answer = std::move(a); }));
     workers.run_all();
-    saves.wait_idle();
+    host.wait_idle();
     return answer;
   }
 
@@ -91,12 +94,8 @@ public:
   shell::StoredPreferencesPort preferences;
   InMemoryDesktop desktop;
   HeldTasks workers;
-  service::AppState state;
-  shell::Services services;
-  shell::Dispatcher dispatcher;
-  shell::Bridge bridge;
   /// Last, so that it finishes its saves before what they use goes.
-  service::SaveQueue saves;
+  shell::CommandHost host;
 };
 
 }  // namespace tallora::testing

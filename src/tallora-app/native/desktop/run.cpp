@@ -8,23 +8,17 @@
 #include "context/app_context.hpp"
 #include "context/embedded_assets.hpp"
 #include "desktop/application.hpp"
-#include "service/app_state.hpp"
 #include "service/data_folder.hpp"
 #include "service/program_path.hpp"
-#include "service/save_queue.hpp"
 #include "service/saved_state.hpp"
-#include "service/worker_pool.hpp"
-#include "shell/bridge.hpp"
+#include "shell/command_host.hpp"
 #include "shell/command_table.hpp"
 #include "shell/page_policy.hpp"
 #include "shell/stored_preferences_port.hpp"
-#include "shell/task_runner.hpp"
 
 namespace tallora::desktop {
 
 namespace {
-
-constexpr unsigned evaluation_threads = 4;
 
 WindowLook look_of(const context::WindowSpec& row) {
   WindowLook look;
@@ -55,40 +49,35 @@ ServedFile serve(std::string_view path) {
   return {context::decompress(asset), std::string(asset.content_type)};
 }
 
-/// The pages' commands over the desktop logic: the dispatcher, its workers and the state the
-/// commands share.
+shell::CommandHostOptions command_options(const RunOptions& options) {
+  shell::CommandHostOptions command;
+  if (options.launcher_system_folder) {
+    command.launcher_places = [folder = *options.launcher_system_folder] {
+      shell::LauncherPlaces places = shell::LauncherPlaces::of_process();
+      places.system_folder = folder;
+      return places;
+    };
+  }
+  return command;
+}
+
+/// The pages' commands over the desktop logic: the product's command host. Its end waits for
+/// the saves the pages asked for.
 class ShellCommandLayer final : public CommandLayer {
 public:
   ShellCommandLayer(const context::AppContext& app, const service::SavedState& saved, shell::DesktopApp& desktop,
-                    std::optional<std::filesystem::path> launcher_system_folder)
-      : services_{app, desktop, workers_, state_, saved}, dispatcher_(services_), bridge_(app.permissions, dispatcher_) {
-    services_.saves = &saves_;
-    if (launcher_system_folder) {
-      services_.launcher_places = [folder = *launcher_system_folder] {
-        shell::LauncherPlaces places = shell::LauncherPlaces::of_process();
-        places.system_folder = folder;
-        return places;
-      };
-    }
-  }
+                    const RunOptions& options)
+      : host_(app, saved, desktop, command_options(options)) {}
 
   void handle(PageCall call, PageReply reply) override {
-    bridge_.handle(call.name, std::string_view(call.args_json), shell::Caller{call.window, call.origin},
-                   shell::Responder([reply = std::move(reply)](service::CommandResult answer) {
-                     reply(answer.ok(), answer.json());
-                   }));
+    host_.handle(call.name, std::string_view(call.args_json), shell::Caller{call.window, call.origin},
+                 shell::Responder([reply = std::move(reply)](service::CommandResult answer) {
+                   reply(answer.ok(), answer.json());
+                 }));
   }
 
 private:
-  // The pool and the save queue are destroyed before the services and the state: they finish the
-  // tasks that use them. A quit therefore waits for the saves the pages asked for.
-  service::AppState state_;
-  shell::Services services_;  // refers to workers_ and saves_, made below before any command arrives
-  service::WorkerPool pool_{evaluation_threads};
-  service::SaveQueue saves_;
-  shell::WorkerPoolRunner workers_{pool_};
-  shell::Dispatcher dispatcher_;
-  shell::Bridge bridge_;
+  shell::CommandHost host_;
 };
 
 }  // namespace
@@ -121,7 +110,7 @@ int run(int argc, char** argv, const RunOptions& options) {
   config.marks = options.marks;
 
   return run_application(argc, argv, std::move(config), preferences, [&](shell::DesktopApp& desktop) {
-    return std::make_unique<ShellCommandLayer>(app_context, saved_state, desktop, options.launcher_system_folder);
+    return std::make_unique<ShellCommandLayer>(app_context, saved_state, desktop, options);
   });
 }
 
