@@ -9,12 +9,13 @@ RGBA bytes, rows top to bottom, behind `tallora::context::default_window_icon()`
 """
 
 import argparse
+import io
 import pathlib
-import struct
 import subprocess
 import sys
 import tempfile
-import zlib
+
+from PIL import Image, UnidentifiedImageError
 
 ICO_SIZES = (16, 24, 32, 48, 64)
 WINDOW_ICON_SIZE = 32
@@ -24,7 +25,8 @@ class BuildError(Exception):
     pass
 
 
-def render_png(svg, size, scratch):
+def render(svg, size, scratch):
+    """The mark rendered by librsvg at `size` pixels: the PNG file's bytes and its image."""
     out = scratch / f"mark-{size}.png"
     try:
         subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", str(out), str(svg)],
@@ -33,79 +35,23 @@ def render_png(svg, size, scratch):
         raise BuildError("rsvg-convert is missing (Debian package librsvg2-bin)") from error
     except subprocess.CalledProcessError as error:
         raise BuildError(f"rsvg-convert failed: {error.stderr.decode(errors='replace').strip()}") from error
-    return out.read_bytes()
-
-
-def png_chunks(data):
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise BuildError("not a PNG file")
-    pos = 8
-    while pos < len(data):
-        (length,) = struct.unpack(">I", data[pos:pos + 4])
-        kind = data[pos + 4:pos + 8]
-        yield kind, data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-
-
-def paeth(a, b, c):
-    p = a + b - c
-    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-    if pa <= pb and pa <= pc:
-        return a
-    return b if pb <= pc else c
-
-
-def decode_rgba(png):
-    """Straight RGBA pixels of an 8-bit, non-interlaced RGBA PNG."""
-    header = None
-    compressed = bytearray()
-    for kind, body in png_chunks(png):
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            compressed += body
-    if header is None:
-        raise BuildError("PNG without a header")
-    width, height, depth, colour, _, _, interlace = header
-    if (depth, colour, interlace) != (8, 6, 0):
-        raise BuildError(f"unexpected PNG format: depth {depth}, colour type {colour}, interlace {interlace}")
-    raw = zlib.decompress(bytes(compressed))
-    stride = width * 4
-    pixels = bytearray()
-    previous = bytearray(stride)
-    pos = 0
-    for _ in range(height):
-        kind = raw[pos]
-        line = bytearray(raw[pos + 1:pos + 1 + stride])
-        pos += 1 + stride
-        for i in range(stride):
-            left = line[i - 4] if i >= 4 else 0
-            up = previous[i]
-            up_left = previous[i - 4] if i >= 4 else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + up) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + ((left + up) >> 1)) & 0xFF
-            elif kind == 4:
-                line[i] = (line[i] + paeth(left, up, up_left)) & 0xFF
-            elif kind != 0:
-                raise BuildError(f"unknown PNG filter {kind}")
-        pixels += line
-        previous = line
-    return width, height, bytes(pixels)
+    png = out.read_bytes()
+    image = Image.open(io.BytesIO(png))
+    image.load()
+    if image.mode != "RGBA" or image.size != (size, size):
+        width, height = image.size
+        raise BuildError(f"rsvg-convert drew a {image.mode} image of {width}x{height}, not RGBA {size}x{size}")
+    return png, image
 
 
 def ico(images):
-    """An icon file whose entries are PNG images, smallest first."""
-    header = struct.pack("<HHH", 0, 1, len(images))
-    offset = len(header) + 16 * len(images)
-    entries = b""
-    for size, png in images:
-        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(png), offset)
-        offset += len(png)
-    return header + entries + b"".join(png for _, png in images)
+    """An icon file whose entries are PNG images, smallest first; each size is librsvg's own
+    rendering, never a scaled copy of another."""
+    largest = max(images, key=lambda image: image.size)
+    out = io.BytesIO()
+    largest.save(out, format="ICO", sizes=[image.size for image in images],
+                 append_images=[image for image in images if image is not largest])
+    return out.getvalue()
 
 
 def window_icon_source(rgba):
@@ -136,15 +82,13 @@ def build(svg, out_dir, icon_cpp):
     icon_cpp.parent.mkdir(parents=True, exist_ok=True)
     with tempfile.TemporaryDirectory() as scratch_name:
         scratch = pathlib.Path(scratch_name)
-        pngs = {size: render_png(svg, size, scratch) for size in (*ICO_SIZES, 512, 1254)}
-    (out_dir / "favicon.ico").write_bytes(ico([(size, pngs[size]) for size in ICO_SIZES]))
-    (out_dir / "favicon.png").write_bytes(pngs[64])
-    (out_dir / "logo-512.png").write_bytes(pngs[512])
-    (out_dir / "logo.png").write_bytes(pngs[1254])
-    width, height, rgba = decode_rgba(pngs[WINDOW_ICON_SIZE])
-    if (width, height) != (WINDOW_ICON_SIZE, WINDOW_ICON_SIZE):
-        raise BuildError(f"window icon rendered at {width}x{height}")
-    icon_cpp.write_text(window_icon_source(rgba), encoding="utf-8")
+        renders = {size: render(svg, size, scratch) for size in (*ICO_SIZES, 512, 1254)}
+    (out_dir / "favicon.ico").write_bytes(ico([renders[size][1] for size in ICO_SIZES]))
+    (out_dir / "favicon.png").write_bytes(renders[64][0])
+    (out_dir / "logo-512.png").write_bytes(renders[512][0])
+    (out_dir / "logo.png").write_bytes(renders[1254][0])
+    # PNG keeps straight alpha, as the window icon wants it.
+    icon_cpp.write_text(window_icon_source(renders[WINDOW_ICON_SIZE][1].tobytes()), encoding="utf-8")
 
 
 def main():
@@ -155,7 +99,7 @@ def main():
     args = parser.parse_args()
     try:
         build(args.mark_svg, args.out_dir, args.window_icon_cpp)
-    except (BuildError, OSError, zlib.error) as error:
+    except (BuildError, OSError, UnidentifiedImageError) as error:
         print(f"build-icons: {error}", file=sys.stderr)
         return 1
     return 0

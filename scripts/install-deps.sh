@@ -20,7 +20,7 @@ core_packages=(
 
 # The front end's build: fonts, icons, key-click clips, Brotli table (Node 20 and npm come with the machine).
 asset_packages=(
-  libbrotli-dev libglib2.0-dev python3-fonttools python3-brotli librsvg2-bin
+  libbrotli-dev libglib2.0-dev python3-fonttools python3-brotli python3-pil librsvg2-bin
   fonts-inter-variable fonts-dseg sox
 )
 
