@@ -21,21 +21,21 @@ and the session bus.
           calls are timed in batches and a batch's time is divided by its size.
 """
 import argparse
+import contextlib
 import ctypes
 import json
 import os
 import select
 import shutil
 import signal
-import socket
 import statistics
 import sys
 import tempfile
 import subprocess
 import time
-import urllib.request
 
 import desktop_home
+from webdriver import WebDriver, WebDriverError, free_port
 
 MAIN_TITLE = b"Tallora"
 
@@ -257,51 +257,20 @@ def launch_once(argv, home, title, watch, settle, prepare=None, log=None, env=No
 
 # ---- WebDriver ----------------------------------------------------------------------------------
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class WebDriver:
-    def __init__(self, port):
-        self.base = f"http://127.0.0.1:{port}"
-        self.session = None
-
-    def call(self, method, path, body=None, timeout=120):
-        data = None if body is None else json.dumps(body).encode()
-        request = urllib.request.Request(self.base + path, data=data, method=method,
-                                         headers={"Content-Type": "application/json"})
-        try:
-            with urllib.request.urlopen(request, timeout=timeout) as response:
-                return json.load(response)["value"]
-        except urllib.error.HTTPError as error:
-            raise MeasureError(f"WebDriver {method} {path}: {error.read().decode(errors='replace')}")
-
-    def wait_ready(self, seconds=10):
-        """Waits for the driver to answer its status."""
-        deadline = time.monotonic() + seconds
-        while True:
-            try:
-                self.call("GET", "/status", timeout=1)
-                return
-            except (OSError, MeasureError):
-                if time.monotonic() > deadline:
-                    raise MeasureError("WebKitWebDriver did not start")
-                time.sleep(0.05)
-
-    def open_session(self, automation_host, script_timeout_ms):
-        """Asks for a session that starts `automation_host` (the request returns once its page loads)."""
-        capabilities = {"capabilities": {"alwaysMatch": {
-            "browserName": "tallora", "webkitgtk:browserOptions": {"binary": automation_host, "args": []}}}}
-        self.session = self.call("POST", "/session", capabilities)["sessionId"]
-        self.call("POST", f"/session/{self.session}/timeouts", {"script": script_timeout_ms})
-
-    def execute_async(self, script, args):
-        return self.call("POST", f"/session/{self.session}/execute/async", {"script": script, "args": args})
-
-    def execute(self, script, args=()):
-        return self.call("POST", f"/session/{self.session}/execute/sync", {"script": script, "args": list(args)})
+@contextlib.contextmanager
+def webdriver_in(home):
+    """A WebKitWebDriver started with HOME at `home` and ready; on leaving, its session ends and
+    the driver stops."""
+    port = free_port()
+    driver = spawn(["/usr/bin/WebKitWebDriver", f"--port={port}"], home)
+    web = WebDriver(port)
+    try:
+        web.wait_ready()
+        yield web
+    finally:
+        web.close_session(quietly=True)
+        stop_tree(descendants(driver))
+        wait_child(driver)
 
 
 BATCHES_SCRIPT = """
@@ -335,46 +304,35 @@ EVALUATE_ARGS = {
 def bridge(automation_host, watch, batches, size):
     """Per-call milliseconds of each batch for both commands, and the page's own start-up times."""
     home = tempfile.mkdtemp(prefix="tallora-bench-")
-    port = free_port()
-    driver = spawn(["/usr/bin/WebKitWebDriver", f"--port={port}"], home)
-    web = WebDriver(port)
     try:
-        web.wait_ready()
-        watch.mapped(0)
-        requested_wall, requested = time.time(), time.monotonic()
-        web.open_session(automation_host, 600000)
-        # The page's load events, in ms after the session was asked for (both clocks are wall time).
-        # When the main page had run its scripts, in ms after the session was asked for (wall clocks).
-        page = None
-        while not page and time.monotonic() < requested + 15:
-            page = web.execute("const t = performance.timing; return location.protocol === 'tallora:' && "
-                               "t.domContentLoadedEventEnd > 0 && "
-                               "{origin: performance.timeOrigin, dom: t.domContentLoadedEventEnd - t.navigationStart}")
-        if not page:
-            raise MeasureError("the main page did not load within 15 s")
-        page_times = {"dom": page["origin"] + page["dom"] - requested_wall * 1000}
-        shown = None
-        while shown is None and time.monotonic() < requested + 15:
-            if MAIN_TITLE in watch.mapped(0.02):
-                shown = (time.monotonic() - requested) * 1000
-        page_times["shown"] = shown
-        results = {}
-        for command, args in (("platform_capabilities", {}), ("evaluate_expression", EVALUATE_ARGS)):
-            answer = web.execute_async(BATCHES_SCRIPT, [command, args, batches, size])
-            if not isinstance(answer, list):
-                raise MeasureError(f"{command} through the bridge failed: {answer}")
-            results[command] = answer
-        web.call("DELETE", f"/session/{web.session}")
-        web.session = None
-        return results, page_times
+        with webdriver_in(home) as web:
+            watch.mapped(0)
+            requested_wall, requested = time.time(), time.monotonic()
+            web.open_session(automation_host, 600000)
+            # The page's load events, in ms after the session was asked for (both clocks are wall time).
+            # When the main page had run its scripts, in ms after the session was asked for (wall clocks).
+            page = None
+            while not page and time.monotonic() < requested + 15:
+                page = web.execute("const t = performance.timing; return location.protocol === 'tallora:' && "
+                                   "t.domContentLoadedEventEnd > 0 && {origin: performance.timeOrigin, "
+                                   "dom: t.domContentLoadedEventEnd - t.navigationStart}")
+            if not page:
+                raise MeasureError("the main page did not load within 15 s")
+            page_times = {"dom": page["origin"] + page["dom"] - requested_wall * 1000}
+            shown = None
+            while shown is None and time.monotonic() < requested + 15:
+                if MAIN_TITLE in watch.mapped(0.02):
+                    shown = (time.monotonic() - requested) * 1000
+            page_times["shown"] = shown
+            results = {}
+            for command, args in (("platform_capabilities", {}), ("evaluate_expression", EVALUATE_ARGS)):
+                answer = web.execute_async(BATCHES_SCRIPT, [command, args, batches, size])
+                if not isinstance(answer, list):
+                    raise MeasureError(f"{command} through the bridge failed: {answer}")
+                results[command] = answer
+            web.close_session()
+            return results, page_times
     finally:
-        if web.session:
-            try:
-                web.call("DELETE", f"/session/{web.session}", timeout=5)
-            except (OSError, MeasureError):
-                pass
-        stop_tree(descendants(driver))
-        wait_child(driver)
         shutil.rmtree(home, ignore_errors=True)
 
 
@@ -651,6 +609,6 @@ def listdir(folder):
 if __name__ == "__main__":
     try:
         main()
-    except MeasureError as error:
+    except (MeasureError, WebDriverError) as error:
         print(f"desktop bench: {error}", file=sys.stderr)
         sys.exit(1)

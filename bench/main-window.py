@@ -27,8 +27,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (MAIN_TITLE, MapWatch, MeasureError, WebDriver, descendants, free_port,  # noqa: E402
-                     spawn, stop_tree, wait_child)
+from desktop import (MAIN_TITLE, MapWatch, MeasureError, descendants, spawn, stop_tree, wait_child,  # noqa: E402
+                     webdriver_in)
+from webdriver import WebDriverError  # noqa: E402
 
 PLAIN_TITLE = b"Plain WebKitGTK"
 DATA = ".local/share/com.tallora.app"
@@ -129,14 +130,6 @@ window.__equals = new Promise((resolve) => {
 });
 """
 
-def keys(web, text):
-    actions = []
-    for character in text:
-        actions += [{"type": "keyDown", "value": character}, {"type": "keyUp", "value": character}]
-    web.call("POST", f"/session/{web.session}/actions",
-             {"actions": [{"type": "key", "id": "keyboard", "actions": actions}]})
-
-
 def automation(automation_host, template, watch, launches, presses):
     """Per launch (ms to mapped, ms to the interactive mark, the page's own ms to it), then the
     per-press ms of "1/3" Enter."""
@@ -144,56 +137,43 @@ def automation(automation_host, template, watch, launches, presses):
     for launch in range(launches):
         home = tempfile.mkdtemp(prefix="tallora-bench-")
         shutil.copytree(template, home, dirs_exist_ok=True)
-        port = free_port()
-        driver = spawn(["/usr/bin/WebKitWebDriver", f"--port={port}"], home)
-        web = WebDriver(port)
         try:
-            web.wait_ready()
-            watch.mapped(0)
-            requested_wall, requested = time.time(), time.monotonic()
-            web.open_session(automation_host, 60000)
-            shown = None
-            while shown is None and time.monotonic() < requested + 15:
-                if MAIN_TITLE in watch.mapped(0.02):
-                    shown = ms_since(requested)
-            mark = None
-            while mark is None and time.monotonic() < requested + 15:
-                mark = web.call("POST", f"/session/{web.session}/execute/async",
-                                {"script": INTERACTIVE_SCRIPT, "args": []})
-                if mark is None:
-                    time.sleep(0.01)
-            if shown is None or mark is None:
-                raise MeasureError("the main page was not shown and interactive within 15 s")
-            interactive = mark["origin"] + mark["at"] - requested_wall * 1000
-            starts.append((shown, interactive, mark["at"]))
-            if launch == 0:
-                # Under Xvfb a page revealed from hidden draws no frames until something asks for
-                # one; a screenshot does, as a real display's first expose would.
-                web.call("GET", f"/session/{web.session}/screenshot")
-                for _ in range(presses):
-                    equals.append(press_equals(web))
-            web.call("DELETE", f"/session/{web.session}")
-            web.session = None
+            with webdriver_in(home) as web:
+                watch.mapped(0)
+                requested_wall, requested = time.time(), time.monotonic()
+                web.open_session(automation_host, 60000)
+                shown = None
+                while shown is None and time.monotonic() < requested + 15:
+                    if MAIN_TITLE in watch.mapped(0.02):
+                        shown = ms_since(requested)
+                mark = None
+                while mark is None and time.monotonic() < requested + 15:
+                    mark = web.execute_async(INTERACTIVE_SCRIPT)
+                    if mark is None:
+                        time.sleep(0.01)
+                if shown is None or mark is None:
+                    raise MeasureError("the main page was not shown and interactive within 15 s")
+                interactive = mark["origin"] + mark["at"] - requested_wall * 1000
+                starts.append((shown, interactive, mark["at"]))
+                if launch == 0:
+                    # Under Xvfb a page revealed from hidden draws no frames until something asks for
+                    # one; a screenshot does, as a real display's first expose would.
+                    web.screenshot()
+                    for _ in range(presses):
+                        equals.append(press_equals(web))
+                web.close_session()
         finally:
-            if web.session:
-                try:
-                    web.call("DELETE", f"/session/{web.session}", timeout=5)
-                except (OSError, MeasureError):
-                    pass
-            stop_tree(descendants(driver))
-            wait_child(driver)
             shutil.rmtree(home, ignore_errors=True)
     return starts, equals
 
 
 def press_equals(web):
     """One "1/3" Enter, timed inside the page: armed, the keys sent, then the time read."""
-    keys(web, "1/3")
+    web.keys("1/3")
     time.sleep(0.05)
     web.execute(ARM_EQUALS)
-    keys(web, "\ue007")
-    elapsed = web.call("POST", f"/session/{web.session}/execute/async",
-                       {"script": "window.__equals.then(arguments[arguments.length - 1])", "args": []})
+    web.keys("\ue007")
+    elapsed = web.execute_async("window.__equals.then(arguments[arguments.length - 1])")
     if not isinstance(elapsed, list):
         raise MeasureError(f"the result of 1/3 did not show: {elapsed}")
     return elapsed
@@ -246,6 +226,6 @@ def main():
 if __name__ == "__main__":
     try:
         main()
-    except MeasureError as error:
+    except (MeasureError, WebDriverError) as error:
         print(f"main-window bench: {error}", file=sys.stderr)
         sys.exit(1)
