@@ -6,7 +6,7 @@
 //   page-tests/on-display.sh node node_modules/vite-node/vite-node.mjs page-tests/line-keystroke-bench.ts [-- KEYSTROKES]
 import { cpus, loadavg } from 'node:os';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { currentTermsVersion } from '../src/terms';
+import { currentTermsVersion } from '../src/shared/terms';
 import { App } from './support/app';
 import { Home } from './support/home';
 import { LEDGER_DOCUMENT } from './support/ledger';

@@ -9,8 +9,8 @@
 // pointer:  keys pressed with the pointer (WebDriver clicks), 200 ms apart.
 // keyboard: digits typed into the expression field, sounded as text edits.
 import { parseArgs } from 'node:util';
-import type { TimingRecord } from '../src/sound-diagnostics';
-import { currentTermsVersion } from '../src/terms';
+import type { TimingRecord } from '../src/shared/sound/diagnostics';
+import { currentTermsVersion } from '../src/shared/terms';
 import { App } from './support/app';
 import { Home } from './support/home';
 

@@ -16,7 +16,7 @@
 import { execFile } from 'node:child_process';
 import { parseArgs } from 'node:util';
 import { promisify } from 'node:util';
-import { currentTermsVersion } from '../src/terms';
+import { currentTermsVersion } from '../src/shared/terms';
 import { App } from './support/app';
 import { windowsTitled } from './support/display';
 import { Home } from './support/home';

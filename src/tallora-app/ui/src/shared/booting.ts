@@ -1,0 +1,10 @@
+// The shared style sheet of every page, and the end of the booting guard.
+import '../styles/style.css';
+
+/**
+ * Lets transitions run again once the page's first layout is final: until then the
+ * root's data-booting keeps restored states from animating in from their defaults.
+ */
+export function endBooting(root: HTMLElement = document.documentElement): void {
+  root.removeAttribute('data-booting');
+}
