@@ -3,7 +3,8 @@
 import { focusExpressionEnd, previewExpression, setExpression } from './calculator/calculator';
 import { modeStatusText, nextTheme, tapeExpression } from '../shared/editing';
 import { hapticFeedback, type HapticKind } from '../shared/sound/feedback';
-import { describeError, showSettingsWindow } from '../shared/native/ipc';
+import { describeError } from '../shared/native/failures';
+import { showSettingsWindow } from '../shared/native/ipc';
 import { closeCompletion, evaluateDocumentNow, focusLineEnd, resetLineStatus } from './line-mode/line-mode';
 import { anyDialogOpen, historyDrawerOpen, setHistoryDrawer } from './panes';
 import { openInPageSettings, requestInPageSettingsCategory } from './in-page-settings';

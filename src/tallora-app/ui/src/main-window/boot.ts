@@ -1,8 +1,8 @@
 // The main window's second start-up stage: capabilities, events, the saved preferences and
 // workspace from the native side, then the reveal.
 import { insertAtLineCaret, evaluateDocumentNow } from './line-mode/line-mode';
+import { describeError } from '../shared/native/failures';
 import {
-  describeError,
   frontendReady,
   listenEvent,
   loadPreferences,

@@ -1,5 +1,5 @@
 // The shell's elements the main window's script works with, looked up once.
-import { requireElement } from '../shared/native/ipc';
+import { requireElement } from '../shared/dom';
 import type { Mode } from '../shared/preferences-model';
 
 export interface ShellElements {

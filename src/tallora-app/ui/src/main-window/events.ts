@@ -1,5 +1,6 @@
 // The native events aimed at the main window: tray toggles and preferences saved elsewhere.
-import { applyDockPolicy, fromStoredPreferences, setAutostart, syncTrayMenu } from '../shared/native/ipc';
+import { applyDockPolicy, setAutostart, syncTrayMenu } from '../shared/native/ipc';
+import { fromStoredPreferences } from '../shared/native/preferences-record';
 import type { UiPreferences } from '../shared/preferences-model';
 import { isResetPreferences, takeWorkspaceErasedElsewhere } from '../settings/reset';
 import { applyPreferences, notifyState, setPreferences, state } from '../shared/store';

@@ -1,6 +1,7 @@
 // The History tape as the main window shows it: the list, recall of an entry, and clearing
 // it after a confirmation.
-import { escapeHtml, type TapeEntry } from '../shared/native/ipc';
+import { escapeHtml } from '../shared/dom';
+import type { TapeEntry } from '../shared/native/records';
 import { persistWorkspace, state, updateState } from '../shared/store';
 
 const EMPTY_TEXT = 'Your calculations stay on this device.';

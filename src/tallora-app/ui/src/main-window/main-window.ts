@@ -31,7 +31,7 @@ import { installScrollFades } from './scroll-fades';
 import { shellMarkup } from './markup';
 import { installSoundHooks } from '../shared/sound/sound';
 import { currentCapabilities } from '../shared/platform';
-import { requireElement } from '../shared/native/ipc';
+import { requireElement } from '../shared/dom';
 import { setPreferences, state, subscribeState, updateState } from '../shared/store';
 import { clearKeyPressed, installKeyGestures, markKeyPressed, type KeyGestures } from './swipe';
 import { trackModifierKeys } from './modifier-keys';

@@ -2,7 +2,7 @@
 // History drawer of narrower windows, the calculation-information panel and the More sheet.
 import { BUILD_ID } from '../shared/build-id';
 import { isBackdropClick } from './history';
-import { escapeHtml } from '../shared/native/ipc';
+import { escapeHtml } from '../shared/dom';
 import { infoRows } from './info';
 import { shellElements } from './elements';
 import { notify } from '../shared/notice';

@@ -1,5 +1,6 @@
 // The About card: the version and its copy button, and the credits behind their toggle.
-import { appVersion, copyText } from '../shared/native/ipc';
+import { copyText } from '../shared/dom';
+import { appVersion } from '../shared/native/ipc';
 import { showSettingsMessage } from './view-state';
 
 const COPIED_MS = 1500;

@@ -1,6 +1,6 @@
 // The settings view's markup: header, sidebar, one panel per category, and footer.
 import { constantsLibraryMarkup } from './constants-browser/markup';
-import { escapeHtml } from '../shared/native/ipc';
+import { escapeHtml } from '../shared/dom';
 import { iconMarkup } from '../shared/icons';
 import { shortcutHelpRows } from '../shared/keypad';
 import {

@@ -1,5 +1,5 @@
 // The settings view's saves of the preferences, and the records other windows save.
-import { fromStoredPreferences } from '../shared/native/ipc';
+import { fromStoredPreferences } from '../shared/native/preferences-record';
 import type { UiPreferences } from '../shared/preferences-model';
 import { applyPreferences, setPreferences, state } from '../shared/store';
 import { createEchoGuard } from './echo';

@@ -1,6 +1,6 @@
 // Searching settings rows and constants: the terms of a search, the text they are matched in,
 // and the marking of their matches in the text shown.
-import { escapeHtml } from '../shared/native/ipc';
+import { escapeHtml } from '../shared/dom';
 
 /** The form every search compares in: compatibility-composed and lower-cased. */
 export function searchForm(text: string): string {

@@ -1,7 +1,7 @@
 // The search across every settings row: which rows and panels stay, their marked titles and
 // hints, the count, and the way back to where the user was.
 import { closeConstantDetail, renderConstants, setSettingsSearch } from './constants-browser/constants-browser';
-import { escapeHtml } from '../shared/native/ipc';
+import { escapeHtml } from '../shared/dom';
 import { highlightMatches, matchesEveryTerm, searchForm, searchTerms } from './search-terms';
 import { categorySpec, isSettingsCategory } from './categories';
 import { setViewMode, settingsPanels, showCurrentPanel } from './navigation';

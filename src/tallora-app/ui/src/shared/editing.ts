@@ -3,7 +3,7 @@
 // offset maps between the two keep the caret on its character.
 import { localeSeparators, type LocaleSeparators } from './locale-separators';
 import type { Mode, Theme, UiPreferences } from './preferences-model';
-import type { TapeEntry } from './native/ipc';
+import type { TapeEntry } from './native/records';
 
 type SeparatorPreferences = Pick<UiPreferences, 'locale' | 'decimalSeparator' | 'groupingSeparator'>;
 type GroupingPreferences = Pick<UiPreferences, 'grouping' | 'groupingMinDigits' | 'groupingStyle'>;

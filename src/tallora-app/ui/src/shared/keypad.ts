@@ -1,7 +1,7 @@
 // The keypad: every on-screen key, the markup of a row of keys, the text each insertion
 // action enters, the keyboard's shortcuts and chords, and the labels of shortcuts.
 import { iconMarkup } from './icons';
-import { escapeHtml } from './native/ipc';
+import { escapeHtml } from './dom';
 
 /** One on-screen key. */
 export interface KeypadKey {

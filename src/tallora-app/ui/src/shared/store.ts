@@ -2,14 +2,10 @@
 // that carry preference and workspace changes into browser storage and the native files.
 import { IDLE_RESULT } from '../main-window/calculator/evaluation';
 import { limitTape } from './history-tape';
-import {
-  describeError,
-  savePreferences,
-  saveWorkspace,
-  type LineResult,
-  type PageWorkspace,
-  type TapeEntry,
-} from './native/ipc';
+import { describeError } from './native/failures';
+import { savePreferences, saveWorkspace } from './native/ipc';
+import type { LineResult, TapeEntry } from './native/records';
+import type { PageWorkspace } from './native/workspace-record';
 import {
   browserStorage,
   loadLocalDocument,

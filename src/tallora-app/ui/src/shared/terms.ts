@@ -1,6 +1,6 @@
 // The terms gate: the main window stays unusable until the user has agreed to the current
 // terms of use and privacy policy.
-import { escapeHtml } from './native/ipc';
+import { escapeHtml } from './dom';
 
 /** The version of the terms the user must agree to. */
 export const currentTermsVersion = '2026-11-29';

@@ -2,7 +2,7 @@
 // clipboard only while it handles the user's key or click: a copy made after waiting for the
 // native side would be refused. So the clipboard is claimed at once and filled when the text
 // arrives.
-import { copyText } from '../shared/native/ipc';
+import { copyText } from '../shared/dom';
 
 /**
  * Copies the text `text` brings; an empty text copies nothing. Answers true when it was

@@ -1,7 +1,7 @@
 // The widget's markup: the card with its field, buttons, result and error line, and the
 // shortcut list beside it.
 import { iconMarkup } from '../shared/icons';
-import { escapeHtml } from '../shared/native/ipc';
+import { escapeHtml } from '../shared/dom';
 import { isMacUserAgent } from '../shared/keypad';
 import { PLACEHOLDER } from './state';
 

@@ -1,7 +1,7 @@
 // The widget's state and the rules that change it, apart from the page: the terms rule of its
 // field, browsing its own history, which evaluation answer may be shown, what is copied, and
 // what a change of preferences re-applies to the page root.
-import type { CalculationResponse, TapeEntry } from '../shared/native/ipc';
+import type { CalculationResponse, TapeEntry } from '../shared/native/records';
 import { defaultPreferences, type UiPreferences } from '../shared/preferences-model';
 import { termsNeeded } from '../shared/terms';
 import { resolveTheme, type ResolvedTheme } from '../shared/theme';

@@ -1,18 +1,17 @@
 // The widget page: a one-line calculator in a small floating window. It shares the
 // preferences and the previous result (`ans`) with the main window and keeps a history of
 // its own, which it never saves.
+import { copyText, requireElement } from '../shared/dom';
+import { describeError } from '../shared/native/failures';
 import {
-  copyText,
-  describeError,
   evaluateExpression,
-  fromStoredPreferences,
   hideWidget,
   listenEvent,
   loadPreferences,
-  requireElement,
   loadWorkspace,
   showMainWindow,
 } from '../shared/native/ipc';
+import { fromStoredPreferences } from '../shared/native/preferences-record';
 import { localizeExpression } from '../shared/editing';
 import { browserStorage, loadLocalPreferences, type UiPreferences } from '../shared/preferences-model';
 import { bindWindowDrag } from './drag';

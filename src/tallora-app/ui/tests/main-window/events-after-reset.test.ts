@@ -35,7 +35,7 @@ async function mainPage(stored: Record<string, unknown>) {
   vi.resetModules();
   const store = await import('../../src/shared/store');
   const events = await import('../../src/main-window/events');
-  const { toStoredPreferences } = await import('../../src/shared/native/ipc');
+  const { toStoredPreferences } = await import('../../src/shared/native/preferences-record');
   store.endWorkspaceStep({ outcome: 'absent' });
   Object.assign(store.state, {
     preferences: { ...DEFAULT_PREFERENCES, theme: 'dark', acceptedTermsVersion: '2026-11-29' },

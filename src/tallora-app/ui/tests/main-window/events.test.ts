@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { toStoredPreferences } from '../../src/shared/native/ipc';
+import { toStoredPreferences } from '../../src/shared/native/preferences-record';
 import { onPreferencesChanged, onTrayToggled } from '../../src/main-window/events';
 import { state } from '../../src/shared/store';
 

@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, test } from 'vitest';
-import type { PageWorkspace } from '../../src/shared/native/ipc';
+import type { PageWorkspace } from '../../src/shared/native/workspace-record';
 import { fallbackCapabilities } from '../../src/shared/platform';
 import { DEFAULT_PREFERENCES, SAMPLE_DOCUMENT, type UiPreferences } from '../../src/shared/preferences-model';
 import type { Registration } from '../../src/settings/controls/controls';

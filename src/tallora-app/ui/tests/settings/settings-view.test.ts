@@ -363,7 +363,7 @@ describe('records saved by other windows', () => {
 
   test('a change made elsewhere shows in the controls', async () => {
     const page = await settingsPage();
-    const { toStoredPreferences } = await import('../../src/shared/native/ipc');
+    const { toStoredPreferences } = await import('../../src/shared/native/preferences-record');
     page.save.receivePreferences(toStoredPreferences({ ...DEFAULT_PREFERENCES, hideDockIcon: true }));
     expect(page.$<HTMLInputElement>('#settings-hide-dock-icon').checked).toBe(true);
   });

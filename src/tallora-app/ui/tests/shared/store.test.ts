@@ -1,6 +1,7 @@
 // @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { PageWorkspace, TapeEntry } from '../../src/shared/native/ipc';
+import type { TapeEntry } from '../../src/shared/native/records';
+import type { PageWorkspace } from '../../src/shared/native/workspace-record';
 import {
   DEFAULT_PREFERENCES,
   SAMPLE_DOCUMENT,

@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import type { CalculationResponse, TapeEntry } from '../../src/shared/native/ipc';
+import type { CalculationResponse, TapeEntry } from '../../src/shared/native/records';
 import { DEFAULT_PREFERENCES, type UiPreferences } from '../../src/shared/preferences-model';
 import { currentTermsVersion } from '../../src/shared/terms';
 import {

@@ -1,7 +1,7 @@
 // The widget page over a stand-in bridge whose answers arrive when the test says: boot
 // failures, answers that arrive late, and events from the native side.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { toStoredPreferences } from '../../src/shared/native/ipc';
+import { toStoredPreferences } from '../../src/shared/native/preferences-record';
 import { DEFAULT_PREFERENCES, type UiPreferences } from '../../src/shared/preferences-model';
 import { currentTermsVersion } from '../../src/shared/terms';
 import { ROOT_MISSING, startWidgetPage, type WidgetPage } from '../../src/widget/widget-page';

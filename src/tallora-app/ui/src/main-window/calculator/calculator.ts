@@ -19,7 +19,9 @@ import {
 } from '../../shared/editing';
 import { highlightExpression } from '../highlight';
 import { iconMarkup } from '../../shared/icons';
-import { clearResultContext, copyText, describeError, errorKindOf, evaluateExpression, requireElement } from '../../shared/native/ipc';
+import { copyText, requireElement } from '../../shared/dom';
+import { describeError, errorKindOf } from '../../shared/native/failures';
+import { clearResultContext, evaluateExpression } from '../../shared/native/ipc';
 import { keypadInsertText } from '../../shared/keypad';
 import { notify } from '../../shared/notice';
 import { setPreferences, state, updateState, withBusy } from '../../shared/store';

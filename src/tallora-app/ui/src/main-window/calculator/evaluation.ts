@@ -2,7 +2,7 @@
 // Previews are numbered; only the newest one's answer is shown. A commit's answer is
 // never dropped, and it never takes away text typed while it was being evaluated.
 import { withTapeEntry } from '../../shared/history-tape';
-import type { CalculationResponse, TapeEntry } from '../../shared/native/ipc';
+import type { CalculationResponse, TapeEntry } from '../../shared/native/records';
 
 /** An evaluation's answer, as the native side sends it. */
 export type CalculationAnswer = CalculationResponse;

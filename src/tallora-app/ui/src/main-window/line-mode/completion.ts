@@ -8,7 +8,7 @@ import {
   type CompletionConstant,
   type CompletionQuery,
 } from './completion-model';
-import { escapeHtml } from '../../shared/native/ipc';
+import { escapeHtml } from '../../shared/dom';
 import { lineIndexAt } from './document';
 import { replaceFieldText } from './insert';
 

@@ -4,7 +4,9 @@ import { constantSearchText } from '../../settings/constants-browser/model';
 import { constantsCatalog, onConstantsCatalog } from '../../shared/constants-catalog';
 import { parenthesizeText, recoverySuggestion } from '../../shared/editing';
 import { createDocumentHighlighter, learnConstantIdentifiers } from '../highlight';
-import { copyText, describeError, evaluateDocumentLines, requireElement } from '../../shared/native/ipc';
+import { copyText, requireElement } from '../../shared/dom';
+import { describeError } from '../../shared/native/failures';
+import { evaluateDocumentLines } from '../../shared/native/ipc';
 import {
   definedVariables,
   lineErrorText,

@@ -1,6 +1,6 @@
 // The Line-mode panel's markup, written into the page by the shell, and its redrawn parts.
 import { iconMarkup } from '../../shared/icons';
-import { escapeHtml } from '../../shared/native/ipc';
+import { escapeHtml } from '../../shared/dom';
 import { isNoteOrBlankLine, valueCopyText, type CopyPolicy, type LineResult } from './document';
 
 const HINT =

@@ -2,7 +2,9 @@
 // it, and sends it to the calculator or to the Line-mode document.
 import { restartAnimation } from '../calculator/animation';
 import { canonicalizeInput, localizeExpression } from '../../shared/editing';
-import { describeError, evaluateExpression, requireElement } from '../../shared/native/ipc';
+import { requireElement } from '../../shared/dom';
+import { describeError } from '../../shared/native/failures';
+import { evaluateExpression } from '../../shared/native/ipc';
 import { appendDocumentLine } from '../line-mode/document';
 import { evaluateDocumentNow, focusLineEnd } from '../line-mode/line-mode';
 import { setDocument, state, updateState } from '../../shared/store';

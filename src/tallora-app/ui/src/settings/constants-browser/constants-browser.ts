@@ -9,7 +9,9 @@ import {
 } from './model';
 import { constantCardMarkup, constantDetailMarkup } from './markup';
 import { catalogVersion, constantsCatalog, type ScientificConstant } from '../../shared/constants-catalog';
-import { copyText, describeError, escapeHtml, insertScientificConstant } from '../../shared/native/ipc';
+import { copyText, escapeHtml } from '../../shared/dom';
+import { describeError } from '../../shared/native/failures';
+import { insertScientificConstant } from '../../shared/native/ipc';
 import { notify } from '../../shared/notice';
 import { state, updateState } from '../../shared/store';
 

@@ -1,7 +1,7 @@
 // The constants browser's markup: the library around the cards, one card, and the detail pane.
 import { constantSearchText } from './model';
 import type { ScientificConstant } from '../../shared/constants-catalog';
-import { escapeHtml } from '../../shared/native/ipc';
+import { escapeHtml } from '../../shared/dom';
 import { iconMarkup, type IconName } from '../../shared/icons';
 import { highlightMatches } from '../search-terms';
 

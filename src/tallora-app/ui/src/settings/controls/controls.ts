@@ -1,14 +1,8 @@
 // The settings controls that do more than save one field: the widget's shortcut and switch,
 // "Show widget", and the desktop's own state that follows start at login, tray and Dock.
-import {
-  applyDockPolicy,
-  applyWidgetShortcut,
-  describeError,
-  setAutostart,
-  showWidget,
-  syncTrayMenu,
-  type ShortcutStatus,
-} from '../../shared/native/ipc';
+import { describeError } from '../../shared/native/failures';
+import { applyDockPolicy, applyWidgetShortcut, setAutostart, showWidget, syncTrayMenu } from '../../shared/native/ipc';
+import type { ShortcutStatus } from '../../shared/native/records';
 import { formatShortcutLabel, isMacUserAgent } from '../../shared/keypad';
 import { currentCapabilities } from '../../shared/platform';
 import type { UiPreferences } from '../../shared/preferences-model';

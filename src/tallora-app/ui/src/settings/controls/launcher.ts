@@ -1,5 +1,8 @@
 // The command-line row: what the launcher's status says, and its install and remove button.
-import { cliStatus, describeError, escapeHtml, installCli, uninstallCli, type LauncherStatus } from '../../shared/native/ipc';
+import { escapeHtml } from '../../shared/dom';
+import { describeError } from '../../shared/native/failures';
+import { cliStatus, installCli, uninstallCli } from '../../shared/native/ipc';
+import type { LauncherStatus } from '../../shared/native/records';
 import { iconMarkup } from '../../shared/icons';
 import { showSettingsMessage } from '../view-state';
 import { updateState } from '../../shared/store';

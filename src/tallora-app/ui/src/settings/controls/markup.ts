@@ -1,5 +1,5 @@
 // The markup of each kind of settings control, drawn from its row of the controls table.
-import { escapeHtml } from '../../shared/native/ipc';
+import { escapeHtml } from '../../shared/dom';
 import { iconMarkup } from '../../shared/icons';
 import type { ChoiceOption, ControlSpec, RowSpec } from './table';
 

@@ -5,7 +5,7 @@ import {
   type EvaluationPatch,
   type EvaluationState,
 } from '../../../src/main-window/calculator/evaluation';
-import type { TapeEntry } from '../../../src/shared/native/ipc';
+import type { TapeEntry } from '../../../src/shared/native/records';
 
 /** One evaluation sent to the fake native side, answered when the test says so. */
 interface Pending {

@@ -1,5 +1,5 @@
 import { describe, expect, test } from 'vitest';
-import type { LauncherStatus } from '../../../src/shared/native/ipc';
+import type { LauncherStatus } from '../../../src/shared/native/records';
 import { launcherDetailsMarkup } from '../../../src/settings/controls/markup';
 import { launcherHelp, renderLauncherStatus } from '../../../src/settings/controls/launcher';
 

@@ -7,6 +7,7 @@ import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import * as ipc from '../../../src/shared/native/ipc';
+import type { PageWorkspace } from '../../../src/shared/native/workspace-record';
 import { DEFAULT_PREFERENCES, type UiPreferences } from '../../../src/shared/preferences-model';
 
 const host = process.env.TALLORA_HOST;
@@ -68,7 +69,7 @@ describe.skipIf(!host)('the native side', () => {
   });
 
   it('stores the workspace and gives it back unchanged', async () => {
-    const workspace: ipc.PageWorkspace = {
+    const workspace: PageWorkspace = {
       tape: Array.from({ length: 50 }, (_, n) => ({
         expression: `${n} × 2`, canonical: `${2 * n}`, displayed: `${2 * n}`, exact: n % 2 === 0, rounded: n % 3 === 0,
       })),
