@@ -1,7 +1,9 @@
 // What the main window's buttons, tools and shortcuts do beyond the calculator panel:
 // switching modes, opening settings, the theme and key-sound toggles, recalling History.
 import { focusExpressionEnd, previewExpression, setExpression } from './calculator/calculator';
-import { modeStatusText, nextTheme, tapeExpression } from '../shared/editing';
+import { tapeExpression } from '../shared/history-tape';
+import { nextTheme } from '../shared/theme';
+import { modeStatusText } from './modes';
 import { hapticFeedback, type HapticKind } from '../shared/sound/feedback';
 import { describeError } from '../shared/native/failures';
 import { showSettingsWindow } from '../shared/native/ipc';

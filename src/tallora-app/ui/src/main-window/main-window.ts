@@ -2,7 +2,7 @@
 // that brings the saved preferences and workspace and reveals the window.
 import { calculatorAction, initCalculator, sendToCalculator } from './calculator/calculator';
 import { calculatorMarkup } from './calculator/markup';
-import { modeForKey } from '../shared/editing';
+import { modeForKey } from './modes';
 import { createFeedback, type Feedback } from '../shared/sound/feedback';
 import { bindClearHistory } from './history';
 import { initLineMode, lineModeMarkup } from './line-mode/line-mode';

@@ -2,8 +2,7 @@
 // decimal point, no group separators, "×"); display text is what the user sees and types. The
 // offset maps between the two keep the caret on its character.
 import { localeSeparators, type LocaleSeparators } from './locale-separators';
-import type { Mode, Theme, UiPreferences } from './preferences-model';
-import type { TapeEntry } from './native/records';
+import type { UiPreferences } from './preferences-model';
 
 type SeparatorPreferences = Pick<UiPreferences, 'locale' | 'decimalSeparator' | 'groupingSeparator'>;
 type GroupingPreferences = Pick<UiPreferences, 'grouping' | 'groupingMinDigits' | 'groupingStyle'>;
@@ -314,49 +313,4 @@ export function recoverySuggestion(message: string, text: string): RecoverySugge
     return { type: 'toggle-complex', label: 'Enable Complex mode' };
   }
   return undefined;
-}
-
-/** The expression of a tape entry, or undefined past the end. */
-export function tapeExpression(tape: readonly TapeEntry[], index: number): string | undefined {
-  return tape[index]?.expression;
-}
-
-export function commitStatusText(displayed: string): string {
-  return `Equals ${displayed}`;
-}
-
-export function modeStatusText(mode: string): string {
-  if (mode === 'scientific') return 'Scientific mode';
-  if (mode === 'line') return 'Line mode';
-  return 'Basic mode';
-}
-
-const THEME_CYCLE: readonly Theme[] = ['system', 'light', 'dark'];
-
-/** The theme after this one, cyclically; "system" after an unknown one. */
-export function nextTheme(theme: string): Theme {
-  const index = THEME_CYCLE.indexOf(theme as Theme);
-  return index === -1 ? 'system' : THEME_CYCLE[(index + 1) % THEME_CYCLE.length]!;
-}
-
-const MODE_CYCLE: readonly Mode[] = ['basic', 'scientific', 'line'];
-
-/** The mode a key of the mode switcher moves to, or undefined for any other key. */
-export function modeForKey(mode: Mode, key: string): Mode | undefined {
-  const index = Math.max(0, MODE_CYCLE.indexOf(mode));
-  const step = (by: number): Mode => MODE_CYCLE[(index + by + MODE_CYCLE.length) % MODE_CYCLE.length]!;
-  switch (key) {
-    case 'ArrowRight':
-    case 'ArrowDown':
-      return step(1);
-    case 'ArrowLeft':
-    case 'ArrowUp':
-      return step(-1);
-    case 'Home':
-      return 'basic';
-    case 'End':
-      return 'line';
-    default:
-      return undefined;
-  }
 }

@@ -17,6 +17,14 @@ export const THEME_BACKGROUNDS: Readonly<Record<ResolvedTheme, string>> = {
 const DARK_SCHEME = '(prefers-color-scheme: dark)';
 const REDUCED_MOTION = '(prefers-reduced-motion: reduce)';
 
+const THEME_CYCLE: readonly ThemePreference[] = ['system', 'light', 'dark'];
+
+/** The theme after this one, cyclically; "system" after an unknown one. */
+export function nextTheme(theme: string): ThemePreference {
+  const index = THEME_CYCLE.indexOf(theme as ThemePreference);
+  return index === -1 ? 'system' : THEME_CYCLE[(index + 1) % THEME_CYCLE.length]!;
+}
+
 /** The palette for a preference; "system" follows the system colour scheme. */
 export function resolveTheme(preference: ThemePreference, systemDark: boolean): ResolvedTheme {
   if (preference === 'system') return systemDark ? 'dark' : 'light';

@@ -3,26 +3,21 @@ import { describe, expect, it } from 'vitest';
 import {
   backspaceAtCaret,
   canonicalizeInput,
-  commitStatusText,
   groupIntegerDigits,
   insertAtCaret,
   isWrappedInParentheses,
   localizeExpression,
-  modeForKey,
-  modeStatusText,
-  nextTheme,
   normalizeEditedText,
   parenthesizeText,
   percentText,
   reciprocalText,
   recoverySuggestion,
   squareText,
-  tapeExpression,
   toggleSignText,
   withAnsPrefix,
   type EditingPreferences,
 } from '../../src/shared/editing';
-import { DEFAULT_PREFERENCES, type Mode } from '../../src/shared/preferences-model';
+import { DEFAULT_PREFERENCES } from '../../src/shared/preferences-model';
 
 const prefs = (changes: Partial<EditingPreferences> = {}): EditingPreferences => ({ ...DEFAULT_PREFERENCES, ...changes });
 const locale = (tag: string, changes: Partial<EditingPreferences> = {}) =>
@@ -267,37 +262,5 @@ describe('recoverySuggestion', () => {
     ['', '(', undefined],
   ])('%s', (message, text, suggestion) => {
     expect(recoverySuggestion(message, text)).toEqual(suggestion);
-  });
-});
-
-describe('small texts', () => {
-  it('names commits, modes and the tape', () => {
-    expect(commitStatusText('1,234')).toBe('Equals 1,234');
-    expect(['basic', 'scientific', 'line', 'grid'].map(modeStatusText))
-      .toEqual(['Basic mode', 'Scientific mode', 'Line mode', 'Basic mode']);
-    const tape = [{ expression: '1+1', canonical: '2', displayed: '2', exact: true, rounded: false }];
-    expect([tapeExpression(tape, 0), tapeExpression(tape, 1), tapeExpression(tape, -1)]).toEqual(['1+1', undefined,
-      undefined]);
-  });
-
-  it.each([
-    ['system', 'light'],
-    ['light', 'dark'],
-    ['dark', 'system'],
-    ['sepia', 'system'],
-  ])('after the %s theme comes %s', (theme, next) => {
-    expect(nextTheme(theme)).toBe(next);
-  });
-
-  it.each<[Mode, string, Mode | undefined]>([
-    ['basic', 'ArrowRight', 'scientific'],
-    ['line', 'ArrowDown', 'basic'],
-    ['basic', 'ArrowLeft', 'line'],
-    ['scientific', 'ArrowUp', 'basic'],
-    ['line', 'Home', 'basic'],
-    ['basic', 'End', 'line'],
-    ['basic', 'Enter', undefined],
-  ])('%s with %s gives %s', (mode, key, next) => {
-    expect(modeForKey(mode, key)).toBe(next);
   });
 });

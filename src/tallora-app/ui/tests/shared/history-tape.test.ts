@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { limitTape, withTapeEntry } from '../../src/shared/history-tape';
+import { limitTape, tapeExpression, withTapeEntry } from '../../src/shared/history-tape';
 
 describe('the tape limit', () => {
   const tape = ['c', 'b', 'a'];
@@ -24,5 +24,13 @@ describe('the tape limit', () => {
   it('never keeps more than a saved workspace may hold, whatever the limit says', () => {
     const long = Array.from({ length: 1000 }, (_, i) => i);
     expect(withTapeEntry(long, -1, 5000)).toHaveLength(1000);
+  });
+});
+
+describe('tapeExpression', () => {
+  it('answers the expression of an entry, and nothing past the ends', () => {
+    const tape = [{ expression: '1+1', canonical: '2', displayed: '2', exact: true, rounded: false }];
+    expect([tapeExpression(tape, 0), tapeExpression(tape, 1), tapeExpression(tape, -1)]).toEqual(['1+1', undefined,
+      undefined]);
   });
 });

@@ -4,6 +4,7 @@ import {
   applyTheme,
   followSystemColorScheme,
   motionIsReduced,
+  nextTheme,
   resolveTheme,
   type ResolvedTheme,
   type ThemePreference,
@@ -31,6 +32,17 @@ function stubMedia(matches: Record<string, boolean>) {
 
 const DARK = '(prefers-color-scheme: dark)';
 const REDUCED = '(prefers-reduced-motion: reduce)';
+
+describe('nextTheme', () => {
+  it.each([
+    ['system', 'light'],
+    ['light', 'dark'],
+    ['dark', 'system'],
+    ['sepia', 'system'],
+  ])('after the %s theme comes %s', (theme, next) => {
+    expect(nextTheme(theme)).toBe(next);
+  });
+});
 
 describe('resolveTheme', () => {
   const cases: [ThemePreference, boolean, ResolvedTheme][] = [

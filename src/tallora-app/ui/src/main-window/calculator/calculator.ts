@@ -3,7 +3,6 @@
 import {
   backspaceAtCaret,
   canonicalizeInput,
-  commitStatusText,
   insertAtCaret,
   localizeExpression,
   normalizeEditedText,
@@ -25,7 +24,7 @@ import { clearResultContext, evaluateExpression } from '../../shared/native/ipc'
 import { keypadInsertText } from '../../shared/keypad';
 import { notify } from '../../shared/notice';
 import { setPreferences, state, updateState, withBusy } from '../../shared/store';
-import { createCalculatorEvaluation, IDLE_RESULT } from './evaluation';
+import { commitStatusText, createCalculatorEvaluation, IDLE_RESULT } from './evaluation';
 import { fitDisplay, type DisplayFit } from './fit';
 import { restartAnimation } from './animation';
 import { isMemoryAction, memoryAfter } from './memory';

@@ -7,6 +7,11 @@ import type { CalculationResponse, TapeEntry } from '../../shared/native/records
 /** An evaluation's answer, as the native side sends it. */
 export type CalculationAnswer = CalculationResponse;
 
+/** The status line's words for a committed result. */
+export function commitStatusText(displayed: string): string {
+  return `Equals ${displayed}`;
+}
+
 /** The five result fields of the page state. */
 export interface ResultFields {
   displayedResult: string;

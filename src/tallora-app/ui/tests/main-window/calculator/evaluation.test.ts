@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
+  commitStatusText,
   createCalculatorEvaluation,
   type CalculationAnswer,
   type EvaluationPatch,
@@ -217,5 +218,11 @@ describe('commits', () => {
     const blank = harness({ expression: '  ', committedEquation: '1/3' });
     await blank.calculator.commitExpression();
     expect(blank.sent).toHaveLength(0);
+  });
+});
+
+describe('commitStatusText', () => {
+  it('says what the commit equals', () => {
+    expect(commitStatusText('1,234')).toBe('Equals 1,234');
   });
 });
