@@ -3,13 +3,9 @@
 import { calculatorAction, setComplexMode } from './calculator/calculator';
 import { isCommandSound, isKeypadActivation, type Feedback } from '../shared/sound/feedback';
 import { confirmClearHistory } from './history';
-import {
-  glyphChordAction,
-  keyForSwipeAction,
-  keypadInsertText,
-  plainKeyAction,
-  shortcutAction,
-} from '../shared/keypad';
+import { glyphChordAction, keypadInsertText } from '../shared/key-actions';
+import { keyForSwipeAction } from '../shared/keypad';
+import { plainKeyAction, shortcutAction } from './shortcuts';
 import { copyFocusedLineResult, insertAtLineCaret, parenthesizeLine } from './line-mode/line-mode';
 import {
   cycleTheme,

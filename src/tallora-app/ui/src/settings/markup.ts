@@ -2,7 +2,7 @@
 import { constantsLibraryMarkup } from './constants-browser/markup';
 import { escapeHtml } from '../shared/dom';
 import { iconMarkup } from '../shared/icons';
-import { shortcutHelpRows } from '../shared/keypad';
+import { shortcutHelpRows } from '../shared/shortcut-labels';
 import {
   controlMarkup,
   launcherDetailsMarkup,

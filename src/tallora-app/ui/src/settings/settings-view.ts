@@ -3,7 +3,7 @@
 import { initConstantsBrowser } from './constants-browser/constants-browser';
 import { centerWidget, clearResultContext, evaluateExpression } from '../shared/native/ipc';
 import { localizeExpression } from '../shared/editing';
-import { formatShortcutLabel } from '../shared/keypad';
+import { formatShortcutLabel } from '../shared/shortcut-labels';
 import { currentCapabilities } from '../shared/platform';
 import { defaultPreferences, type UiPreferences } from '../shared/preferences-model';
 import {

@@ -1,5 +1,5 @@
 // The widget's keyboard: which command a key press stands for.
-import { glyphChordAction, keyGlyph, keypadInsertText, type KeyInput } from '../shared/keypad';
+import { glyphChordAction, keyGlyph, keypadInsertText, type KeyInput } from '../shared/key-actions';
 
 /** A command of the widget's keyboard. */
 export type WidgetCommand =

@@ -2,7 +2,7 @@
 // shortcut list beside it.
 import { iconMarkup } from '../shared/icons';
 import { escapeHtml } from '../shared/dom';
-import { isMacUserAgent } from '../shared/keypad';
+import { isMacUserAgent } from '../shared/shortcut-labels';
 import { PLACEHOLDER } from './state';
 
 /** One row of the shortcut list: alternative key combinations, each a list of keys. */

@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import type { KeyInput } from '../../src/shared/keypad';
+import type { KeyInput } from '../../src/shared/key-actions';
 import { widgetCommandForKey } from '../../src/widget/keys';
 
 /** A key press written as "Ctrl+Shift+a"; a trailing "@Code" gives the physical key. */

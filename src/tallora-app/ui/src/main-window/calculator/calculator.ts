@@ -21,7 +21,7 @@ import { iconMarkup } from '../../shared/icons';
 import { copyText, requireElement } from '../../shared/dom';
 import { describeError, errorKindOf } from '../../shared/native/failures';
 import { clearResultContext, evaluateExpression } from '../../shared/native/ipc';
-import { keypadInsertText } from '../../shared/keypad';
+import { keypadInsertText } from '../../shared/key-actions';
 import { notify } from '../../shared/notice';
 import { setPreferences, state, updateState, withBusy } from '../../shared/store';
 import { commitStatusText, createCalculatorEvaluation, IDLE_RESULT } from './evaluation';

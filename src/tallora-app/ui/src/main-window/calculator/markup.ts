@@ -1,6 +1,7 @@
 // The calculator panel's markup: badges, expression card, error line, result card and keys.
 import { iconMarkup } from '../../shared/icons';
-import { mainKeys, memoryKeys, phoneFunctionKeys, phoneUtilityKeys, renderKeys, scientificKeys } from '../../shared/keypad';
+import { mainKeys, memoryKeys, phoneFunctionKeys, phoneUtilityKeys, scientificKeys } from '../../shared/keypad';
+import { renderKeys } from './key-markup';
 
 function row(className: string, label: string, keys: string): string {
   return `<div class="${className}" role="group" aria-label="${label}">${keys}</div>`;

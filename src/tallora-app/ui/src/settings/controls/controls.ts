@@ -3,7 +3,7 @@
 import { describeError } from '../../shared/native/failures';
 import { applyDockPolicy, applyWidgetShortcut, setAutostart, showWidget, syncTrayMenu } from '../../shared/native/ipc';
 import type { ShortcutStatus } from '../../shared/native/records';
-import { formatShortcutLabel, isMacUserAgent } from '../../shared/keypad';
+import { formatShortcutLabel, isMacUserAgent } from '../../shared/shortcut-labels';
 import { currentCapabilities } from '../../shared/platform';
 import type { UiPreferences } from '../../shared/preferences-model';
 import { shortcutChord } from './shortcut';
