@@ -1,5 +1,5 @@
 // The main window's page.
-import './shared/booting';
+import './styles/style.css';
 import { startMainWindow } from './main-window/main-window';
 import { SHELL_FACES, whenFacesLoaded } from './shared/shell-faces';
 

@@ -1,4 +1,5 @@
 // The settings window's page: boots the settings view in its own window.
+import './styles/style.css';
 import { closeWindow, listenEvent, loadPreferences, takeSettingsCategory } from './shared/native/ipc';
 import { installLinkPolicy } from './shared/link-policy';
 import { installPressRipple } from './shared/ripple';

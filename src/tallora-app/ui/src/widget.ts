@@ -1,5 +1,5 @@
 // The widget's page.
-import './shared/booting';
+import './styles/style.css';
 import './styles/widget.css';
 import { SHELL_FACES, whenFacesLoaded } from './shared/shell-faces';
 import { startWidgetPage } from './widget/widget-page';

@@ -8,14 +8,8 @@ import {
   settingsBack,
   showSettingsCategory,
   syncSettingsControls,
+  type SettingsHost,
 } from '../settings/settings-view';
-
-/** What the main window hands the settings view it hosts. */
-export interface SettingsHost {
-  isVisible(): boolean;
-  previewAfterChange(): Promise<void>;
-  close(): void;
-}
 
 /** The settings view's operations the dialog uses. */
 export interface InPageSettingsView {

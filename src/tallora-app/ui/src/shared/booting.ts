@@ -1,5 +1,4 @@
-// The shared style sheet of every page, and the end of the booting guard.
-import '../styles/style.css';
+// The end of the booting guard.
 
 /**
  * Lets transitions run again once the page's first layout is final: until then the

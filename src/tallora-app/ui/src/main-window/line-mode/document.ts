@@ -1,24 +1,6 @@
 // Pure helpers over a Line-mode document and its results: no DOM, no native calls.
-
-/** The texts of one calculated value, as the native side answers them. */
-export interface LineValue {
-  canonical_text: string;
-  displayed_text: string;
-  copy_text: string;
-  exact: boolean;
-  rounded: boolean;
-}
-
-/** One line's outcome: a value (with the name it assigned), an error, or nothing. */
-export interface LineResult {
-  value: LineValue | null;
-  assigned: string | null;
-  error: string | null;
-  error_kind: string | null;
-}
-
-/** Which text of a value a copy takes (the `copyPolicy` preference). */
-export type CopyPolicy = 'decimal' | 'displayed';
+import type { CalculationResponse, LineResult } from '../../shared/native/records';
+import type { CopyPolicy } from '../../shared/preferences-model';
 
 export const READY_TEXT = 'Line mode ready. Each line is calculated as you type.';
 
@@ -34,7 +16,7 @@ export function isNoteOrBlankLine(line: string): boolean {
 }
 
 /** The text a copy of `value` takes. */
-export function valueCopyText(value: LineValue, policy: CopyPolicy): string {
+export function valueCopyText(value: CalculationResponse, policy: CopyPolicy): string {
   return policy === 'displayed' ? value.displayed_text : value.copy_text;
 }
 

@@ -1,7 +1,8 @@
 // When Line mode evaluates its document, and which answers it keeps: the edits of one turn of the
 // event loop send one request, at the end of that turn, and only the newest request's answer is
 // applied.
-import { documentSummary, type LineResult } from './document';
+import type { LineResult } from '../../shared/native/records';
+import { documentSummary } from './document';
 
 /** What the evaluation reads and changes in the page. */
 export interface DocumentEvaluationPorts {

@@ -1,7 +1,9 @@
 // The Line-mode panel's markup, written into the page by the shell, and its redrawn parts.
 import { iconMarkup } from '../../shared/icons';
 import { escapeHtml } from '../../shared/dom';
-import { isNoteOrBlankLine, valueCopyText, type CopyPolicy, type LineResult } from './document';
+import type { LineResult } from '../../shared/native/records';
+import type { CopyPolicy } from '../../shared/preferences-model';
+import { isNoteOrBlankLine, valueCopyText } from './document';
 
 const HINT =
   'Write one calculation per line. Name a value with an equals sign, for example total = 12 + 8, ' +

@@ -1,8 +1,7 @@
 // The sound manager's timing diagnostics: what became of each request and each voice, kept
 // only when the page's address carries the query flag "soundDebug", and published on the
 // window as `talloraSoundDiagnostics`.
-import type { SoundOrigin, SoundRequest, SoundRole, SoundStyle } from './sound';
-import type { PlayOutcome, VoiceReport } from './sound-engine';
+import type { PlayOutcome, SoundOrigin, SoundRequest, SoundRole, SoundStyle, VoiceReport } from './types';
 
 export type TimingOutcome = PlayOutcome | 'expired' | 'canceled';
 export type TimingReason =

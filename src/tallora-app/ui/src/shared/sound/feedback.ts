@@ -1,6 +1,7 @@
 // The feedback adapter: turns key presses, keyboard commands and text edits into sounds, and
 // asks a mobile shell for haptic taps.
-import { playForAction, roleForAction, type SoundOrigin, type SoundPreferences } from './sound';
+import { playForAction, roleForAction } from './sound';
+import type { SoundOrigin, SoundPreferences } from './types';
 
 /**
  * The preferences the adapter reads at every action. Style and volume may be left out by a

@@ -1,7 +1,7 @@
 // The sound engine: decodes one style's clips, plays them as voices under a cap of eight and a
 // peak limiter, and falls back to synthesized beeps. Loaded only when key sounds are first wanted.
 import clipPaths from 'virtual:key-clips';
-import type { SoundRole, SoundStyle, SoundVolume } from './sound';
+import type { PlayOutcome, SoundRole, SoundStyle, SoundVolume, StopReason, VoiceReport } from './types';
 
 /** Output gain of each volume. */
 export const volumeGain: Readonly<Record<SoundVolume, number>> = {
@@ -63,20 +63,6 @@ export type EngineContext = Pick<BaseAudioContext,
 export interface Clip {
   buffer: AudioBuffer;
   remainingPeak: Float32Array;
-}
-
-export type StopReason = 'voice-capacity' | 'start-failed' | 'context-interrupted' | 'disposed';
-export type PlayOutcome = 'scheduled' | 'replaced' | 'unavailable';
-
-/** What a voice observer hears when a voice starts and when it ends or is stopped. */
-export interface VoiceReport {
-  phase: 'started' | 'ended' | 'stopped';
-  reason: StopReason | null;
-  contextTimeSeconds: number;
-  durationSeconds: number;
-  elapsedSeconds: number;
-  level: number;
-  mixGain: number;
 }
 
 export type VoiceObserver = (report: VoiceReport) => void;

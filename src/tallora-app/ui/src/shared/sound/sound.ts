@@ -2,24 +2,9 @@
 // engine loaded on first need, requests that play at once, wait briefly or are dropped, the
 // settings preview phrase, and optional timing diagnostics. Sounds are a best effort: nothing
 // waits for them and every failure is silent.
-import type { KeySoundStyle, KeySoundVolume, UiPreferences } from '../preferences-model';
 import { SoundLog, type TimingOutcome, type TimingReason } from './diagnostics';
-import type { SoundEngine, VoiceReport } from './sound-engine';
-
-/** What a sound stands for. */
-export type SoundRole = 'key' | 'equals' | 'clear';
-
-/** The `keySoundStyle` preference. */
-export type SoundStyle = KeySoundStyle;
-
-/** The `keySoundVolume` preference. */
-export type SoundVolume = KeySoundVolume;
-
-/** The three preferences the manager follows. */
-export type SoundPreferences = Pick<UiPreferences, 'keySound' | 'keySoundStyle' | 'keySoundVolume'>;
-
-/** Where a sound request came from. */
-export type SoundOrigin = 'pointer' | 'keyboard' | 'activation' | 'input' | 'preview';
+import type { SoundEngine } from './sound-engine';
+import type { SoundOrigin, SoundPreferences, SoundRequest, SoundRole, SoundStyle, VoiceReport } from './types';
 
 const ROLE_BY_ACTION: Readonly<Record<string, SoundRole>> = {
   calculate: 'equals',
@@ -65,20 +50,6 @@ const PHRASE: readonly (readonly [SoundRole, number])[] = [['key', 550], ['equal
 const STALL_MS = 1000;
 /** A page hidden this long gives its audio context back. */
 const HIDDEN_RELEASE_MS = 60000;
-
-/** One play request. */
-export interface SoundRequest {
-  role: SoundRole;
-  origin: SoundOrigin;
-  /** The triggering event's time stamp, in ms. */
-  eventTimeStamp: number | undefined;
-  /** Monotonic time of the request, in ms. */
-  requested: number;
-  /** The longer deadline applies. */
-  preview: boolean;
-  /** The preview phrase follows. */
-  phrase: boolean;
-}
 
 /** What the manager needs from its page; tests pass their own. */
 export interface SoundEnvironment {

@@ -9,9 +9,9 @@ import {
   lineStatus,
   READY_TEXT,
   splitDocumentLines,
-  type LineResult,
   type LineStatusInput,
 } from '../../../src/main-window/line-mode/document';
+import type { LineResult } from '../../../src/shared/native/records';
 
 function value(displayed: string, assigned: string | null = null, copy = displayed): LineResult {
   return {

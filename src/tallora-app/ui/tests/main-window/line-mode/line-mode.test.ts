@@ -1,6 +1,6 @@
 // The Line-mode panel in a page, with the native side replaced by a fake that answers when told.
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { LineResult } from '../../../src/main-window/line-mode/document';
+import type { LineResult } from '../../../src/shared/native/records';
 import {
   evaluateDocumentNow,
   focusLineEnd,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { LineResult } from '../../../src/main-window/line-mode/document';
+import type { LineResult } from '../../../src/shared/native/records';
 import { gutterCell, lineModeMarkup, variablesCountText, variablesMarkup } from '../../../src/main-window/line-mode/markup';
 
 function value(displayed: string, copy: string, assigned: string | null = null): LineResult {

@@ -1,8 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
-  clipTable, remainingPeak, SoundEngine, synthesizedSamples, volumeGain, type EngineContext,
-  type SoundFiles, type VoiceReport,
+  clipTable,
+  remainingPeak,
+  SoundEngine,
+  synthesizedSamples,
+  volumeGain,
+  type EngineContext,
+  type SoundFiles,
 } from '../../../src/shared/sound/sound-engine';
+import type { VoiceReport } from '../../../src/shared/sound/types';
 import { clipBytes, clipResponse, FakeBuffer, FakeContext, type FakeGain, type FakeSource } from '../../support/fake-audio';
 
 const RATE = 8000;

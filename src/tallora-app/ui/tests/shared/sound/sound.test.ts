@@ -1,8 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import {
-  loadSoundEngine, roleForAction, SoundManager, type SoundEngineModule, type SoundEnvironment,
-  type SoundPreferences, type SoundStyle,
+  loadSoundEngine,
+  roleForAction,
+  SoundManager,
+  type SoundEngineModule,
+  type SoundEnvironment,
 } from '../../../src/shared/sound/sound';
+import type { SoundPreferences, SoundStyle } from '../../../src/shared/sound/types';
 import type { TimingRecord } from '../../../src/shared/sound/diagnostics';
 import * as engineModule from '../../../src/shared/sound/sound-engine';
 import { clipTable, SoundEngine, type EngineContext, type SoundFiles } from '../../../src/shared/sound/sound-engine';
