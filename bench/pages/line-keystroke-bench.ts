@@ -2,14 +2,14 @@
 // shown, on the real application under Xvfb. Typing at the end of the document recalculates one
 // line; typing on the first line recalculates all 500 (the native document cache keeps the lines
 // above an edit), which shows what the cache saves.
-// Run from src/tallora-app/ui after a build:
-//   page-tests/on-display.sh node node_modules/vite-node/vite-node.mjs page-tests/line-keystroke-bench.ts [-- KEYSTROKES]
+// Run from the repository's root after a build:
+//   bench/pages/run.sh line-keystroke-bench.ts [-- KEYSTROKES]
 import { cpus, loadavg } from 'node:os';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { currentTermsVersion } from '../src/shared/terms';
-import { App } from './support/app';
-import { Home } from './support/home';
-import { LEDGER_DOCUMENT } from './support/ledger';
+import { currentTermsVersion } from '../../src/tallora-app/ui/src/shared/terms';
+import { App } from '../../src/tallora-app/ui/page-tests/support/app';
+import { Home } from '../../src/tallora-app/ui/page-tests/support/home';
+import { LEDGER_DOCUMENT } from '../../src/tallora-app/ui/page-tests/support/ledger';
 
 const PAUSE_MS = 600;
 const keystrokes = Number(process.argv.at(-1)) > 0 ? Number(process.argv.at(-1)) : 60;

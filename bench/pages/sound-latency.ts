@@ -3,16 +3,16 @@
 // the audio clock, plus the latencies the audio context reports for its output. A benchmark,
 // not a test: it reports, it asserts nothing.
 //
-//   page-tests/on-display.sh node node_modules/vite-node/vite-node.mjs page-tests/sound-latency.ts [-- --presses N]
+//   bench/pages/run.sh sound-latency.ts [-- --presses N]
 //
 // first:    the first key pressed after the start, which also resumes the audio context.
 // pointer:  keys pressed with the pointer (WebDriver clicks), 200 ms apart.
 // keyboard: digits typed into the expression field, sounded as text edits.
 import { parseArgs } from 'node:util';
-import type { TimingRecord } from '../src/shared/sound/diagnostics';
-import { currentTermsVersion } from '../src/shared/terms';
-import { App } from './support/app';
-import { Home } from './support/home';
+import type { TimingRecord } from '../../src/tallora-app/ui/src/shared/sound/diagnostics';
+import { currentTermsVersion } from '../../src/tallora-app/ui/src/shared/terms';
+import { App } from '../../src/tallora-app/ui/page-tests/support/app';
+import { Home } from '../../src/tallora-app/ui/page-tests/support/home';
 
 const { values } = parseArgs({ options: { presses: { type: 'string', default: '40' } } });
 const presses = Number(values.presses);

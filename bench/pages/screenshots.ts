@@ -4,11 +4,11 @@
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { parseArgs } from 'node:util';
-import { App } from './support/app';
-import type { PageName } from './support/page';
-import { captureWindow } from './support/display';
-import { Home, type StoredRecord } from './support/home';
-import { pngSize } from './support/png';
+import { App } from '../../src/tallora-app/ui/page-tests/support/app';
+import type { PageName } from '../../src/tallora-app/ui/page-tests/support/page';
+import { captureWindow } from '../../src/tallora-app/ui/page-tests/support/display';
+import { Home, type StoredRecord } from '../../src/tallora-app/ui/page-tests/support/home';
+import { pngSize } from '../../src/tallora-app/ui/page-tests/support/png';
 
 const USAGE = `Usage: scripts/screenshots.sh [OPTION]...
   --page NAME         main, settings or widget (repeatable; default main)
@@ -138,7 +138,7 @@ async function main(): Promise<void> {
   // Paths are the caller's, not this folder's.
   const from = process.env.TALLORA_SCREENSHOTS_FROM ?? process.cwd();
   const options: Options = {
-    out: resolve(from, values.out ?? resolve(__dirname, '../../../../build/screenshots')),
+    out: resolve(from, values.out ?? resolve(__dirname, '../../build/screenshots')),
     via: oneOf([values.via ?? 'window'], ['window', 'webdriver'] as const, 'via')[0] as Options['via'],
     preferences: values.preferences === undefined ? {} : (JSON.parse(values.preferences) as StoredRecord),
   };

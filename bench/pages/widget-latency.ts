@@ -2,7 +2,7 @@
 // key press (xdotool, for the whole display, with openbox managing the windows) to the page
 // visible with its field focused. A benchmark, not a test: it reports, it asserts nothing.
 //
-//   page-tests/on-display.sh node node_modules/vite-node/vite-node.mjs page-tests/widget-latency.ts [-- --warm N --cold N]
+//   bench/pages/run.sh widget-latency.ts [-- --warm N --cold N]
 //
 // cold:  the widget's window is not made yet (pressed before the warm-up), so the press makes
 //        the window, loads and boots its page. Timed by polling the page through WebDriver,
@@ -16,12 +16,12 @@
 import { execFile } from 'node:child_process';
 import { parseArgs } from 'node:util';
 import { promisify } from 'node:util';
-import { currentTermsVersion } from '../src/shared/terms';
-import { App } from './support/app';
-import { windowsTitled } from './support/display';
-import { Home } from './support/home';
-import type { Page } from './support/page';
-import { waitFor } from './support/wait';
+import { currentTermsVersion } from '../../src/tallora-app/ui/src/shared/terms';
+import { App } from '../../src/tallora-app/ui/page-tests/support/app';
+import { windowsTitled } from '../../src/tallora-app/ui/page-tests/support/display';
+import { Home } from '../../src/tallora-app/ui/page-tests/support/home';
+import type { Page } from '../../src/tallora-app/ui/page-tests/support/page';
+import { waitFor } from '../../src/tallora-app/ui/page-tests/support/wait';
 
 const run = promisify(execFile);
 const SEED = { preferences: { accepted_terms_version: currentTermsVersion } };

@@ -2,16 +2,16 @@
 // script to `data-booting` removed, with a stored workspace of 100 History entries and a
 // 500-line document; and the size of each page's scripts and styles as the executable embeds
 // them (one Brotli stream per file, quality 11).
-// Run from src/tallora-app/ui after a build:
-//   page-tests/on-display.sh node node_modules/vite-node/vite-node.mjs page-tests/boot-bench.ts [-- LAUNCHES]
+// Run from the repository's root after a build:
+//   bench/pages/run.sh boot-bench.ts [-- LAUNCHES]
 import { readFileSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
 import { join, resolve } from 'node:path';
 import { brotliCompressSync, constants as zlib } from 'node:zlib';
-import { currentTermsVersion } from '../src/shared/terms';
-import { App } from './support/app';
-import { Home } from './support/home';
-import { LEDGER_DOCUMENT } from './support/ledger';
+import { currentTermsVersion } from '../../src/tallora-app/ui/src/shared/terms';
+import { App } from '../../src/tallora-app/ui/page-tests/support/app';
+import { Home } from '../../src/tallora-app/ui/page-tests/support/home';
+import { LEDGER_DOCUMENT } from '../../src/tallora-app/ui/page-tests/support/ledger';
 
 const launches = Number(process.argv.at(-1)) > 0 ? Number(process.argv.at(-1)) : 9;
 
@@ -89,7 +89,7 @@ function bootSummary(label: string, boots: Boot[]): string {
 // ---------------------------------------------------------------------------------------
 // Sizes
 
-const buildDir = resolve(process.env.TALLORA_BUILD_DIR ?? join(__dirname, '../../../../build/release'));
+const buildDir = resolve(process.env.TALLORA_BUILD_DIR ?? join(__dirname, '../../build/release'));
 const dist = join(buildDir, 'src/tallora-app/ui/dist');
 
 /** The size of a file as the executable embeds it. */
