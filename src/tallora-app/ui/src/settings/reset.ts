@@ -1,6 +1,6 @@
 // "Reset everything": every setting back to its default, and History, memory and the saved
 // document erased, in the files and in every open window.
-import { IDLE_RESULT } from '../main-window/calculator/evaluation';
+import { IDLE_RESULT } from '../shared/result-fields';
 import { loadWorkspace } from '../shared/native/ipc';
 import type { PageWorkspace } from '../shared/native/workspace-record';
 import type { PlatformCapabilities } from '../shared/platform';

@@ -1,6 +1,6 @@
 // The page's state, one plain record changed through a merge-and-notify setter, and the rules
 // that carry preference and workspace changes into browser storage and the native files.
-import { IDLE_RESULT } from '../main-window/calculator/evaluation';
+import { IDLE_RESULT } from './result-fields';
 import { limitTape } from './history-tape';
 import { describeError } from './native/failures';
 import { savePreferences, saveWorkspace } from './native/ipc';

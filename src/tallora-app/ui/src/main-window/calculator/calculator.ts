@@ -24,7 +24,8 @@ import { clearResultContext, evaluateExpression } from '../../shared/native/ipc'
 import { keypadInsertText } from '../../shared/key-actions';
 import { notify } from '../../shared/notice';
 import { setPreferences, state, updateState, withBusy } from '../../shared/store';
-import { commitStatusText, createCalculatorEvaluation, IDLE_RESULT } from './evaluation';
+import { IDLE_RESULT } from '../../shared/result-fields';
+import { commitStatusText, createCalculatorEvaluation } from './evaluation';
 import { fitDisplay, type DisplayFit } from './fit';
 import { restartAnimation } from './animation';
 import { isMemoryAction, memoryAfter } from './memory';

@@ -3,6 +3,7 @@
 // never dropped, and it never takes away text typed while it was being evaluated.
 import { withTapeEntry } from '../../shared/history-tape';
 import type { CalculationResponse, TapeEntry } from '../../shared/native/records';
+import { IDLE_RESULT, type ResultFields } from '../../shared/result-fields';
 
 /** An evaluation's answer, as the native side sends it. */
 export type CalculationAnswer = CalculationResponse;
@@ -10,15 +11,6 @@ export type CalculationAnswer = CalculationResponse;
 /** The status line's words for a committed result. */
 export function commitStatusText(displayed: string): string {
   return `Equals ${displayed}`;
-}
-
-/** The five result fields of the page state. */
-export interface ResultFields {
-  displayedResult: string;
-  canonicalResult: string;
-  copyableResult: string;
-  resultExact: boolean;
-  resultRounded: boolean;
 }
 
 /** The part of the page state the evaluations read. */
@@ -53,15 +45,6 @@ export interface EvaluationPorts {
   committed(): void;
   now(): number;
 }
-
-/** The display when nothing is being calculated. */
-export const IDLE_RESULT: Readonly<ResultFields> = {
-  displayedResult: '0',
-  canonicalResult: '0',
-  copyableResult: '0',
-  resultExact: true,
-  resultRounded: false,
-};
 
 /** Errors of a text still being typed: a preview keeps them to itself. */
 const UNFINISHED_KINDS: ReadonlySet<string> = new Set(['parse', 'unknown-symbol', 'unknown-function', 'arity']);
