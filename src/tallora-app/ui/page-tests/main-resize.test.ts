@@ -20,6 +20,7 @@ interface Layout {
   /** The header's History button (drawer widths outside Line mode). */
   historyButton: boolean;
   toolLabels: boolean;
+  toolsToggle: boolean;
 }
 
 function expected(mode: Mode, width: number): Layout {
@@ -30,6 +31,7 @@ function expected(mode: Mode, width: number): Layout {
     more: width <= 580,
     historyButton: mode !== 'line' && width <= 880,
     toolLabels: width > 1120,
+    toolsToggle: width > 580,
   };
 }
 
@@ -44,6 +46,7 @@ function layout(): Layout {
     more: shown('#open-more'),
     historyButton: shown('#open-history'),
     toolLabels: shown('.tool-label'),
+    toolsToggle: shown('#toggle-tools'),
   };
 }
 
@@ -64,3 +67,19 @@ for (const mode of ['basic', 'scientific', 'line'] as const) {
     }
   });
 }
+
+pageTest('between 581 and 1120 px the tools toggle narrows the rail to 72 px and widens it again', async ({ launch }) => {
+  const app = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 1000, height: 800 } } });
+  const rail = (): Promise<{ width: number; label: string | null }> =>
+    app.main.evaluate(() => ({
+      width: Math.round(document.querySelector('.tool-column')!.getBoundingClientRect().width),
+      label: document.getElementById('toggle-tools')!.getAttribute('aria-label'),
+    }));
+  expect(await rail()).toEqual({ width: 85, label: 'Collapse tools' });
+  await app.main.click('#toggle-tools');
+  await app.main.waitFor(() => Math.round(document.querySelector('.tool-column')!.getBoundingClientRect().width) === 72);
+  expect(await rail()).toEqual({ width: 72, label: 'Expand tools' });
+  await waitFor(async () => (await app.home.readPreferences())?.tools_collapsed === true);
+  await app.main.click('#toggle-tools');
+  await app.main.waitFor(() => Math.round(document.querySelector('.tool-column')!.getBoundingClientRect().width) === 85);
+});
