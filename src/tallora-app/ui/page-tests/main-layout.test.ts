@@ -1,7 +1,7 @@
-// The calculator's layout at the window's smallest size, measured in the real page: what a
-// picture of it would show broken.
+// The calculator's layout measured in the real page: what a picture of it would show broken
+// (at the window's smallest size, and with results too long for their card).
 import { expect } from 'vitest';
-import { pageTest } from './support';
+import { display, pageTest } from './support';
 
 const ACCEPTED = { accepted_terms_version: '2026-11-29' };
 
@@ -120,3 +120,61 @@ pageTest('a short wide window keeps the whole display in view and gives the keyp
   await app.main.waitFor(() => document.getElementById('error-container')?.dataset.visible === 'true');
   expect(await app.main.evaluate(layout)).toEqual(settled);
 });
+
+/** Whether the result's first and last characters show inside its card, and where the keypad is. */
+function resultInView(): { first: boolean; last: boolean; padTop: number } {
+  const result = document.getElementById('result')!;
+  const card = result.closest('.result-card')!.getBoundingClientRect();
+  const box = result.getBoundingClientRect();
+  const top = Math.max(card.top, box.top);
+  const bottom = Math.min(card.bottom, box.top + result.clientHeight);
+  const texts: Text[] = [];
+  const walker = document.createTreeWalker(result, NodeFilter.SHOW_TEXT);
+  while (walker.nextNode()) texts.push(walker.currentNode as Text);
+  const shows = (node: Text | undefined, offset: number): boolean => {
+    if (!node || node.length === 0) return false;
+    const range = document.createRange();
+    range.setStart(node, offset);
+    range.setEnd(node, offset + 1);
+    // A glyph's box reaches past its line by the face's ascent and descent: its middle tells.
+    const glyph = range.getBoundingClientRect();
+    const middle = (glyph.top + glyph.bottom) / 2;
+    return glyph.height > 0 && middle >= top && middle <= bottom && glyph.left >= card.left - 0.5 && glyph.right <= card.right + 0.5;
+  };
+  const lastText = texts.at(-1);
+  return {
+    first: shows(texts[0], 0),
+    last: shows(lastText, (lastText?.length ?? 1) - 1),
+    padTop: Math.round(document.querySelector('.pad-stack')!.getBoundingClientRect().top),
+  };
+}
+
+for (const { name, width, height, preferences, input } of [
+  { name: 'all 199 digits of 2^660 written out', width: 1180, height: 860, preferences: { output_format: 'fixed' }, input: '2^660' },
+  { name: '1/7 to 200 digits', width: 880, height: 700, preferences: { precision: 200 }, input: '1/7' },
+]) {
+  pageTest(`${name}: every digit can be scrolled into view in the result card, the keypad stays`, async ({ launch }) => {
+    const app = await launch({ seed: { preferences: { ...ACCEPTED, ...preferences }, mainWindowSize: { width, height } } });
+    const before = await app.main.evaluate(resultInView);
+    await app.main.type(input);
+    await app.main.press('Enter');
+    await app.main.waitFor(() => document.getElementById('result')?.dataset.state === 'committed');
+    const shown = await app.main.evaluate(resultInView);
+    expect(shown.first, 'the first digit').toBe(true);
+    expect(shown.padTop, 'the keypad moved').toBe(before.padTop);
+
+    // The user turns the wheel over the card until its end comes into view.
+    const card = await app.main.evaluate(() => {
+      const rect = document.querySelector('.result-card')!.getBoundingClientRect();
+      return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
+    });
+    await display.scrollWheel(await app.windowOf('main'), card.x, card.y, 30);
+    await app.main.waitFor(() => {
+      const result = document.getElementById('result')!;
+      return result.scrollTop > 0 && result.scrollTop + result.clientHeight >= result.scrollHeight - 1;
+    }, { timeout: 5000 }).catch(() => undefined);
+    const scrolled = await app.main.evaluate(resultInView);
+    expect(scrolled.last, 'the last digit').toBe(true);
+    expect(scrolled.padTop, 'the keypad moved').toBe(before.padTop);
+  });
+}
