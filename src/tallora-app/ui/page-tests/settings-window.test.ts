@@ -83,6 +83,32 @@ pageTest('a narrow window shows the category list, then one category with a way 
   expect(await settings.evaluate(() => document.getElementById('settings-panel-number')!.hidden)).toBe(false);
 });
 
+for (const theme of ['light', 'dark'] as const) {
+  pageTest(`narrowed to its least size in the ${theme} theme, the window never scrolls sideways`, async ({ launch }) => {
+    const app = await launch({ windowManager: true, seed: { preferences: { theme } } });
+    await app.main.invoke('show_settings_window', { category: 'appearance' });
+    const settings = await app.page('settings');
+    await booted(settings);
+    const sideways = (): Promise<string[]> =>
+      settings.evaluate(() =>
+        ['.settings-content', '.settings-layout', 'body']
+          .map((selector) => document.querySelector(selector)!)
+          .filter((element) => element.scrollWidth > element.clientWidth)
+          .map((element) => `${element.className || element.tagName}: ${element.scrollWidth} in ${element.clientWidth}`),
+      );
+    // Past 390 px the segments stack: a selected option's thumb moves from its row to its column.
+    await app.resize('settings', 360, 480);
+    await settings.waitFor(() => !document.getElementById('settings-panel-appearance')!.hidden);
+    await new Promise((done) => setTimeout(done, 600));
+    expect(await sideways(), 'Appearance').toEqual([]);
+
+    expect((await app.main.invoke('show_settings_window', { category: 'number' })).ok).toBe(true);
+    await settings.waitFor(() => !document.getElementById('settings-panel-number')!.hidden);
+    await new Promise((done) => setTimeout(done, 600));
+    expect(await sideways(), 'Number Display').toEqual([]);
+  });
+}
+
 pageTest('the window follows the theme, font theme and motion preferences', async ({ launch }) => {
   const app = await launch({ seed: { preferences: { theme: 'dark', font_theme: 'retro-lcd', motion: 'reduce' } } });
   await app.main.invoke('show_settings_window', { category: 'appearance' });
