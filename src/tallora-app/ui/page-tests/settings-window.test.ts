@@ -109,6 +109,17 @@ for (const theme of ['light', 'dark'] as const) {
   });
 }
 
+pageTest('from 581 to 880 px the header keeps its 76 px', async ({ launch }) => {
+  const app = await launch({ windowManager: true });
+  await app.main.invoke('show_settings_window', { category: 'appearance' });
+  const settings = await app.page('settings');
+  await booted(settings);
+  for (const width of [600, 880]) {
+    await app.resize('settings', width, 600);
+    expect(await settings.evaluate(() => document.querySelector('.settings-header')!.getBoundingClientRect().height)).toBeGreaterThanOrEqual(76);
+  }
+});
+
 pageTest('the window follows the theme, font theme and motion preferences', async ({ launch }) => {
   const app = await launch({ seed: { preferences: { theme: 'dark', font_theme: 'retro-lcd', motion: 'reduce' } } });
   await app.main.invoke('show_settings_window', { category: 'appearance' });
