@@ -178,3 +178,16 @@ for (const { name, width, height, preferences, input } of [
     expect(scrolled.padTop, 'the keypad moved').toBe(before.padTop);
   });
 }
+
+pageTest('entering Line mode in a narrow window leaves the mode switcher where it is', async ({ launch }) => {
+  const app = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 360, height: 640 } } });
+  const switcher = (): Promise<{ left: number; width: number }> =>
+    app.main.evaluate(() => {
+      const rect = document.getElementById('switcher')!.getBoundingClientRect();
+      return { left: Math.round(rect.left), width: Math.round(rect.width) };
+    });
+  const basic = await switcher();
+  await app.main.click('#mode-line');
+  await app.main.waitFor(() => document.getElementById('app-shell')!.dataset.mode === 'line');
+  expect(await switcher()).toEqual(basic);
+});
