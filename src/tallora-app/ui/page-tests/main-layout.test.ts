@@ -191,3 +191,19 @@ pageTest('entering Line mode in a narrow window leaves the mode switcher where i
   await app.main.waitFor(() => document.getElementById('app-shell')!.dataset.mode === 'line');
   expect(await switcher()).toEqual(basic);
 });
+
+pageTest('the "Window too narrow" notice stays under the open History drawer', async ({ launch }) => {
+  const app = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 360, height: 640 } } });
+  await app.main.press('Ctrl+b');
+  await app.main.waitFor(() => document.getElementById('notice')?.dataset.visible === 'true');
+  await app.main.click('#open-history');
+  await app.main.waitFor(() => document.getElementById('app-shell')!.dataset.historyDrawer === 'true');
+  // What shows where the notice is: the drawer (or its scrim), not the notice.
+  const atNotice = await app.main.evaluate(() => {
+    const rect = document.getElementById('notice')!.getBoundingClientRect();
+    const shown = document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2);
+    return shown?.closest('#notice, .history-panel, .history-scrim')?.className ?? null;
+  });
+  expect(atNotice).not.toBe('notice');
+  expect(atNotice).not.toBeNull();
+});
