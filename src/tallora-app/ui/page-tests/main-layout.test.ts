@@ -48,6 +48,44 @@ pageTest('at 320 by 520 the edit row\'s alternates keep clear of their key\'s la
   }
 });
 
+/** Each main key's alternates that show: their ink boxes, and the key's box inside its border. */
+function keypadAlternates(): Array<{ key: string; inner: Box; alternates: Array<{ text: string; box: Box }> }> {
+  const ink = (element: Element): Box => {
+    const range = document.createRange();
+    range.selectNodeContents(element);
+    const rect = range.getBoundingClientRect();
+    return { left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom };
+  };
+  return [...document.querySelectorAll<HTMLElement>('.keypad .key')]
+    .filter((key) => key.offsetParent !== null)
+    .map((key) => {
+      const rect = key.getBoundingClientRect();
+      const style = getComputedStyle(key);
+      const border = Number.parseFloat(style.borderTopWidth);
+      return {
+        key: key.getAttribute('aria-label') ?? key.dataset.action ?? '',
+        inner: { left: rect.left + border, top: rect.top + border, right: rect.right - border, bottom: rect.bottom - border },
+        alternates: [...key.querySelectorAll('.swipe-label:not(:empty)')].map((label) => ({
+          text: label.textContent ?? '',
+          box: ink(label),
+        })),
+      };
+    });
+}
+
+for (const width of [320, 900]) {
+  pageTest(`scientific mode at ${width} by 520: the keys' alternates stay inside their borders`, async ({ launch }) => {
+    const app = await launch({
+      seed: { preferences: { ...ACCEPTED, mode: 'scientific' }, mainWindowSize: { width, height: 520 } },
+    });
+    await app.main.waitFor(() => document.querySelector<HTMLElement>('.pad-stack')?.style.getPropertyValue('--key-h') !== '');
+    const crossing = (await app.main.evaluate(keypadAlternates)).flatMap(({ key, inner, alternates }) =>
+      alternates.filter(({ box }) => !inside(box, inner)).map(({ text }) => `${key}: ${text}`),
+    );
+    expect(crossing).toEqual([]);
+  });
+}
+
 pageTest('the empty expression\'s placeholder gives way to the caret only where typing starts in the middle', async ({ launch }) => {
   const placeholder = (): { visibility: string; align: string; focused: boolean } => {
     const field = document.getElementById('expression') as HTMLTextAreaElement;
