@@ -120,6 +120,32 @@ pageTest('from 581 to 880 px the header keeps its 76 px', async ({ launch }) => 
   }
 });
 
+/** How the constants library lays out its cards, and whether anything scrolls sideways. */
+function constantsLayout(): { rows: boolean; sideways: boolean } {
+  const card = document.querySelector('.constant-card')!;
+  const content = document.querySelector('.settings-content')!;
+  return {
+    rows: getComputedStyle(card).gridTemplateColumns.split(' ').length === 5,
+    sideways: content.scrollWidth > content.clientWidth,
+  };
+}
+
+pageTest('the constants list shows one-line rows from 640 px of window width, beside the open detail pane too', async ({ launch }) => {
+  const app = await launch({ windowManager: true });
+  await app.main.invoke('show_settings_window', { category: 'constants' });
+  const settings = await app.page('settings');
+  await booted(settings);
+  await settings.waitFor(() => document.querySelector('.constant-card') !== null);
+  for (const [width, rows] of [[600, false], [640, true], [800, true], [880, true]] as const) {
+    await app.resize('settings', width, 720);
+    expect(await settings.evaluate(constantsLayout), `${width} px`).toEqual({ rows, sideways: false });
+  }
+  await app.resize('settings', 1100, 800);
+  await settings.click('[data-learn-constant]');
+  await settings.waitFor(() => !document.getElementById('settings-constant-detail')!.hidden);
+  expect(await settings.evaluate(constantsLayout), '1100 px with the pane open').toEqual({ rows: true, sideways: false });
+});
+
 pageTest('the window follows the theme, font theme and motion preferences', async ({ launch }) => {
   const app = await launch({ seed: { preferences: { theme: 'dark', font_theme: 'retro-lcd', motion: 'reduce' } } });
   await app.main.invoke('show_settings_window', { category: 'appearance' });
