@@ -68,27 +68,11 @@ std::error_code sync_path(const std::filesystem::path& path, int flags) {
   return fd.close();
 }
 
-}  // namespace
-
-std::error_code RealFileSystem::create_folders(const std::filesystem::path& folder) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) return error;
-  // An existing file or a link to one in the folder's place is no folder.
-  if (!std::filesystem::is_directory(folder, error)) return error ? error : make_error_code(std::errc::not_a_directory);
-  return {};
-}
-
-bool RealFileSystem::has_metadata(const std::filesystem::path& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
-std::error_code RealFileSystem::read(const std::filesystem::path& path, std::string& bytes) {
+std::error_code read_whole(const std::filesystem::path& path, int flags, std::string& bytes) {
   bytes.clear();
   // Non-blocking, so that a FIFO without a writer cannot hold the open; the type is checked on
   // the file actually opened.
-  Descriptor fd(open_retrying(path.c_str(), O_RDONLY | O_NONBLOCK));
+  Descriptor fd(open_retrying(path.c_str(), O_RDONLY | O_NONBLOCK | flags));
   if (!fd.valid()) return last_error();
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return last_error();
@@ -108,6 +92,30 @@ std::error_code RealFileSystem::read(const std::filesystem::path& path, std::str
     if (bytes.size() + static_cast<std::size_t>(count) > MAX_SAVED_FILE_BYTES) return SavedFileError::too_large;
     bytes.append(buffer, static_cast<std::size_t>(count));
   }
+}
+
+}  // namespace
+
+std::error_code RealFileSystem::create_folders(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return error;
+  // An existing file or a link to one in the folder's place is no folder.
+  if (!std::filesystem::is_directory(folder, error)) return error ? error : make_error_code(std::errc::not_a_directory);
+  return {};
+}
+
+bool RealFileSystem::has_metadata(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::error_code RealFileSystem::read(const std::filesystem::path& path, std::string& bytes) {
+  return read_whole(path, 0, bytes);
+}
+
+std::error_code RealFileSystem::read_entry(const std::filesystem::path& path, std::string& bytes) {
+  return read_whole(path, O_NOFOLLOW, bytes);
 }
 
 std::error_code RealFileSystem::write_new(const std::filesystem::path& path, std::string_view bytes) {

@@ -32,6 +32,9 @@ public:
   /// The whole content of a regular file of at most MAX_SAVED_FILE_BYTES. The open never
   /// waits (a FIFO without a writer) and anything but a regular file is refused unread.
   virtual std::error_code read(const std::filesystem::path& path, std::string& bytes) = 0;
+  /// Like `read`, for the file in the path's own place only: a link there is not followed and
+  /// answers std::errc::too_many_symbolic_link_levels.
+  virtual std::error_code read_entry(const std::filesystem::path& path, std::string& bytes) = 0;
   /// Creates the file afresh, removing a file or link of that name first (never writing
   /// through a link), and writes the bytes.
   virtual std::error_code write_new(const std::filesystem::path& path, std::string_view bytes) = 0;
@@ -52,6 +55,7 @@ public:
   std::error_code create_folders(const std::filesystem::path& folder) override;
   bool has_metadata(const std::filesystem::path& path) override;
   std::error_code read(const std::filesystem::path& path, std::string& bytes) override;
+  std::error_code read_entry(const std::filesystem::path& path, std::string& bytes) override;
   std::error_code write_new(const std::filesystem::path& path, std::string_view bytes) override;
   std::error_code overwrite(const std::filesystem::path& path, std::string_view bytes) override;
   std::error_code sync_file(const std::filesystem::path& path) override;
