@@ -63,6 +63,10 @@ TEST_F(SavedStateCrash, AWriterKilledAnywhereLeavesTheOldOrTheNewFile) {
   EXPECT_EQ(get("preferences.json"), pretty_json(b));
   EXPECT_FALSE(fs::exists(file("preferences.json.tmp")));
   EXPECT_FALSE(fs::exists(file("preferences.json.bak.tmp")));
+  EXPECT_TRUE(fs::is_directory(folder()));
+  for (const auto& entry : fs::directory_iterator(folder())) {
+    EXPECT_EQ(entry.path().filename().string().find(".unreadable-"), std::string::npos) << "a whole record was kept";
+  }
 }
 
 TEST_F(SavedStateCrash, RacingWritersInOneProcessLeaveOneWholeRecord) {

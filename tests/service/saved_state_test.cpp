@@ -19,6 +19,12 @@ std::string message_of(const CommandResult& result) {
   return json::parse(result.json()).get<std::string>();
 }
 
+/// A load's message as it reads when the next save will keep the file `name` under a name of its own.
+std::string kept_at_next_save(std::string message, const std::string& name) {
+  if (!message.ends_with('.')) message += '.';
+  return message + " The next save keeps this file as " + name + ".unreadable-<UTC date and time>.";
+}
+
 StoredPreferences sample_preferences() {
   StoredPreferences p;
   p.mode = "scientific";
@@ -126,15 +132,16 @@ TEST_F(SavedStateFiles, BrokenMainFileFallsBackToAParsableBackupOnly) {
 
     put(main, "{\"version\":");
     put(backup, "[1,");
-    EXPECT_EQ(message_of(kind.load(state())), kind.recover_message + parse_error_of("[1,"));
+    EXPECT_EQ(message_of(kind.load(state())), kept_at_next_save(kind.recover_message + parse_error_of("[1,"), main));
 
     put(backup, not_utf8);  // an unreadable backup reports the main file's parse error
-    EXPECT_EQ(message_of(kind.load(state())), kind.read_message + parse_error_of("{\"version\":"));
+    EXPECT_EQ(message_of(kind.load(state())),
+              kept_at_next_save(kind.read_message + parse_error_of("{\"version\":"), main));
 
     put(main, not_utf8);  // a main file that is not UTF-8 never reaches the backup
     put(backup, kind.good_text);
     EXPECT_EQ(message_of(kind.load(state())),
-              std::string(kind.read_message) + "stream did not contain valid UTF-8");
+              kept_at_next_save(std::string(kind.read_message) + "stream did not contain valid UTF-8", main));
   }
   put("preferences.json", "");
   put("preferences.json.bak", pretty_json(sample_preferences()));
@@ -145,23 +152,28 @@ TEST_F(SavedStateFiles, UndecodableOrInvalidRecordsInTheFile) {
   json preferences = json::parse(compact_json(StoredPreferences{}));
   preferences.erase("mode");
   put("preferences.json", preferences.dump());
-  EXPECT_EQ(message_of(load_preferences(state())), "Tallora could not read its saved settings: missing field `mode`");
+  EXPECT_EQ(message_of(load_preferences(state())),
+            "Tallora could not read its saved settings: missing field `mode`. The next save keeps this file as "
+            "preferences.json.unreadable-<UTC date and time>.");
   EXPECT_EQ(load_stored_preferences(state()), std::nullopt);
 
   preferences["mode"] = "basic";
   preferences["precision"] = 1;
   put("preferences.json", preferences.dump());
   EXPECT_EQ(message_of(load_preferences(state())),
-            "Tallora settings contain an invalid value. Reset the affected section and try again.");
+            "Tallora settings contain an invalid value. Reset the affected section and try again. The next save keeps "
+            "this file as preferences.json.unreadable-<UTC date and time>.");
   EXPECT_EQ(load_stored_preferences(state()), std::nullopt);
 
   json workspace = {{"version", 2}, {"tape", json::array()}};
   put("workspace.json", workspace.dump());
-  EXPECT_EQ(message_of(load_workspace(state())), "Tallora could not read its saved workspace: missing field `memory`");
+  EXPECT_EQ(message_of(load_workspace(state())),
+            kept_at_next_save("Tallora could not read its saved workspace: missing field `memory`", "workspace.json"));
   workspace["memory"] = "";
   for (int i = 0; i < 1001; ++i) workspace["tape"].push_back({{"expression", "1"}});
   put("workspace.json", workspace.dump());
-  EXPECT_EQ(message_of(load_workspace(state())), "Tallora workspace history exceeds its safe size limit.");
+  EXPECT_EQ(message_of(load_workspace(state())),
+            kept_at_next_save("Tallora workspace history exceeds its safe size limit.", "workspace.json"));
 }
 
 TEST_F(SavedStateFiles, LoadAnswersTheRecordInDeclaredOrderWithDefaults) {
@@ -497,7 +509,7 @@ TEST_F(SavedStateFiles, LinksInTheFilesPlacesAreReplacedNotWrittenOrCopiedThroug
 }
 
 TEST(WriteJsonAtomically, PathWithoutAFolderIsInvalid) {
-  EXPECT_EQ(write_json_atomically(real_file_system(), "preferences.json", "{}", "settings"),
+  EXPECT_EQ(write_json_atomically(real_file_system(), "preferences.json", "{}", "settings", is_usable_preferences_file),
             "Tallora settings path is invalid.");
   EXPECT_EQ(sibling_with_extension("/a/b/workspace.json", "json.tmp"), fs::path("/a/b/workspace.json.tmp"));
 }

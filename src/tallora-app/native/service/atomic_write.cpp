@@ -1,14 +1,24 @@
 #include "service/atomic_write.hpp"
 
+#include <functional>
 #include <map>
 #include <memory>
+
+#include "service/unreadable_copies.hpp"
 
 namespace tallora::service {
 namespace {
 
-// What this process knows of one saved file: its writers take turns.
+// What this process knows of one saved file: its writers take turns, and the bytes it last put
+// in place (always a usable record) are known by their size and hash, so that finding them
+// there again costs no check of the record.
 struct FileSlot {
   std::recursive_mutex writers;
+  std::optional<std::pair<std::size_t, std::size_t>> last_written;
+
+  static std::pair<std::size_t, std::size_t> digest(std::string_view bytes) {
+    return {bytes.size(), std::hash<std::string_view>{}(bytes)};
+  }
 };
 
 FileSlot& slot_for(const std::filesystem::path& path) {
@@ -66,7 +76,8 @@ std::optional<ReplaceFailure> replace_file(FileSystem& files, const std::filesys
 }
 
 std::optional<std::string> write_json_atomically(FileSystem& files, const std::filesystem::path& path,
-                                                 std::string_view bytes, std::string_view label) {
+                                                 std::string_view bytes, std::string_view label,
+                                                 UsableRecord usable) {
   const std::filesystem::path folder = path.parent_path();
   if (folder.empty()) return message("", label, " path is invalid.");
   FileSlot& slot = slot_for(path);
@@ -86,6 +97,9 @@ std::optional<std::string> write_json_atomically(FileSystem& files, const std::f
     // A link in the file's place is none of ours: the rename replaces the link, and what it
     // points to is neither copied nor touched.
     if (error != std::errc::too_many_symbolic_link_levels) {
+      if (!error && !previous.empty() && slot.last_written != FileSlot::digest(previous) && !usable(previous)) {
+        error = keep_unreadable_copy(files, path, previous);
+      }
       if (!error) {
         // The old backup stays until its replacement is whole.
         if (auto failure = replace_file(files, sibling_with_extension(path, "json.bak"), previous)) {
@@ -100,6 +114,7 @@ std::optional<std::string> write_json_atomically(FileSystem& files, const std::f
     const bool written = failure->step == ReplaceFailure::Step::finalize;
     return message(written ? "could not finalize its " : "could not save its ", label, "", &failure->error);
   }
+  slot.last_written = FileSlot::digest(bytes);
   // Make the new directory entries durable; a folder that cannot be synced is no failure of the write.
   (void)files.sync_folder(folder);
   return std::nullopt;

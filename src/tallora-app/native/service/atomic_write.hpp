@@ -1,6 +1,7 @@
 // Writing a file of ours: the new content goes into a sibling created afresh beside it, is forced
 // to disk and renamed into place, so the file holds its old or its new content and nothing is
-// ever written through a link. The saved JSON files also keep a backup.
+// ever written through a link. The saved JSON files also keep a backup, and keep bytes that a
+// load could not use before replacing them.
 #pragma once
 
 #include <filesystem>
@@ -44,11 +45,17 @@ struct ReplaceFailure {
 std::optional<ReplaceFailure> replace_file(FileSystem& files, const std::filesystem::path& path,
                                            std::string_view bytes);
 
+/// Whether the bytes found in a saved file's place hold a record that a load could use.
+using UsableRecord = bool (*)(std::string_view bytes);
+
 /// Writes `bytes` as the new content of `path`; `label` ("settings" or "workspace") names the
 /// file in messages. The old content becomes the "json.bak" sibling (a link in the file's place
-/// is not copied). Nothing on success, else the message of the step that failed. A crash at any moment leaves the file and its backup each with their old or their
+/// is not copied), and when it is not `usable` it is first kept under a name of its own
+/// (service/unreadable_copies.hpp). Nothing on success, else the message of the step that
+/// failed. A crash at any moment leaves the file and its backup each with their old or their
 /// new content, never a mix.
 std::optional<std::string> write_json_atomically(FileSystem& files, const std::filesystem::path& path,
-                                                 std::string_view bytes, std::string_view label);
+                                                 std::string_view bytes, std::string_view label,
+                                                 UsableRecord usable);
 
 }  // namespace tallora::service

@@ -123,6 +123,10 @@ std::error_code RealFileSystem::write_new(const std::filesystem::path& path, std
   return write_into(path, O_EXCL, bytes);
 }
 
+std::error_code RealFileSystem::create_new(const std::filesystem::path& path, std::string_view bytes) {
+  return write_into(path, O_EXCL, bytes);
+}
+
 std::error_code RealFileSystem::overwrite(const std::filesystem::path& path, std::string_view bytes) {
   return write_into(path, O_TRUNC, bytes);
 }
@@ -139,6 +143,15 @@ std::error_code RealFileSystem::rename(const std::filesystem::path& from, const 
 
 std::error_code RealFileSystem::remove(const std::filesystem::path& path) {
   return ::unlink(path.c_str()) == 0 ? std::error_code{} : last_error();
+}
+
+std::error_code RealFileSystem::list(const std::filesystem::path& folder, std::vector<std::string>& names) {
+  names.clear();
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    names.push_back(it->path().filename().string());
+  }
+  return error;
 }
 
 const std::error_category& saved_file_category() {
