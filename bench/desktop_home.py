@@ -6,7 +6,7 @@ import os
 
 TAPE_ENTRIES = 100
 DOCUMENT_LINES = 500
-# The terms version the main page asks for (src/tallora-app/ui/src/terms.ts).
+# The terms version the main page asks for (src/tallora-app/ui/src/shared/terms.ts).
 TERMS_VERSION = "2026-11-29"
 DATA_FOLDER = os.path.join(".local", "share", "com.tallora.app")
 

@@ -4,10 +4,8 @@
 # Build first (cmake --build build/release). Options: scripts/screenshots.sh --help
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-ui="$root/src/tallora-app/ui"
 export TALLORA_BUILD_DIR="${TALLORA_BUILD_DIR:-$root/build/release}"
 export TALLORA_SCREENSHOTS_FROM="$PWD"
 # Room for a 1920x1080 window.
 export TALLORA_PAGE_SCREEN="${TALLORA_PAGE_SCREEN:-2048x1536}"
-cd "$ui"
-exec page-tests/on-display.sh node node_modules/vite-node/vite-node.mjs page-tests/screenshots.ts -- "$@"
+exec "$root/bench/pages/run.sh" screenshots.ts -- "$@"

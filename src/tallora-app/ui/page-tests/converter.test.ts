@@ -2,7 +2,7 @@
 // line's, and its expression sent to the calculator and to Line mode.
 import { execFileSync } from 'node:child_process';
 import { expect } from 'vitest';
-import { currentTermsVersion } from '../src/terms';
+import { currentTermsVersion } from '../src/shared/terms';
 import { pageTest, waitFor, type App } from './support';
 import { programs } from './support/programs';
 

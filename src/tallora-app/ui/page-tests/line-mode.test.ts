@@ -2,7 +2,7 @@
 // variables, what the native side stored, a long document edited in the middle, and constant
 // completion.
 import { expect } from 'vitest';
-import { currentTermsVersion } from '../src/terms';
+import { currentTermsVersion } from '../src/shared/terms';
 import { pageTest, waitFor, type App } from './support';
 
 const LINE_MODE = { accepted_terms_version: currentTermsVersion, mode: 'line' };

@@ -3,7 +3,7 @@
 // never those of a width it had before.
 import { isDeepStrictEqual } from 'node:util';
 import { expect } from 'vitest';
-import type { Mode } from '../src/preferences-model';
+import type { Mode } from '../src/shared/preferences-model';
 import { pageTest, waitFor } from './support';
 
 const ACCEPTED = { accepted_terms_version: '2026-11-29' };

@@ -1,9 +1,9 @@
 // Key sounds in WebKitGTK: the embedded clips decode, what the engine plays reaches a sound
 // card of the test's own, and a key pressed in the main window clicks only while key sound is on.
 import { expect } from 'vitest';
-import type { TimingRecord } from '../src/sound-diagnostics';
-import type * as Engine from '../src/sound-engine';
-import { currentTermsVersion } from '../src/terms';
+import type { TimingRecord } from '../src/shared/sound/diagnostics';
+import type * as Engine from '../src/shared/sound/sound-engine';
+import { currentTermsVersion } from '../src/shared/terms';
 import { pageTest, SILENCE_PEAK, type App } from './support';
 
 interface SoundPage {

@@ -4,7 +4,7 @@
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { expect } from 'vitest';
-import { currentTermsVersion } from '../src/terms';
+import { currentTermsVersion } from '../src/shared/terms';
 import { display, pageTest, waitFor, type App, type Page } from './support';
 
 const SHORTCUT = 'ctrl+shift+space';

@@ -2,7 +2,7 @@
 // main window open its field, a theme chosen in the settings repaints it, and a change of
 // motion or number format from another page re-applies.
 import { expect } from 'vitest';
-import { currentTermsVersion } from '../src/terms';
+import { currentTermsVersion } from '../src/shared/terms';
 import { DEFAULT_STORED_PREFERENCES, display, pageTest, waitFor, type Page, type StoredRecord } from './support';
 
 const fieldState = (widget: Page) =>

@@ -1,7 +1,7 @@
 // Key sounds in the widget: a calculation clicks when key sound is on, and stays silent when
 // the user switched it off.
 import { expect } from 'vitest';
-import { currentTermsVersion } from '../src/terms';
+import { currentTermsVersion } from '../src/shared/terms';
 import { display, pageTest, SILENCE_PEAK, type App, type LaunchOptions } from './support';
 
 /**

@@ -1,9 +1,10 @@
 // The settings window's page: boots the settings view in its own window.
-import { closeWindow, listenEvent, loadPreferences, takeSettingsCategory } from './ipc';
-import { installLinkPolicy } from './link-policy';
-import { installPressRipple } from './ripple';
-import { applyCapabilityRequirements, loadPlatformCapabilities } from './platform';
-import { installSoundHooks, updateSoundPreferences } from './sound';
+import './styles/style.css';
+import { closeWindow, listenEvent, loadPreferences, takeSettingsCategory } from './shared/native/ipc';
+import { installLinkPolicy } from './shared/link-policy';
+import { installPressRipple } from './shared/ripple';
+import { applyCapabilityRequirements, loadPlatformCapabilities } from './shared/platform';
+import { installSoundHooks, updateSoundPreferences } from './shared/sound/sound';
 import {
   initSettingsView,
   renderSettingsView,
@@ -11,12 +12,12 @@ import {
   selectSettingsCategory,
   showSettingsCategory,
   syncSettingsControls,
-} from './settings-view';
-import { receivePreferences } from './settings-view-save';
-import { SHELL_FACES, whenFacesLoaded } from './shell-faces';
-import { endBooting } from './style';
-import { applyPreferences, notifyState, state, subscribeState } from './store';
-import { applyTheme, followSystemColorScheme } from './theme';
+} from './settings/settings-view';
+import { receivePreferences } from './settings/save';
+import { SHELL_FACES, whenFacesLoaded } from './shared/shell-faces';
+import { endBooting } from './shared/booting';
+import { applyPreferences, notifyState, state, subscribeState } from './shared/store';
+import { applyTheme, followSystemColorScheme } from './shared/theme';
 
 const page = document.documentElement;
 

@@ -1,8 +1,8 @@
 // The widget's page.
-import './style';
+import './styles/style.css';
 import './styles/widget.css';
-import { SHELL_FACES, whenFacesLoaded } from './shell-faces';
-import { startWidgetPage } from './widget-page';
+import { SHELL_FACES, whenFacesLoaded } from './shared/shell-faces';
+import { startWidgetPage } from './widget/widget-page';
 
 // Laid out before its embedded faces have loaded, the page would look up every family of the
 // stacks the machine lacks.

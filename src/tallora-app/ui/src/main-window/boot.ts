@@ -1,0 +1,205 @@
+// The main window's second start-up stage: capabilities, events, the saved preferences and
+// workspace from the native side, then the reveal.
+import { insertAtLineCaret, evaluateDocumentNow } from './line-mode/line-mode';
+import { describeError } from '../shared/native/failures';
+import {
+  frontendReady,
+  listenEvent,
+  loadPreferences,
+  loadWorkspace,
+  savePreferences,
+  saveWorkspace,
+  warmWidget,
+  widgetShortcutStatus,
+} from '../shared/native/ipc';
+import { whenIdle } from './idle';
+import { focusEditor, previewAfterChange, switchMode } from './actions';
+import { onPreferencesChanged, onTrayToggled } from './events';
+import { setHistoryDrawer } from './panes';
+import { notify } from '../shared/notice';
+import { applyCapabilityRequirements, currentCapabilities, loadPlatformCapabilities } from '../shared/platform';
+import { SAMPLE_DOCUMENT } from '../shared/preferences-model';
+import { updateSoundPreferences } from '../shared/sound/sound';
+import {
+  beginPreferencesStep,
+  endPreferencesStep,
+  endWorkspaceStep,
+  notifyState,
+  setDocument,
+  state,
+  subscribeState,
+  updateState,
+  workspaceRestorePatch,
+  type SettingsErrors,
+} from '../shared/store';
+import { endBooting } from '../shared/booting';
+import { followSystemColorScheme } from '../shared/theme';
+
+const WARM_WIDGET_TIMEOUT_MS = 2000;
+
+function setError(slot: keyof SettingsErrors, failure: unknown): void {
+  updateState({ settingsErrors: { ...state.settingsErrors, [slot]: describeError(failure) } });
+}
+
+/**
+ * Step 9: the native preferences, or the page's own saved as the first native copy. Changes
+ * the user made meanwhile are kept, laid over the saved record.
+ */
+async function loadNativePreferences(): Promise<void> {
+  let stored;
+  try {
+    stored = await loadPreferences();
+  } catch (failure) {
+    setError('persistence', failure);
+    endPreferencesStep(undefined);
+    return;
+  }
+  if (endPreferencesStep(stored ?? undefined) || stored) return;
+  try {
+    await savePreferences(state.preferences);
+  } catch (failure) {
+    setError('persistence', failure);
+  }
+}
+
+/** Step 11: the saved workspace, or the sample document saved as the first one. */
+async function loadNativeWorkspace(): Promise<void> {
+  let saved;
+  try {
+    saved = await loadWorkspace();
+  } catch (failure) {
+    setError('recovery', failure);
+    endWorkspaceStep({ outcome: 'failed' });
+    return;
+  }
+  if (!saved) {
+    if (state.document === '') {
+      setDocument(SAMPLE_DOCUMENT);
+      notifyState();
+      if (state.preferences.mode === 'line') void evaluateDocumentNow();
+    }
+    try {
+      await saveWorkspace({
+        tape: state.tape,
+        memory: state.memory,
+        document: state.document,
+        parsingMode: state.preferences.parsingMode,
+      });
+    } catch (failure) {
+      setError('recovery', failure);
+    }
+    endWorkspaceStep({ outcome: 'absent' });
+    return;
+  }
+  const { patch, recovered } = workspaceRestorePatch(saved, state);
+  const opened = endWorkspaceStep({ outcome: 'loaded', restored: patch });
+  if (recovered && opened) notify('Unsaved work restored');
+  void evaluateDocumentNow();
+}
+
+const FRAME_WAIT_MS = 100;
+
+/** The next animation frame, or a short wait when the page is not being drawn yet. */
+function nextFrame(): Promise<void> {
+  return new Promise((resolve) => {
+    const timer = setTimeout(resolve, FRAME_WAIT_MS);
+    requestAnimationFrame(() => {
+      clearTimeout(timer);
+      resolve();
+    });
+  });
+}
+
+function whenVisible(): Promise<void> {
+  if (!document.hidden) return Promise.resolve();
+  return new Promise((resolve) => {
+    const onChange = (): void => {
+      if (document.hidden) return;
+      document.removeEventListener('visibilitychange', onChange);
+      resolve();
+    };
+    document.addEventListener('visibilitychange', onChange);
+  });
+}
+
+/**
+ * Lifts the booting guard once the page shows at its real size. A window made hidden lays its
+ * page out at no size at all; it gets its size only when shown, so until then the guard stays,
+ * or every pane and key would animate from that empty layout as the window appears.
+ */
+async function endBootingWhenShown(root: HTMLElement): Promise<void> {
+  await whenVisible();
+  await nextFrame();
+  await nextFrame();
+  endBooting(root);
+  // Booted, shown and taking keys: the benchmarks time the start to here.
+  performance.mark('tallora-interactive');
+}
+
+/** Boot step 13: the reveal. A hidden page asks to be shown once its first layout has run. */
+async function reveal(root: HTMLElement, deferred: boolean): Promise<void> {
+  if (!document.hidden) {
+    await endBootingWhenShown(root);
+    if (deferred) frontendReady().catch(() => undefined);
+    return;
+  }
+  void root.offsetHeight;
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  if (deferred) frontendReady().catch(() => undefined);
+  void endBootingWhenShown(root);
+}
+
+/** What the first stage hands the second. */
+export interface BootHooks {
+  /** Lets key sounds play from now on. */
+  enableKeySounds(): void;
+}
+
+export async function bootMainWindow(hooks: BootHooks): Promise<void> {
+  const root = document.documentElement;
+  beginPreferencesStep();
+  // A tray check item flips the saved preference, so a toggle waits for the saved record.
+  let preferencesLoaded = (): void => undefined;
+  const loaded = new Promise<void>((resolve) => (preferencesLoaded = resolve));
+  await loadPlatformCapabilities();
+  const capabilities = currentCapabilities();
+  void listenEvent('insert-line-constant', (identifier) => {
+    if (typeof identifier !== 'string') return;
+    switchMode('line', true);
+    insertAtLineCaret(identifier);
+  });
+  applyCapabilityRequirements(document.documentElement);
+  if (capabilities.tray) void listenEvent('tray-toggled', (payload) => void loaded.then(() => onTrayToggled(payload)));
+  followSystemColorScheme(() => state.preferences.theme, notifyState);
+  setHistoryDrawer(false, false);
+  notifyState();
+  if (state.preferences.mode === 'line') void evaluateDocumentNow();
+
+  await loadNativePreferences();
+  preferencesLoaded();
+  hooks.enableKeySounds();
+  updateSoundPreferences(state.preferences);
+  subscribeState(() => updateSoundPreferences(state.preferences));
+
+  await loadNativeWorkspace();
+  if (capabilities.settingsWindow) {
+    void listenEvent('preferences-changed', (payload) => onPreferencesChanged(payload, previewAfterChange));
+  }
+
+  await reveal(root, capabilities.deferredReveal);
+
+  focusEditor();
+  window.addEventListener('focus', () => focusEditor());
+  document.addEventListener('visibilitychange', () => {
+    if (!document.hidden) focusEditor();
+  });
+  if (capabilities.globalShortcuts) {
+    widgetShortcutStatus().then(
+      (status) => {
+        if (status.error) updateState({ settingsErrors: { ...state.settingsErrors, shortcut: status.error.message } });
+      },
+      () => undefined,
+    );
+  }
+  if (capabilities.widget) whenIdle(() => warmWidget().catch(() => undefined), WARM_WIDGET_TIMEOUT_MS);
+}

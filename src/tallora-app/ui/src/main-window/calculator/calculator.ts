@@ -1,0 +1,475 @@
+// The calculator panel of the basic and scientific modes: the expression editor over its
+// highlighted echo, the result with its badges, the error line, the keys and the memory.
+import {
+  backspaceAtCaret,
+  canonicalizeInput,
+  insertAtCaret,
+  localizeExpression,
+  normalizeEditedText,
+  parenthesizeText,
+  percentText,
+  reciprocalText,
+  recoverySuggestion,
+  squareText,
+  toggleSignText,
+  withAnsPrefix,
+  type EditResult,
+  type RecoverySuggestion,
+} from '../../shared/editing';
+import { highlightExpression } from '../highlight';
+import { iconMarkup } from '../../shared/icons';
+import { copyText, requireElement } from '../../shared/dom';
+import { describeError, errorKindOf } from '../../shared/native/failures';
+import { clearResultContext, evaluateExpression } from '../../shared/native/ipc';
+import { keypadInsertText } from '../../shared/key-actions';
+import { notify } from '../../shared/notice';
+import { setPreferences, state, updateState, withBusy } from '../../shared/store';
+import { IDLE_RESULT } from '../../shared/result-fields';
+import { commitStatusText, createCalculatorEvaluation } from './evaluation';
+import { fitDisplay, type DisplayFit } from './fit';
+import { restartAnimation } from './animation';
+import { isMemoryAction, memoryAfter } from './memory';
+
+/** The panel's elements. */
+interface Elements {
+  stack: HTMLElement;
+  card: HTMLElement;
+  box: HTMLElement;
+  echo: HTMLElement;
+  field: HTMLTextAreaElement;
+  errorContainer: HTMLElement;
+  error: HTMLElement;
+  chip: HTMLButtonElement;
+  result: HTMLElement;
+  copy: HTMLButtonElement;
+  angle: HTMLElement;
+  complex: HTMLElement;
+  precision: HTMLElement;
+  memory: HTMLElement;
+  complexSwitch: HTMLButtonElement;
+}
+
+let elements: Elements | undefined;
+/** Caret and selection end of the expression, in canonical positions. */
+let caret = 0;
+let selectionEnd = 0;
+let composing = false;
+let suggestion: RecoverySuggestion | undefined;
+let copiedTimer: ReturnType<typeof setTimeout> | undefined;
+/** What the type was last fitted to: fitting runs only when these change. */
+let fittedResult = '';
+let fittedExpression = '';
+/** The preferences that size the type: when they change the elements are measured again. */
+let fittedType = '';
+
+const COPIED_FOR_MS = 1800;
+
+const evaluation = createCalculatorEvaluation({
+  state: () => ({ ...state, historyLimit: state.preferences.historyLimit }),
+  update: (patch) => updateState(patch),
+  evaluate: (input, lastResult, commit) => evaluateExpression(input, state.preferences, lastResult, commit),
+  withBusy,
+  describeError,
+  errorKindOf,
+  commitStatusText,
+  committed: () => {
+    caret = 0;
+    selectionEnd = 0;
+  },
+  now: () => performance.now(),
+});
+
+export const { previewExpression, scheduleInstantPreview, cancelPreview, commitExpression } = evaluation;
+
+function parts(): Elements {
+  if (!elements) throw new Error('The calculator is not initialised.');
+  return elements;
+}
+
+/** Sets the expression and caret, focuses the field, then previews or clears the error. */
+export function setExpression(text: string, start: number = text.length, end: number = start): void {
+  state.expression = text;
+  caret = start;
+  selectionEnd = end;
+  parts().field.focus({ preventScroll: true });
+  if (state.preferences.instantCalculation) scheduleInstantPreview();
+  else updateState({ errorMessage: '' });
+}
+
+/** Focuses the field with the caret at the end of the expression. */
+export function focusExpressionEnd(): void {
+  caret = state.expression.length;
+  selectionEnd = caret;
+  const { field } = parts();
+  field.focus({ preventScroll: true });
+  syncExpressionField();
+}
+
+/** The field's selection in canonical positions. */
+function fieldSelection(): [number, number] {
+  const { field } = parts();
+  const { map, text } = canonicalizeInput(field.value, state.preferences, { stripSpaces: true });
+  const at = (position: number): number => map[position] ?? text.length;
+  return [at(field.selectionStart), at(field.selectionEnd)];
+}
+
+/** Puts a shown equation back into the editor. */
+function reopenCommitted(): void {
+  const equation = state.committedEquation;
+  if (equation === '') return;
+  state.committedEquation = '';
+  setExpression(equation);
+}
+
+/** An expression sent from elsewhere (the unit converter) replaces the one being edited. */
+export function sendToCalculator(expression: string): void {
+  state.expression = expression;
+  state.committedEquation = '';
+  state.errorMessage = '';
+  focusExpressionEnd();
+  void previewExpression(false);
+}
+
+function dropCommitted(): void {
+  state.committedEquation = '';
+}
+
+export function setComplexMode(on: boolean): void {
+  setPreferences({ ...state.preferences, complexMode: on });
+  updateState({ status: on ? 'Complex on' : 'Complex off' });
+  void previewExpression(false);
+}
+
+function applySuggestion(): void {
+  const offered = suggestion;
+  if (!offered) return;
+  if (offered.type === 'replace-expression') setExpression(offered.text);
+  else setComplexMode(true);
+  focusExpressionEnd();
+  void commitExpression();
+}
+
+/** Keypad insertion or backspace at the field's selection. */
+function keypadEntry(inserted: string | undefined): void {
+  const [start, end] = fieldSelection();
+  const flags = state.preferences;
+  if (inserted !== undefined && state.committedEquation !== '') {
+    dropCommitted();
+    setExpression(withAnsPrefix(inserted));
+    return;
+  }
+  const edit = inserted !== undefined
+    ? insertAtCaret(state.expression, inserted, start, end, flags)
+    : backspaceAtCaret(state.expression, start, end, flags);
+  setExpression(edit.expression, edit.caret);
+}
+
+function clearDisplay(): void {
+  restartAnimation(parts().stack, 'is-clearing');
+  focusExpressionEnd();
+}
+
+function clearAll(keepMemory: boolean): void {
+  cancelPreview();
+  const memory = state.memory;
+  state.expression = '';
+  clearResultContext();
+  updateState({
+    ...(keepMemory ? {} : { memory: '' }),
+    committedEquation: '',
+    ...IDLE_RESULT,
+    lastResultContext: undefined,
+    errorMessage: '',
+    status: keepMemory ? 'Cleared' : 'All cleared',
+  });
+  clearDisplay();
+  if (!keepMemory && memory !== '') {
+    notify('Memory cleared', {
+      label: 'Undo',
+      run: () => updateState({ memory, status: 'Memory restored' }),
+    });
+  }
+}
+
+function clearInput(): void {
+  cancelPreview();
+  state.expression = '';
+  updateState({ committedEquation: '', errorMessage: '', status: 'Input cleared' });
+  clearDisplay();
+}
+
+function memoryAction(action: Parameters<typeof memoryAfter>[0]): void {
+  const outcome = memoryAfter(action, state.memory, state.canonicalResult);
+  if (action === 'memory-recall' && outcome.memory !== '') {
+    dropCommitted();
+    // Like any other edit: the result follows the longer expression, and an old error goes.
+    setExpression(state.expression + outcome.memory);
+  }
+  updateState({ memory: outcome.memory, status: outcome.status });
+  if (outcome.memory !== '' && action !== 'memory-recall') restartAnimation(parts().memory, 'is-pulsing');
+  if (action === 'memory-recall') focusExpressionEnd();
+}
+
+async function copyResult(text: string): Promise<void> {
+  if (!(await copyText(text))) {
+    notify('Copy unavailable');
+    return;
+  }
+  updateState({ status: 'Copied' });
+  const { copy } = parts();
+  copy.innerHTML = iconMarkup('check');
+  copy.classList.add('is-copied');
+  copy.title = 'Copied!';
+  copy.setAttribute('aria-label', 'Copied to clipboard');
+  clearTimeout(copiedTimer);
+  copiedTimer = setTimeout(() => {
+    copy.innerHTML = iconMarkup('copy');
+    copy.classList.remove('is-copied');
+    copy.title = 'Copy result';
+    copy.setAttribute('aria-label', 'Copy result');
+  }, COPIED_FOR_MS);
+}
+
+const ONE_KEY_TRANSFORMS: Readonly<Record<string, (text: string) => string>> = {
+  sign: toggleSignText,
+  percent: percentText,
+  reciprocal: reciprocalText,
+  square: squareText,
+};
+
+/** Carries out a key's or a shortcut's action. */
+export function calculatorAction(action: string): void {
+  if (state.committedEquation !== '') {
+    if (action === 'backspace' || action === 'parenthesize') {
+      reopenCommitted();
+      return;
+    }
+    if (action in ONE_KEY_TRANSFORMS) {
+      dropCommitted();
+      state.expression = 'ans';
+    }
+  }
+  const transform = ONE_KEY_TRANSFORMS[action];
+  if (transform) {
+    setExpression(transform(state.expression));
+    return;
+  }
+  switch (action) {
+    case 'copy-result':
+      void copyResult(state.preferences.copyPolicy === 'displayed' ? state.displayedResult : state.copyableResult);
+      return;
+    case 'calculate':
+      void commitExpression();
+      return;
+    case 'clear-all':
+      clearAll(false);
+      return;
+    case 'clear-result':
+      clearAll(true);
+      return;
+    case 'clear':
+    case 'clear-input':
+      clearInput();
+      return;
+    case 'backspace':
+      keypadEntry(undefined);
+      return;
+    case 'parenthesize': {
+      const [start, end] = fieldSelection();
+      const wrapped = parenthesizeText(state.expression, start, end, false);
+      if (wrapped.changed) setExpression(wrapped.text, wrapped.start, wrapped.end);
+      return;
+    }
+  }
+  if (isMemoryAction(action)) {
+    memoryAction(action);
+    return;
+  }
+  const inserted = keypadInsertText(action);
+  if (inserted !== undefined) keypadEntry(inserted);
+}
+
+/** Writes the localised expression into the field and puts the caret back on its character. */
+function syncExpressionField(): void {
+  const { field } = parts();
+  const { text, map } = localizeExpression(state.expression, state.preferences);
+  if (field.value !== text) field.value = text;
+  if (field.ownerDocument.activeElement === field) {
+    const at = (position: number): number => map[position] ?? text.length;
+    const [start, end] = [at(caret), at(selectionEnd)];
+    if (field.selectionStart !== start || field.selectionEnd !== end) field.setSelectionRange(start, end);
+  }
+}
+
+function renderEcho(): void {
+  const { echo } = parts();
+  const preferences = state.preferences;
+  const equation = state.committedEquation;
+  const markup = equation !== ''
+    ? `${highlightExpression(localizeExpression(equation, preferences).text, new Set())}<span class="expression-equals"> =</span>`
+    : highlightExpression(localizeExpression(state.expression, preferences).text, new Set());
+  if (echo.innerHTML !== markup) echo.innerHTML = markup;
+}
+
+/** Fits the texts that changed since they were last fitted (each trial costs a layout). */
+function fitChanged(): void {
+  const { box, echo, result } = parts();
+  const { fontTheme, largeDisplay, mode, density } = state.preferences;
+  const committed = state.committedEquation !== '';
+  const typeKey = `${fontTheme}|${largeDisplay}|${mode}|${density}`;
+  const expressionKey = `${echo.innerHTML}|${committed}`;
+  const resultKey = state.displayedResult;
+  const remeasure = typeKey !== fittedType;
+  const fit: DisplayFit = { remeasure };
+  if (remeasure || expressionKey !== fittedExpression) fit.expression = { box, echo, committed };
+  if (remeasure || resultKey !== fittedResult) fit.result = result;
+  fittedType = typeKey;
+  fittedExpression = expressionKey;
+  fittedResult = resultKey;
+  if (fit.expression || fit.result) fitDisplay(fit);
+}
+
+function renderError(): void {
+  const { errorContainer, error, chip } = parts();
+  const message = state.errorMessage;
+  error.textContent = message;
+  suggestion = message === '' ? undefined : recoverySuggestion(message, state.expression) ?? undefined;
+  if (suggestion) {
+    chip.textContent = suggestion.label;
+    chip.title = 'Press Tab or click to apply fix';
+    chip.hidden = false;
+  } else {
+    chip.textContent = '';
+    chip.hidden = true;
+  }
+  errorContainer.dataset.visible = String(message !== '');
+}
+
+function renderBadges(): void {
+  const { angle, complex, precision, memory, complexSwitch } = parts();
+  const unit = state.preferences.angleUnit;
+  angle.textContent = unit === 'radians' ? 'RAD' : unit === 'gradians' ? 'GRAD' : 'DEG';
+  complex.hidden = !state.complexMode;
+  precision.textContent = state.resultExact ? 'EXACT' : '≈ APPROX';
+  precision.classList.toggle('is-approx', !state.resultExact);
+  memory.hidden = state.memory === '';
+  complexSwitch.setAttribute('aria-pressed', String(state.complexMode));
+  complexSwitch.classList.toggle('is-active', state.complexMode);
+}
+
+/** Redraws the panel from the page state. */
+function render(): void {
+  const { card, result } = parts();
+  if (!composing) syncExpressionField();
+  const committed = state.committedEquation !== '';
+  card.dataset.committed = String(committed);
+  result.dataset.state = committed ? 'committed' : state.expression.trim() === '' ? 'idle' : 'preview';
+  if (result.textContent !== state.displayedResult) result.textContent = state.displayedResult;
+  renderEcho();
+  renderError();
+  renderBadges();
+  fitChanged();
+}
+
+function bindField(): void {
+  const { field, box, chip, copy, complexSwitch } = parts();
+  const modified = (event: KeyboardEvent): boolean => event.metaKey || event.ctrlKey || event.altKey;
+  const reopeningKeys = new Set(['Backspace', 'Delete', 'ArrowLeft', 'ArrowRight', 'Home', 'End']);
+
+  field.addEventListener('keydown', (event) => {
+    if (state.committedEquation !== '' && reopeningKeys.has(event.key) && !modified(event)) {
+      event.preventDefault();
+      reopenCommitted();
+    } else if (event.key === 'Tab' && !event.shiftKey && !parts().chip.hidden) {
+      event.preventDefault();
+      applySuggestion();
+    }
+  });
+  box.addEventListener('click', () => reopenCommitted());
+
+  field.addEventListener('input', (event) => {
+    const inputType = (event as InputEvent).inputType ?? '';
+    if (composing) {
+      state.expression = field.value;
+      updateState({ errorMessage: '' });
+      return;
+    }
+    if (state.committedEquation !== '') {
+      const fresh = normalizeEditedText('', field.value, field.selectionStart, field.selectionEnd, inputType,
+        state.preferences, { stripSpaces: true });
+      dropCommitted();
+      const text = withAnsPrefix(fresh.expression);
+      const added = text.length - fresh.expression.length;
+      setExpression(text, fresh.caret + added, fresh.end + added);
+      return;
+    }
+    edited(normalizeEditedText(state.expression, field.value, field.selectionStart, field.selectionEnd, inputType,
+      state.preferences, { stripSpaces: true }));
+  });
+
+  const recordSelection = (): void => {
+    if (composing) return;
+    [caret, selectionEnd] = fieldSelection();
+  };
+  for (const type of ['select', 'keyup', 'click']) field.addEventListener(type, recordSelection);
+
+  field.addEventListener('compositionstart', () => {
+    composing = true;
+    dropCommitted();
+    field.classList.add('is-composing');
+  });
+  field.addEventListener('compositionend', () => {
+    composing = false;
+    field.classList.remove('is-composing');
+    const { text, map } = canonicalizeInput(field.value, state.preferences, { stripSpaces: true });
+    const at = map[field.selectionStart] ?? text.length;
+    edited({ expression: text, caret: at, end: at });
+  });
+
+  chip.addEventListener('click', () => applySuggestion());
+  copy.addEventListener('click', () => calculatorAction('copy-result'));
+  complexSwitch.addEventListener('click', () => setComplexMode(!state.complexMode));
+  // The display stack's size follows the window, and the result card's the rows above it (an
+  // error line takes room from it): neither follows its own text.
+  const resized = new ResizeObserver(() => {
+    const { echo, result } = parts();
+    fitDisplay({ expression: { box, echo, committed: state.committedEquation !== '' }, result, remeasure: true });
+  });
+  resized.observe(parts().stack);
+  resized.observe(parts().result.closest('.result-card') ?? parts().result);
+}
+
+/** An edit of the field: the new canonical text and selection, then a preview or a cleared error. */
+function edited(edit: EditResult): void {
+  state.expression = edit.expression;
+  caret = edit.caret;
+  selectionEnd = edit.end;
+  if (state.preferences.instantCalculation) scheduleInstantPreview();
+  else updateState({ errorMessage: '' });
+}
+
+/** Binds the panel's elements and events; answers the render function for the store. */
+export function initCalculator(page: Document = document): () => void {
+  const stack = page.querySelector<HTMLElement>('.calculator .display-stack');
+  const card = page.querySelector<HTMLElement>('.calculator .expression-card');
+  if (!stack || !card) throw new Error('Missing Tallora element: calculator');
+  elements = {
+    stack,
+    card,
+    box: requireElement('expression-field', page),
+    echo: requireElement('expression-echo', page),
+    field: requireElement<HTMLTextAreaElement>('expression', page),
+    errorContainer: requireElement('error-container', page),
+    error: requireElement('error-message', page),
+    chip: requireElement<HTMLButtonElement>('error-recovery-chip', page),
+    result: requireElement('result', page),
+    copy: requireElement<HTMLButtonElement>('copy-result', page),
+    angle: requireElement('ambient-angle', page),
+    complex: requireElement('ambient-complex', page),
+    precision: requireElement('ambient-precision', page),
+    memory: requireElement('ambient-memory', page),
+    complexSwitch: requireElement<HTMLButtonElement>('complex-mode', page),
+  };
+  bindField();
+  return render;
+}

@@ -1,0 +1,472 @@
+// Line mode: a document of calculations, one per line, with each line's result in a gutter beside
+// it, the error of the line being worked on, the defined variables and a result bar.
+import { constantSearchText } from '../../settings/constants-browser/model';
+import { constantsCatalog, onConstantsCatalog } from '../../shared/constants-catalog';
+import { parenthesizeText, recoverySuggestion } from '../../shared/editing';
+import { createDocumentHighlighter, learnConstantIdentifiers } from '../highlight';
+import { copyText, requireElement } from '../../shared/dom';
+import { describeError } from '../../shared/native/failures';
+import { evaluateDocumentLines } from '../../shared/native/ipc';
+import {
+  definedVariables,
+  lineErrorText,
+  lineIndexAt,
+  lineStatus,
+  splitDocumentLines,
+  valueCopyText,
+  type LineStatus,
+} from './document';
+import { createCompletion, type Completion } from './completion';
+import { createDocumentEvaluation, type DocumentEvaluation } from './evaluation';
+import { replaceFieldText } from './insert';
+import { gutterCells, variablesCountText, variablesMarkup } from './markup';
+import { patchRows } from './patch';
+import { canonicalDocument, localizedDocument, type ConvertedDocument } from './text';
+import { notify } from '../../shared/notice';
+import { setDocument, setPreferences, state, updateState, withBusy, type UiState } from '../../shared/store';
+
+export { highlightDocument, highlightExpression, tokenClass } from '../highlight';
+export { lineModeMarkup, lineModeMarkup as lineModePanelMarkup } from './markup';
+
+const COPY_FEEDBACK_MS = 1400;
+
+interface Elements {
+  input: HTMLTextAreaElement;
+  echo: HTMLElement;
+  gutter: HTMLElement;
+  errorBox: HTMLElement;
+  error: HTMLElement;
+  chip: HTMLButtonElement;
+  copy: HTMLButtonElement;
+  handle: HTMLButtonElement;
+  count: HTMLElement;
+  variables: HTMLElement;
+  strip: HTMLElement;
+}
+
+let elements: Elements | undefined;
+let evaluation: DocumentEvaluation | undefined;
+let completion: Completion | undefined;
+let composing = false;
+/** The result bar follows the focused line from the first caret report until `resetLineStatus`. */
+let followsFocus = false;
+/** The line the caret left last, whose error shows while the focused line has none. */
+let previousLine: number | undefined;
+let copyFeedback: string | undefined;
+let copyFeedbackTimer: ReturnType<typeof setTimeout> | undefined;
+/** The markup of each row the echo and the gutter show, so that a redraw touches only new rows. */
+const drawnEcho: string[] = [];
+const drawnGutter: string[] = [];
+const highlightRows = createDocumentHighlighter();
+
+function lines(): string[] {
+  return splitDocumentLines(state.document);
+}
+
+function localized(text: string): ConvertedDocument {
+  return localizedDocument(text, state.preferences);
+}
+
+// ---------------------------------------------------------------------------------------
+// Evaluation
+
+/** Evaluates the document at once; answers when its results are shown (or were superseded). */
+export function evaluateDocumentNow(): Promise<void> {
+  return (evaluation ??= createEvaluation()).evaluateNow();
+}
+
+/** Evaluates the document once the current task is done: the edits of one turn send one request. */
+export function scheduleDocumentEvaluation(): void {
+  (evaluation ??= createEvaluation()).schedule();
+}
+
+function createEvaluation(): DocumentEvaluation {
+  return createDocumentEvaluation({
+    lines,
+    evaluate: (documentLines) =>
+      withBusy(async () => {
+        // The keystroke benchmark splits its time at these marks.
+        performance.mark('tallora-line-request');
+        try {
+          return await evaluateDocumentLines(documentLines, state.preferences);
+        } finally {
+          performance.mark('tallora-line-answer');
+        }
+      }),
+    applyResults: (results) => updateState({ lineResults: results }),
+    applyFailure: (failure) => {
+      updateState({ lineResults: [] });
+      notify(describeError(failure));
+    },
+    inLineMode: () => state.preferences.mode === 'line',
+    announce: (text) => updateState({ status: text }),
+  });
+}
+
+// ---------------------------------------------------------------------------------------
+// Editing
+
+/** Stores the field's text as the canonical document and writes it back localised, caret kept. */
+function takeFieldText(input: HTMLTextAreaElement): void {
+  const canonical = canonicalDocument(input.value, state.preferences);
+  if (composing) {
+    // The field is left alone while the input method works; what is stored is canonical still.
+    setDocument(canonical.text);
+  } else {
+    const start = canonical.position(input.selectionStart);
+    const end = canonical.position(input.selectionEnd);
+    setDocument(canonical.text);
+    const display = localized(canonical.text);
+    if (input.value !== display.text) {
+      input.value = display.text;
+      input.setSelectionRange(display.position(start), display.position(end));
+    }
+  }
+  drawEcho();
+  trackFocusedLine();
+  void completion?.update(true);
+  scheduleDocumentEvaluation();
+}
+
+/** Follows the caret's line: the result bar switches to it and the line left behind is noted. */
+function trackFocusedLine(): void {
+  const input = elements?.input;
+  if (!input) return;
+  const firstReport = !followsFocus;
+  followsFocus = true;
+  const line = lineIndexAt(input.value, input.selectionStart);
+  if (line !== state.focusedLine) {
+    previousLine = state.focusedLine;
+    updateState({ focusedLine: line });
+  } else if (firstReport) {
+    updateState({});
+  }
+}
+
+/** Inserts `text` at the Line-mode caret, replacing any selection, as one undoable edit. */
+export function insertAtLineCaret(text: string): void {
+  const input = elements?.input;
+  if (!input) return;
+  replaceFieldText(input, input.selectionStart, input.selectionEnd, text, 'insertText');
+  revealCaret();
+}
+
+/** Wraps the caret's line, or the selection, in parentheses as one undoable edit. */
+export function parenthesizeLine(): void {
+  const input = elements?.input;
+  if (!input) return;
+  const text = input.value;
+  const start = Math.min(input.selectionStart, input.selectionEnd);
+  const end = Math.max(input.selectionStart, input.selectionEnd);
+  const wrapped = parenthesizeText(text, start, end, true);
+  if (!wrapped.changed) return;
+  const spanStart = start === end ? text.lastIndexOf('\n', start - 1) + 1 : start;
+  const lineEnd = text.indexOf('\n', start);
+  const spanEnd = start === end ? (lineEnd === -1 ? text.length : lineEnd) : end;
+  replaceFieldText(input, spanStart, spanEnd, `(${text.slice(spanStart, spanEnd)})`, 'insertReplacementText');
+  input.setSelectionRange(wrapped.start, wrapped.end);
+  trackFocusedLine();
+}
+
+/** Brings the caret's line into view; placing the caret from a script does not. */
+function revealCaret(): void {
+  if (!elements) return;
+  drawEcho();
+  const { input, echo } = elements;
+  const row = echo.children[lineIndexAt(input.value, input.selectionEnd)];
+  // jsdom, where the page's logic is tested, lays nothing out and has no scrolling.
+  row?.scrollIntoView?.({ block: 'nearest' });
+}
+
+/** Focuses the editor with the caret after the last character. */
+export function focusLineEnd(): void {
+  const input = elements?.input;
+  if (!input) return;
+  input.focus();
+  const text = localized(state.document).text;
+  if (input.value !== text) input.value = text;
+  input.setSelectionRange(text.length, text.length);
+  revealCaret();
+}
+
+export function closeCompletion(): void {
+  completion?.close();
+}
+
+/** The result bar shows the latest result again instead of the focused line's. */
+export function resetLineStatus(): void {
+  followsFocus = false;
+  endCopyFeedback();
+}
+
+// ---------------------------------------------------------------------------------------
+// Result bar and copying
+
+function currentStatus(): LineStatus {
+  return lineStatus({
+    document: state.document,
+    results: state.lineResults,
+    focusedLine: state.focusedLine,
+    followsFocus,
+    copyPolicy: state.preferences.copyPolicy,
+  });
+}
+
+/** The result bar's text: copy feedback, the focused line's outcome or the latest result. */
+export function lineStatusText(): string {
+  return copyFeedback ?? currentStatus().text;
+}
+
+/** What the result bar's copy button copies, or undefined when it shows no result. */
+export function lineResultCopyText(): string | undefined {
+  return currentStatus().copyText;
+}
+
+function endCopyFeedback(): void {
+  if (copyFeedbackTimer !== undefined) clearTimeout(copyFeedbackTimer);
+  copyFeedbackTimer = undefined;
+  copyFeedback = undefined;
+}
+
+/** Copies the result the bar shows; the bar says whether it worked. */
+export async function copyShownLineResult(): Promise<void> {
+  const text = lineResultCopyText();
+  if (text === undefined) return;
+  const copied = await copyText(text);
+  endCopyFeedback();
+  copyFeedback = copied ? 'Copied' : 'Copy unavailable';
+  copyFeedbackTimer = setTimeout(() => {
+    copyFeedbackTimer = undefined;
+    copyFeedback = undefined;
+    updateState({});
+  }, COPY_FEEDBACK_MS);
+  updateState(copied ? { status: 'Copied' } : {});
+}
+
+/** Copies the focused line's value (the "copy-line" shortcut). */
+export async function copyFocusedLineResult(): Promise<void> {
+  const value = state.lineResults[state.focusedLine]?.value;
+  if (!value) {
+    notify('No result to copy');
+    return;
+  }
+  if (await copyText(valueCopyText(value, state.preferences.copyPolicy))) updateState({ status: 'Copied' });
+  else notify('Copy unavailable');
+}
+
+// ---------------------------------------------------------------------------------------
+// Drawing
+
+/** Whether the catalog was asked for, to colour the constants a document names. */
+let catalogAsked = false;
+
+function drawEcho(): void {
+  if (!elements) return;
+  if (!catalogAsked && state.document.includes('_')) {
+    catalogAsked = true;
+    void constantsCatalog();
+  }
+  const names = new Set(definedVariables(state.lineResults).keys());
+  const source = composing ? elements.input.value : localized(state.document).text;
+  const rows = highlightRows(source, names).map((line) => `<div class="line-row">${line}</div>`);
+  if (patchRows(elements.echo, drawnEcho, rows)) completion?.placeMarker();
+  fitGutterRowsSoon();
+}
+
+let fitFrame: number | undefined;
+
+/** Fits the gutter to the rows before the next frame: reading the rows' heights lays the page out. */
+function fitGutterRowsSoon(): void {
+  fitFrame ??= requestAnimationFrame(() => {
+    fitFrame = undefined;
+    fitGutterRows();
+  });
+}
+
+/** Gives each gutter cell the height of its line's row, which grows when the line wraps. */
+function fitGutterRows(): void {
+  if (!elements) return;
+  const rows = elements.echo.children;
+  const cells = elements.gutter.children;
+  const heights: number[] = [];
+  for (let index = 0; index < cells.length; index += 1) heights.push((rows[index] as HTMLElement | undefined)?.offsetHeight ?? 0);
+  for (let index = 0; index < cells.length; index += 1) {
+    const height = `${heights[index]}px`;
+    const cell = cells[index] as HTMLElement;
+    if (cell.style.height !== height) cell.style.height = height;
+  }
+}
+
+let gutterFor: { document: string; results: UiState['lineResults']; policy: string } | undefined;
+
+function drawGutter(current: UiState): void {
+  if (!elements) return;
+  const { document, lineResults: results } = current;
+  const policy = current.preferences.copyPolicy;
+  if (gutterFor?.document === document && gutterFor.results === results && gutterFor.policy === policy) return;
+  gutterFor = { document, results, policy };
+  if (patchRows(elements.gutter, drawnGutter, gutterCells(splitDocumentLines(document), results, policy))) {
+    fitGutterRowsSoon();
+  }
+}
+
+function drawError(current: UiState): void {
+  if (!elements) return;
+  const { error, chip, errorBox } = elements;
+  const text = lineErrorText(current.lineResults, current.focusedLine, previousLine);
+  if (error.textContent !== text) error.textContent = text;
+  errorBox.dataset.visible = String(text !== '');
+  // The chip repairs the focused line, so it is offered only for that line's own error.
+  const own = current.lineResults[current.focusedLine]?.error === text;
+  const suggestion = text !== '' && own ? recoverySuggestion(text, lines()[current.focusedLine] ?? '') : undefined;
+  chip.hidden = suggestion === undefined;
+  chip.textContent = suggestion?.label ?? '';
+  if (suggestion) chip.title = 'Click to apply fix to focused line';
+  else chip.removeAttribute('title');
+}
+
+function drawVariables(current: UiState): void {
+  if (!elements) return;
+  const variables = definedVariables(current.lineResults);
+  const count = variablesCountText(variables.size);
+  if (elements.count.textContent !== count) elements.count.textContent = count;
+  elements.count.toggleAttribute('data-empty', variables.size === 0);
+  const markup = variablesMarkup(variables);
+  if (elements.variables.innerHTML !== markup) elements.variables.innerHTML = markup;
+  elements.handle.setAttribute('aria-expanded', String(current.variablesOpen));
+  elements.strip.classList.toggle('is-open', current.variablesOpen);
+}
+
+function render(current: UiState): void {
+  if (!elements) return;
+  const { input } = elements;
+  if (!composing) {
+    const text = localized(current.document).text;
+    if (input.value !== text) input.value = text;
+  }
+  drawGutter(current);
+  drawEcho();
+  drawError(current);
+  drawVariables(current);
+}
+
+// ---------------------------------------------------------------------------------------
+// Events
+
+function applyChip(): void {
+  if (!elements) return;
+  const text = elements.error.textContent ?? '';
+  const documentLines = lines();
+  const line = documentLines[state.focusedLine];
+  const suggestion = line === undefined ? undefined : recoverySuggestion(text, line);
+  if (!suggestion) return;
+  if (suggestion.type === 'toggle-complex') {
+    setPreferences({ ...state.preferences, complexMode: true });
+    updateState({ status: 'Complex on' });
+    void evaluateDocumentNow();
+    return;
+  }
+  documentLines[state.focusedLine] = suggestion.text;
+  setDocument(documentLines.join('\n'));
+  elements.input.value = localized(state.document).text;
+  updateState({});
+  scheduleDocumentEvaluation();
+}
+
+function onGutterClick(event: Event): void {
+  const button = event.target instanceof Element ? event.target.closest<HTMLElement>('.line-value') : null;
+  const value = button?.dataset.value;
+  if (value === undefined) return;
+  void copyText(value).then((copied) => {
+    if (copied) updateState({ status: 'Copied' });
+    else notify('Copy unavailable');
+  });
+}
+
+function onVariableClick(event: Event): void {
+  const chip = event.target instanceof Element ? event.target.closest<HTMLElement>('[data-variable-name]') : null;
+  const name = chip?.dataset.variableName;
+  if (name !== undefined) insertAtLineCaret(name);
+}
+
+function bindEvents(page: Document, els: Elements): void {
+  const { input } = els;
+  input.addEventListener('input', () => takeFieldText(input));
+  input.addEventListener('compositionstart', () => {
+    composing = true;
+    completion?.close();
+    input.classList.add('is-composing');
+  });
+  input.addEventListener('compositionend', () => {
+    composing = false;
+    input.classList.remove('is-composing');
+    takeFieldText(input);
+  });
+  input.addEventListener('keydown', (event) => {
+    if (completion?.handleKey(event)) {
+      event.preventDefault();
+      event.stopPropagation();
+      return;
+    }
+    // After the new line is in the field.
+    if (event.key === 'Enter' && !event.isComposing) setTimeout(() => void evaluateDocumentNow(), 0);
+  });
+  input.addEventListener('blur', () => {
+    void evaluateDocumentNow();
+    // Later, so that a click on the list still lands.
+    setTimeout(() => completion?.close(), 0);
+  });
+  for (const type of ['click', 'keyup']) {
+    input.addEventListener(type, () => {
+      trackFocusedLine();
+      void completion?.update(false);
+    });
+  }
+  input.addEventListener('select', () => void completion?.update(false));
+  input.addEventListener('pointerup', trackFocusedLine);
+  page.addEventListener('selectionchange', () => {
+    if (page.activeElement === input) trackFocusedLine();
+  });
+  if (typeof ResizeObserver !== 'undefined') new ResizeObserver(() => fitGutterRows()).observe(els.echo);
+  const view = page.defaultView;
+  view?.visualViewport?.addEventListener('resize', () => completion?.close());
+  view?.addEventListener('orientationchange', () => completion?.close());
+
+  els.gutter.addEventListener('click', onGutterClick);
+  els.variables.addEventListener('click', onVariableClick);
+  els.handle.addEventListener('click', () => updateState({ variablesOpen: !state.variablesOpen }));
+  els.copy.addEventListener('click', () => void copyShownLineResult());
+  els.chip.addEventListener('click', applyChip);
+}
+
+/** Binds the panel's elements and events; answers the render function to subscribe to the store. */
+export function initLineMode(page: Document = document): (current: UiState) => void {
+  const input = requireElement<HTMLTextAreaElement>('line-input', page);
+  const handle = requireElement<HTMLButtonElement>('variables-handle', page);
+  elements = {
+    input,
+    echo: requireElement('line-echo', page),
+    gutter: requireElement('line-gutter', page),
+    errorBox: requireElement('line-error-container', page),
+    error: requireElement('line-error', page),
+    chip: requireElement<HTMLButtonElement>('line-recovery-chip', page),
+    copy: requireElement<HTMLButtonElement>('line-status-copy', page),
+    handle,
+    count: requireElement('variables-count', page),
+    variables: requireElement('variables-list', page),
+    strip: handle.parentElement ?? handle,
+  };
+  completion = createCompletion({
+    field: input,
+    echo: elements.echo,
+    loadCatalog: constantsCatalog,
+    searchText: constantSearchText,
+    composing: () => composing,
+  });
+  bindEvents(page, elements);
+  onConstantsCatalog((catalog) => {
+    learnConstantIdentifiers(catalog.map((constant) => constant.identifier));
+    drawEcho();
+  });
+  return render;
+}

@@ -1,0 +1,181 @@
+// The main window's page: the shell written into the page, its handlers bound, then the boot
+// that brings the saved preferences and workspace and reveals the window.
+import { calculatorAction, initCalculator, sendToCalculator } from './calculator/calculator';
+import { calculatorMarkup } from './calculator/markup';
+import { modeForKey } from './modes';
+import { createFeedback, type Feedback } from '../shared/sound/feedback';
+import { bindClearHistory } from './history';
+import { initLineMode, lineModeMarkup } from './line-mode/line-mode';
+import { installLinkPolicy } from '../shared/link-policy';
+import {
+  cycleTheme,
+  focusEditor,
+  haptic,
+  openSettings,
+  previewAfterChange,
+  recallHistory,
+  switchMode,
+  toggleKeySound,
+} from './actions';
+import { bootMainWindow } from './boot';
+import { findShellElements, shellElements } from './elements';
+import { routeKeyDown } from './keys';
+import { bindPanes } from './panes';
+import { renderShell } from './render';
+import { bindInPageSettings, syncInPageSettings } from './in-page-settings';
+import { bindNotice } from '../shared/notice';
+import { onConstantsCatalog } from '../shared/constants-catalog';
+import { installPadFitting } from './pad-fitting';
+import { installPressRipple } from '../shared/ripple';
+import { installScrollFades } from './scroll-fades';
+import { shellMarkup } from './markup';
+import { installSoundHooks } from '../shared/sound/sound';
+import { currentCapabilities } from '../shared/platform';
+import { requireElement } from '../shared/dom';
+import { setPreferences, state, subscribeState, updateState } from '../shared/store';
+import { clearKeyPressed, installKeyGestures, markKeyPressed, type KeyGestures } from './swipe';
+import { trackModifierKeys } from './modifier-keys';
+import { installTouchProbe } from './touch-probe';
+import { bindTermsAgree, guardTermsGate, termsNeeded } from '../shared/terms';
+import { initUnitConverter, openUnitConverter } from './unit-converter/unit-converter';
+import { unitConverterMarkup } from './unit-converter/markup';
+import type { Mode } from '../shared/preferences-model';
+
+/** Key sounds stay off until the boot has loaded the preferences. */
+let keySoundsEnabled = false;
+
+function bindSwitcher(): void {
+  const { switcher } = shellElements();
+  switcher.addEventListener('click', (event) => {
+    const radio = (event.target as Element).closest<HTMLElement>('[data-mode]');
+    if (radio?.dataset.mode) switchMode(radio.dataset.mode as Mode, true);
+  });
+  switcher.addEventListener('keydown', (event) => {
+    const mode = modeForKey(state.preferences.mode, event.key);
+    if (!mode) return;
+    event.preventDefault();
+    switchMode(mode, false);
+    shellElements().modeRadios.get(mode)?.focus();
+  });
+}
+
+function openTool(tool: string): void {
+  if (tool === 'functions') switchMode('scientific', true);
+  else if (tool === 'variables') {
+    switchMode('line', true);
+    updateState({ variablesOpen: true });
+  } else if (tool === 'settings') openSettings();
+  else if (tool === 'constants') openSettings('constants');
+  else if (tool === 'units') openUnitConverter();
+}
+
+/** Pointer presses on the keys: sound, pressed mark, and the calculator's action on release. */
+function installGestures(app: HTMLElement, feedback: Feedback): KeyGestures {
+  return installKeyGestures(app, {
+    enabled: () => state.preferences.swipeGestures,
+    preview: () => state.preferences.swipePreview && currentCapabilities().swipePreview,
+    perform: calculatorAction,
+    onPress: (key, event) => {
+      feedback.action(key.dataset.action ?? '', 'pointer', event);
+      haptic('impact');
+      markKeyPressed(key, event);
+    },
+    onRelease: clearKeyPressed,
+    onArm: () => haptic('selection'),
+  });
+}
+
+/** Clicks on the app root: keys, History entries and tools. */
+function routeClick(event: MouseEvent, feedback: Feedback, gestures: KeyGestures): void {
+  const target = event.target instanceof Element ? event.target : null;
+  const key = target?.closest<HTMLElement>('[data-action]');
+  if (key) {
+    const action = key.dataset.action;
+    if (!action || key.matches(':disabled') || gestures.clickRepeatsPointerAction(key, event)) return;
+    feedback.action(action, 'activation', event);
+    calculatorAction(action);
+    return;
+  }
+  const entry = target?.closest<HTMLElement>('[data-history]');
+  if (entry) {
+    recallHistory(Number(entry.dataset.history));
+    return;
+  }
+  const tool = target?.closest<HTMLElement>('[data-tool]')?.dataset.tool;
+  if (tool) openTool(tool);
+}
+
+/** Starts the main window's page; stops with a message when the page has no root. */
+export function startMainWindow(page: Document = document): void {
+  const app = page.getElementById('app');
+  if (!app) throw new Error('Tallora could not find its application root.');
+
+  app.innerHTML = shellMarkup({
+    calculator: calculatorMarkup(),
+    lineMode: lineModeMarkup(),
+    unitConverter: unitConverterMarkup(),
+  });
+  installLinkPolicy(page);
+  const elements = findShellElements(page);
+  bindNotice(requireElement('notice', page));
+
+  // Key sounds stay off until the boot has loaded the preferences.
+  const feedback = createFeedback(() =>
+    keySoundsEnabled ? state.preferences : { ...state.preferences, keySound: false });
+  const gestures = installGestures(app, feedback);
+
+  subscribeState(() => renderShell(gestures, page));
+  subscribeState(syncInPageSettings);
+  subscribeState(initCalculator(page));
+  subscribeState(initLineMode(page));
+  onConstantsCatalog(() => updateState({}));
+  const fades = installScrollFades(app, ['.pad-stack', '#history-list', '#expression-field']);
+  const fitting = installPadFitting(app, '.pad-stack', () => fades.updateScrollFades());
+  // Fades read the layout: they wait for the frame that lays the change out anyway.
+  let fadeFrame: number | undefined;
+  subscribeState(() => {
+    fadeFrame ??= requestAnimationFrame(() => {
+      fadeFrame = undefined;
+      fades.updateScrollFades();
+    });
+  });
+  subscribeState(() => fitting.fitPadStacks());
+
+  bindSwitcher();
+  bindPanes({
+    openUnits: openUnitConverter,
+    openSettings: () => openSettings(),
+    cycleTheme,
+    currentModeRadio: () => elements.modeRadios.get(state.preferences.mode) ?? elements.switcher,
+    redraw: () => renderShell(gestures, page),
+  });
+  elements.theme.addEventListener('click', cycleTheme);
+  elements.toggleSound.addEventListener('click', toggleKeySound);
+  bindClearHistory(elements.clearHistory, elements.clearHistoryDialog);
+  guardTermsGate(elements.termsDialog, () => !termsNeeded(state.preferences.acceptedTermsVersion));
+  bindTermsAgree(elements.termsAgree, (version) => {
+    setPreferences({ ...state.preferences, acceptedTermsVersion: version });
+    // The closed gate's button keeps the focus in WebKit: hand it to the editor.
+    elements.termsAgree.blur();
+    focusEditor();
+  });
+  bindInPageSettings(previewAfterChange);
+  initUnitConverter({ sendToCalculator }, page);
+
+  for (const id of ['expression', 'line-input']) {
+    const editor = page.getElementById(id);
+    if (editor instanceof HTMLTextAreaElement) feedback.watchEditor(editor);
+  }
+  trackModifierKeys(() => state.preferences.swipeGestures);
+  installSoundHooks(page);
+  installPressRipple(page);
+  installTouchProbe(app);
+
+  window.addEventListener('blur', () => {
+    for (const key of page.querySelectorAll('[data-pressed]')) key.removeAttribute('data-pressed');
+  });
+  app.addEventListener('click', (event) => routeClick(event, feedback, gestures));
+  window.addEventListener('keydown', (event) => routeKeyDown(event, feedback));
+
+  void bootMainWindow({ enableKeySounds: () => { keySoundsEnabled = true; } });
+}

@@ -1,0 +1,190 @@
+// The main window's panes and transient surfaces: the tool rail and History pane, the
+// History drawer of narrower windows, the calculation-information panel and the More sheet.
+import { BUILD_ID } from '../shared/build-id';
+import { isBackdropClick } from './history';
+import { escapeHtml } from '../shared/dom';
+import { infoRows } from './info';
+import { shellElements } from './elements';
+import { notify } from '../shared/notice';
+import { setPreferences, state, updateState } from '../shared/store';
+
+const WIDE = '(min-width: 881px)';
+const MEDIUM = '(min-width: 581px)';
+const wideQuery = window.matchMedia(WIDE);
+const mediumQuery = window.matchMedia(MEDIUM);
+const moreQuery = window.matchMedia('(max-width: 580px), (pointer: coarse) and (max-width: 880px)');
+
+// Asked afresh each time: a kept query list answers as of the last rendering update, which
+// can come well after a resize, while the style sheet already lays the page out at the new width.
+/** The History pane can show inline. */
+export const isWide = (): boolean => window.matchMedia(WIDE).matches;
+/** The tool rail can show. */
+export const isMedium = (): boolean => window.matchMedia(MEDIUM).matches;
+
+let drawerOpen = false;
+let infoOpen = false;
+let infoOpener: HTMLElement | undefined;
+/** Where the focus goes when the More sheet closes: the default rule, or this element. */
+let moreFocus: HTMLElement | undefined;
+
+export const historyDrawerOpen = (): boolean => drawerOpen;
+export const infoPanelOpen = (): boolean => infoOpen;
+
+/** Whether a modal dialog of the page is open. */
+export function anyDialogOpen(page: Document = document): boolean {
+  return page.querySelector('dialog[open]') !== null;
+}
+
+/** Opens or closes the History drawer; it opens only while the window is not wide. */
+export function setHistoryDrawer(open: boolean, moveFocus = true): void {
+  const { shell, openHistory, closeHistory } = shellElements();
+  const next = open && !isWide();
+  const changed = next !== drawerOpen;
+  drawerOpen = next;
+  shell.dataset.historyDrawer = String(next);
+  openHistory.setAttribute('aria-expanded', String(next));
+  if (changed && moveFocus) (next ? closeHistory : openHistory).focus();
+}
+
+/** Collapses or expands a pane, or toggles the drawer where History cannot show inline. */
+export function togglePane(pane: 'tools' | 'history'): void {
+  if (pane === 'history' && !isWide()) {
+    setHistoryDrawer(!drawerOpen);
+    updateState({ status: `History ${drawerOpen ? 'opened' : 'closed'}` });
+    return;
+  }
+  if (pane === 'tools' && !isMedium()) {
+    notify('Window too narrow');
+    return;
+  }
+  const field = pane === 'tools' ? 'toolsCollapsed' : 'historyCollapsed';
+  const collapsed = !state.preferences[field];
+  setPreferences({ ...state.preferences, [field]: collapsed });
+  updateState({ status: `${pane === 'tools' ? 'Tools' : 'History'} ${collapsed ? 'hidden' : 'shown'}` });
+}
+
+let shownInfo = '';
+
+/** Rewrites the information rows when they changed. */
+export function renderInfoRows(): void {
+  const { infoList } = shellElements();
+  const markup = infoRows(state.preferences, BUILD_ID)
+    .map(([term, definition]) => `<dt>${escapeHtml(term)}</dt><dd>${escapeHtml(definition)}</dd>`)
+    .join('');
+  if (markup !== shownInfo) {
+    infoList.innerHTML = markup;
+    shownInfo = markup;
+  }
+}
+
+/** Opens the information panel under its opener, or closes it. */
+export function setInfoPanel(open: boolean, moveFocus = true, opener?: HTMLElement): void {
+  const { infoPanel, openInfo, infoOpenSettings } = shellElements();
+  if (open) {
+    infoOpener = opener ?? openInfo;
+    renderInfoRows();
+    const anchor = infoOpener.getBoundingClientRect();
+    infoPanel.style.setProperty('--info-top', `${Math.round(anchor.bottom + 8)}px`);
+    infoPanel.style.setProperty('--info-right', `${Math.max(8, Math.round(window.innerWidth - anchor.right))}px`);
+    infoPanel.hidden = false;
+    infoOpen = true;
+    if (moveFocus) infoOpenSettings.focus();
+  } else {
+    const wasOpen = infoOpen;
+    infoPanel.hidden = true;
+    infoOpen = false;
+    if (wasOpen && moveFocus) infoOpener?.focus();
+  }
+  openInfo.setAttribute('aria-expanded', String(infoOpen));
+}
+
+/** The element that opened the information panel. */
+export const infoPanelOpener = (): HTMLElement | undefined => infoOpener;
+
+/** Closes the More sheet; the focus follows the sheet's rule unless `focus` names a target. */
+export function closeMoreSheet(focus?: HTMLElement): void {
+  const { moreDialog } = shellElements();
+  if (!moreDialog.open) return;
+  moreFocus = focus;
+  moreDialog.close();
+}
+
+function openMoreSheet(): void {
+  const { moreDialog, openMore, closeMore } = shellElements();
+  setInfoPanel(false, false);
+  setHistoryDrawer(false, false);
+  if (!moreDialog.open) moreDialog.showModal();
+  openMore.setAttribute('aria-expanded', 'true');
+  closeMore.focus();
+}
+
+/** What the More sheet's actions and the panel's buttons lead to. */
+export interface PaneActions {
+  openUnits(): void;
+  openSettings(): void;
+  cycleTheme(): void;
+  /** The radio of the current mode, focused when the sheet goes away with its layout. */
+  currentModeRadio(): HTMLElement;
+  /** Redraws after a change of width class. */
+  redraw(): void;
+}
+
+export function bindPanes(actions: PaneActions): void {
+  const elements = shellElements();
+  const { openHistory, closeHistory, scrim, toggleTools, toggleHistory, openInfo, closeInfo } = elements;
+  const { infoPanel, infoOpenSettings, moreDialog, openMore, closeMore } = elements;
+
+  toggleTools.addEventListener('click', () => togglePane('tools'));
+  toggleHistory.addEventListener('click', () => togglePane('history'));
+  openHistory.addEventListener('click', () => setHistoryDrawer(!drawerOpen));
+  closeHistory.addEventListener('click', () => setHistoryDrawer(false));
+  scrim.addEventListener('click', () => setHistoryDrawer(false));
+
+  openInfo.addEventListener('click', (event) => setInfoPanel(!infoOpen, event.detail === 0));
+  closeInfo.addEventListener('click', () => setInfoPanel(false));
+  infoOpenSettings.addEventListener('click', () => {
+    setInfoPanel(false);
+    actions.openSettings();
+  });
+  document.addEventListener('pointerdown', (event) => {
+    const target = event.target as Node | null;
+    if (infoOpen && target && !infoPanel.contains(target) && !infoOpener?.contains(target)) setInfoPanel(false, false);
+  }, true);
+  window.addEventListener('resize', () => setInfoPanel(false, false));
+
+  openMore.addEventListener('click', openMoreSheet);
+  closeMore.addEventListener('click', () => closeMoreSheet());
+  moreDialog.addEventListener('cancel', (event) => {
+    event.preventDefault();
+    closeMoreSheet();
+  });
+  moreDialog.addEventListener('click', (event) => {
+    if (isBackdropClick(moreDialog, event)) {
+      closeMoreSheet();
+      return;
+    }
+    const action = (event.target as Element).closest<HTMLElement>('[data-more]')?.dataset.more;
+    if (!action) return;
+    closeMoreSheet();
+    if (action === 'units') actions.openUnits();
+    else if (action === 'settings') actions.openSettings();
+    else if (action === 'information') setInfoPanel(true, true, openMore);
+    else if (action === 'theme') actions.cycleTheme();
+  });
+  moreDialog.addEventListener('close', () => {
+    openMore.setAttribute('aria-expanded', 'false');
+    const target = moreFocus;
+    moreFocus = undefined;
+    if (target) target.focus();
+    else if (!infoOpen && !anyDialogOpen()) openMore.focus();
+  });
+
+  wideQuery.addEventListener('change', () => {
+    if (isWide()) setHistoryDrawer(false, false);
+    actions.redraw();
+  });
+  mediumQuery.addEventListener('change', () => actions.redraw());
+  moreQuery.addEventListener('change', () => {
+    if (!moreQuery.matches && moreDialog.open) closeMoreSheet(actions.currentModeRadio());
+  });
+}

@@ -1,0 +1,128 @@
+// "Reset everything": every setting back to its default, and History, memory and the saved
+// document erased, in the files and in every open window.
+import { IDLE_RESULT } from '../shared/result-fields';
+import { loadWorkspace } from '../shared/native/ipc';
+import type { PageWorkspace } from '../shared/native/workspace-record';
+import type { PlatformCapabilities } from '../shared/platform';
+import {
+  PREFERENCE_FIELDS,
+  SAMPLE_DOCUMENT,
+  defaultPreferences,
+  type UiPreferences,
+} from '../shared/preferences-model';
+import type { Registration } from './controls/controls';
+import { setDocument, state as pageState, type UiState } from '../shared/store';
+
+export const RESET_EVERYTHING_QUESTION =
+  'Reset every setting and erase History, memory, and the saved document? This cannot be undone.';
+export const RESET_EVERYTHING_DONE = 'Tallora reset to a blank slate.';
+
+/** What the reset does, each step lent by the page (and by tests). */
+export interface ResetEverythingSteps {
+  capabilities: PlatformCapabilities;
+  state: UiState;
+  registerWidgetShortcut(shortcut: string, enabled: boolean): Promise<Registration>;
+  centerWidget(): void;
+  clearResultContext(): void;
+  applyPreferences(preferences: UiPreferences): void;
+  setDocument(text: string): void;
+  persistWorkspace(): Promise<unknown>;
+  savePreferences(preferences: UiPreferences): Promise<boolean>;
+  followDesktopPreferences(change: Partial<UiPreferences>): void;
+  updateState(patch: Partial<UiState>): void;
+  showMessage(text: string): void;
+  previewAfterChange(): Promise<void>;
+}
+
+/**
+ * Runs the reset; answers false when the default shortcut could not be registered, in which
+ * case nothing is changed. The erased workspace is written before the default preferences are
+ * saved, so a window that hears of those preferences already finds the blank workspace.
+ */
+export async function resetEverything(steps: ResetEverythingSteps): Promise<boolean> {
+  const { state } = steps;
+  const fresh = defaultPreferences();
+  const registration = await steps.registerWidgetShortcut(fresh.widgetShortcut, fresh.widgetEnabled);
+  if (!registration.ok) {
+    // Its own line is on the Widget & Tray panel; the footer is where the user is.
+    steps.showMessage(state.settingsErrors.shortcut ?? '');
+    return false;
+  }
+  if (registration.status) {
+    fresh.widgetShortcut = registration.status.shortcut;
+    fresh.widgetEnabled = registration.status.enabled;
+  }
+  // The window size is the native side's to keep; the page carries what it last heard.
+  if (state.preferences.mainWindowWidth !== undefined) fresh.mainWindowWidth = state.preferences.mainWindowWidth;
+  if (state.preferences.mainWindowHeight !== undefined) fresh.mainWindowHeight = state.preferences.mainWindowHeight;
+
+  if (steps.capabilities.widget) steps.centerWidget();
+  state.tape = [];
+  state.memory = '';
+  state.recoveryDocument = undefined;
+  state.recoveryUpdatedAt = undefined;
+  state.lastResultContext = undefined;
+  state.expression = '';
+  steps.clearResultContext();
+  steps.applyPreferences(fresh);
+  steps.setDocument(SAMPLE_DOCUMENT);
+  const erased = await steps.persistWorkspace().then(
+    () => true,
+    () => false,
+  );
+  void steps.savePreferences(fresh);
+  steps.followDesktopPreferences(fresh);
+  steps.showMessage(erased ? RESET_EVERYTHING_DONE : (state.settingsErrors.recovery ?? RESET_EVERYTHING_DONE));
+  steps.updateState({ committedEquation: '' });
+  await steps.previewAfterChange();
+  return true;
+}
+
+/** Whether a record holds every setting at its default: what either reset saves. */
+export function isResetPreferences(preferences: UiPreferences): boolean {
+  const defaults = defaultPreferences();
+  return PREFERENCE_FIELDS.every((field) => preferences[field] === defaults[field]);
+}
+
+/**
+ * Whether a stored workspace is the blank slate "Reset everything" writes, written by another
+ * window: nothing on the tape or in memory, the sample document as the document and as its
+ * recovery copy, taken at another time than the window's own copy.
+ */
+export function isBlankSlateFromElsewhere(
+  workspace: PageWorkspace,
+  state: Pick<UiState, 'recoveryUpdatedAt'>,
+): boolean {
+  return (
+    workspace.tape.length === 0 &&
+    workspace.memory === '' &&
+    workspace.document === SAMPLE_DOCUMENT &&
+    workspace.recoveryDocument === SAMPLE_DOCUMENT &&
+    typeof workspace.recoveryUpdatedAt === 'string' &&
+    workspace.recoveryUpdatedAt !== state.recoveryUpdatedAt
+  );
+}
+
+/**
+ * In the main window: when the stored workspace is the blank slate another window's "Reset
+ * everything" wrote, the page takes it in place of its own tape, memory, document and result,
+ * and saves it, so that nothing of the old work is written back. Answers whether it did.
+ */
+export async function takeWorkspaceErasedElsewhere(): Promise<boolean> {
+  const workspace = await loadWorkspace().catch(() => null);
+  if (!workspace || !isBlankSlateFromElsewhere(workspace, pageState)) return false;
+  const document = workspace.document ?? SAMPLE_DOCUMENT;
+  Object.assign(pageState, {
+    tape: [],
+    memory: '',
+    lastResultContext: undefined,
+    expression: '',
+    committedEquation: '',
+    ...IDLE_RESULT,
+    errorMessage: '',
+    lineResults: [],
+    savedDocument: document,
+  } satisfies Partial<UiState>);
+  setDocument(document);
+  return true;
+}

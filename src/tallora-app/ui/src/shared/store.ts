@@ -1,0 +1,428 @@
+// The page's state, one plain record changed through a merge-and-notify setter, and the rules
+// that carry preference and workspace changes into browser storage and the native files.
+import { IDLE_RESULT } from './result-fields';
+import { limitTape } from './history-tape';
+import { describeError } from './native/failures';
+import { savePreferences, saveWorkspace } from './native/ipc';
+import type { LineResult, TapeEntry } from './native/records';
+import type { PageWorkspace } from './native/workspace-record';
+import {
+  browserStorage,
+  loadLocalDocument,
+  loadLocalPreferences,
+  saveLocalDocument,
+  saveLocalPreferences,
+  type Mode,
+  type PreferenceStorage,
+  type UiPreferences,
+} from './preferences-model';
+
+/** Messages of failed saves and commands, shown by the settings view. */
+export interface SettingsErrors {
+  persistence?: string | undefined;
+  recovery?: string | undefined;
+  shortcut?: string | undefined;
+  cli?: string | undefined;
+  /** A setting this platform or engine cannot honour; cleared by every accepted change. */
+  unsupported?: string | undefined;
+}
+
+export interface UiState {
+  /** The calculator expression being edited, canonical. */
+  expression: string;
+  /** The expression of the last commit while it is shown with " =" after it; "" once editing resumes. */
+  committedEquation: string;
+  /** Displayed text of the latest answer, preview or commit. */
+  displayedResult: string;
+  /** Canonical text of the latest answer. */
+  canonicalResult: string;
+  /** Copy text of the latest answer. */
+  copyableResult: string;
+  /** Whether the latest answer is exact. */
+  resultExact: boolean;
+  /** Whether the latest answer's displayed text was rounded. */
+  resultRounded: boolean;
+  /** The calculator's current error; "" when there is none. */
+  errorMessage: string;
+  /** The memory value as canonical text; "" when the memory is empty. */
+  memory: string;
+  /** History entries, newest first. */
+  tape: TapeEntry[];
+  /** Mirror of the `complexMode` preference. */
+  complexMode: boolean;
+  /** The latest announcement of the screen-reader status line. */
+  status: string;
+  /** The preferences in force. */
+  preferences: UiPreferences;
+  /** The Line-mode document, canonical. */
+  document: string;
+  /** The document as persisted while autosave is off. */
+  savedDocument: string;
+  /** Results of the latest document evaluation, one per line. */
+  lineResults: LineResult[];
+  /** Index of the Line-mode line that holds the caret. */
+  focusedLine: number;
+  /** Whether the Line-mode variables strip is expanded. */
+  variablesOpen: boolean;
+  /** Evaluations have been running for at least 200 ms. */
+  busy: boolean;
+  /** Failure messages by slot; a slot is absent when all is well. */
+  settingsErrors: SettingsErrors;
+  /** Canonical text of the last committed result, sent as `lastResult`; absent or null when none. */
+  lastResultContext?: string | null | undefined;
+  /** The latest document text kept for recovery. */
+  recoveryDocument?: string | null | undefined;
+  /** When `recoveryDocument` was taken, ISO 8601 UTC. */
+  recoveryUpdatedAt?: string | null | undefined;
+}
+
+/** The state of a page that has just started, from its browser-storage copies. */
+export function initialState(storage: PreferenceStorage | undefined): UiState {
+  const preferences = loadLocalPreferences(storage);
+  // The stored document is canonical already; canonicalising it again would read its points
+  // as group separators under a comma locale.
+  const document = loadLocalDocument(storage);
+  return {
+    expression: '',
+    committedEquation: '',
+    ...IDLE_RESULT,
+    errorMessage: '',
+    memory: '',
+    tape: [],
+    complexMode: preferences.complexMode,
+    status: '',
+    preferences,
+    document,
+    savedDocument: document,
+    lineResults: [],
+    focusedLine: 0,
+    variablesOpen: false,
+    busy: false,
+    settingsErrors: {},
+  };
+}
+
+/** The patch that opens a stored workspace, and whether its recovery copy was the text opened. */
+export function workspaceRestorePatch(
+  workspace: PageWorkspace,
+  state: Pick<UiState, 'preferences' | 'document' | 'savedDocument'>,
+): { patch: Partial<UiState>; recovered: boolean } {
+  const preferences = state.preferences;
+  const recovery = workspace.recoveryDocument;
+  const recovered = preferences.documentRecovery && typeof recovery === 'string' && recovery !== '';
+  const opened = recovered ? recovery : (workspace.document ?? '');
+  const stored = workspace.document ?? '';
+  // Stored texts are canonical: they are taken as they are.
+  const patch: Partial<UiState> = {
+    tape: workspace.tape.slice(0, preferences.historyLimit),
+    memory: workspace.memory,
+    document: opened === '' ? state.document : opened,
+    savedDocument: stored === '' ? state.savedDocument : stored,
+    recoveryDocument: workspace.recoveryDocument,
+    recoveryUpdatedAt: workspace.recoveryUpdatedAt,
+  };
+  if (preferences.persistedResultContext) patch.lastResultContext = workspace.lastResultContext;
+  return { patch, recovered };
+}
+
+/** How the boot's workspace step ended: a record was opened, nothing was saved, or the load failed. */
+export type WorkspaceStep =
+  | { outcome: 'loaded'; restored: Partial<UiState> }
+  | { outcome: 'absent' }
+  | { outcome: 'failed' };
+
+/** The native saves the store makes. */
+export interface StoreBridge {
+  savePreferences(preferences: UiPreferences): Promise<unknown>;
+  saveWorkspace(workspace: PageWorkspace): Promise<unknown>;
+}
+
+export interface StoreOptions {
+  bridge: StoreBridge;
+  storage: PreferenceStorage | undefined;
+  /** The clock of recovery times. */
+  now?: () => Date;
+}
+
+export type Subscriber = (state: UiState) => void;
+
+export interface Store {
+  readonly state: UiState;
+  /** Adds a subscriber, called after every change in order of subscription; answers its remover. */
+  subscribeState(subscriber: Subscriber): () => void;
+  /** Calls every subscriber without a change. */
+  notifyState(): void;
+  /** Merges the patch and notifies; a patch holding tape or memory saves the workspace under autosave. */
+  updateState(patch: Partial<UiState>): void;
+  /**
+   * A preferences change made in this page: stored locally, saved natively, applied. Answers
+   * whether the native save succeeded; callers need not wait for it.
+   */
+  setPreferences(preferences: UiPreferences): Promise<boolean>;
+  /** Preferences that came from the native side: stored locally and applied, not saved back. */
+  applyPreferences(preferences: UiPreferences): void;
+  setMode(mode: Mode): void;
+  /** Stores the canonical document and saves it as the preferences ask; does not notify. */
+  setDocument(text: string): void;
+  /** Sends the workspace to the native side; answers the command's promise. */
+  persistWorkspace(): Promise<unknown>;
+  /** Runs an evaluation, showing the busy state when evaluations take 200 ms or more. */
+  withBusy<T>(task: () => Promise<T>): Promise<T>;
+  /**
+   * Ends the boot's workspace step. Until then the workspace is never saved on the store's own
+   * initiative (a page that never loads the workspace never overwrites it); a save held back
+   * meanwhile is made now. A loaded record's patch is applied first, under what the user did
+   * before it arrived: calculations made meanwhile go in front of the stored tape, and a memory,
+   * an `ans` or a document the user changed meanwhile stays. Answers whether the record's
+   * document was opened.
+   */
+  endWorkspaceStep(step: WorkspaceStep): boolean;
+  /**
+   * Starts the boot's preferences step. Until it ends, a change made in the page is applied and
+   * kept in browser storage but not yet saved natively: the page's whole record would overwrite
+   * the saved one, and the load answered after it would take the change back.
+   */
+  beginPreferencesStep(): void;
+  /**
+   * Ends it with the saved record, or none (nothing saved, or the load failed). A record is
+   * applied; the changes made meanwhile are laid over it. Answers whether there were any: they
+   * are then saved, with the record.
+   */
+  endPreferencesStep(stored: UiPreferences | undefined): boolean;
+}
+
+const BUSY_DELAY_MS = 200;
+
+export function createStore(options: StoreOptions): Store {
+  const { bridge, storage } = options;
+  const now = options.now ?? (() => new Date());
+  const state = initialState(storage);
+  const subscribers: Subscriber[] = [];
+  let workspaceStepEnded = false;
+  let workspaceSaveHeld = false;
+  /** The fields changed during the preferences step, and the callers waiting for their save. */
+  let heldPreferences: { changes: Partial<UiPreferences>; waiting: ((saved: boolean) => void)[] } | undefined;
+  /** The workspace fields the user changed before the boot's workspace step ended. */
+  const changedWhileLoading = new Set<'memory' | 'lastResultContext' | 'document'>();
+  let runningTasks = 0;
+  let busyTimer: ReturnType<typeof setTimeout> | undefined;
+
+  function notifyState(): void {
+    for (const subscriber of [...subscribers]) subscriber(state);
+  }
+
+  function setErrors(errors: SettingsErrors): void {
+    updateState({ settingsErrors: { ...state.settingsErrors, ...errors } });
+  }
+
+  function clearError(slot: keyof SettingsErrors): void {
+    if (state.settingsErrors[slot] === undefined) return;
+    const errors = { ...state.settingsErrors };
+    delete errors[slot];
+    updateState({ settingsErrors: errors });
+  }
+
+  function persistWorkspace(): Promise<unknown> {
+    const preferences = state.preferences;
+    const workspace: PageWorkspace = {
+      tape: state.tape,
+      memory: state.memory,
+      document: preferences.autosave ? state.document : state.savedDocument,
+      parsingMode: preferences.parsingMode,
+    };
+    if (preferences.persistedResultContext) workspace.lastResultContext = state.lastResultContext;
+    if (preferences.documentRecovery) {
+      workspace.recoveryDocument = state.recoveryDocument;
+      workspace.recoveryUpdatedAt = state.recoveryUpdatedAt;
+    }
+    return bridge.saveWorkspace(workspace).then(
+      (answer) => {
+        clearError('recovery');
+        return answer;
+      },
+      (failure: unknown) => {
+        const text = describeError(failure);
+        setErrors({ recovery: text, persistence: text });
+        throw failure;
+      },
+    );
+  }
+
+  /** A save the store starts by itself: held back until the workspace step has ended. */
+  function saveWorkspaceSoon(): void {
+    if (!workspaceStepEnded) {
+      workspaceSaveHeld = true;
+      return;
+    }
+    persistWorkspace().catch(() => undefined);
+  }
+
+  /** Merges a patch; answers whether it asked for a workspace save. */
+  function merge(patch: Partial<UiState>): boolean {
+    if (!workspaceStepEnded) {
+      if ('memory' in patch) changedWhileLoading.add('memory');
+      if ('lastResultContext' in patch) changedWhileLoading.add('lastResultContext');
+    }
+    Object.assign(state, patch);
+    const saves = ('tape' in patch || 'memory' in patch) && state.preferences.autosave;
+    if (saves) saveWorkspaceSoon();
+    return saves;
+  }
+
+  function updateState(patch: Partial<UiState>): void {
+    merge(patch);
+    notifyState();
+  }
+
+  /** A stored workspace's patch without what the user changed while it was loading. */
+  function underChangesWhileLoading(restored: Partial<UiState>): Partial<UiState> {
+    const patch = { ...restored };
+    // The tape starts empty: whatever it holds now was calculated before the record arrived.
+    if (patch.tape && state.tape.length > 0) {
+      patch.tape = limitTape([...state.tape, ...patch.tape], state.preferences.historyLimit);
+    }
+    if (changedWhileLoading.has('memory')) delete patch.memory;
+    if (changedWhileLoading.has('lastResultContext')) delete patch.lastResultContext;
+    if (changedWhileLoading.has('document')) {
+      delete patch.document;
+      delete patch.recoveryDocument;
+      delete patch.recoveryUpdatedAt;
+      if (state.preferences.autosave) delete patch.savedDocument;
+    }
+    return patch;
+  }
+
+  function applyPreferencesWith(preferences: UiPreferences, saveNatively: boolean): Promise<boolean> {
+    if (saveNatively && preferences.autosave && !state.preferences.autosave) state.savedDocument = state.document;
+    if (saveNatively && heldPreferences) {
+      const held = heldPreferences;
+      for (const key of Object.keys(preferences) as (keyof UiPreferences)[]) {
+        if (JSON.stringify(preferences[key]) !== JSON.stringify(state.preferences[key])) {
+          (held.changes as Record<string, unknown>)[key] = preferences[key];
+        }
+      }
+      void applyPreferencesWith(preferences, false);
+      return new Promise((resolve) => held.waiting.push(resolve));
+    }
+    const tape = preferences.historyLimit === 0 ? [] : state.tape.slice(0, preferences.historyLimit);
+    saveLocalPreferences(storage, preferences);
+    const saved = saveNatively
+      ? bridge.savePreferences(preferences).then(
+          () => {
+            clearError('persistence');
+            return true;
+          },
+          (failure: unknown) => {
+            setErrors({ persistence: describeError(failure) });
+            return false;
+          },
+        )
+      : Promise.resolve(false);
+    updateState({ preferences, complexMode: preferences.complexMode, tape });
+    return saved;
+  }
+
+  return {
+    state,
+    subscribeState(subscriber) {
+      subscribers.push(subscriber);
+      return () => {
+        const index = subscribers.indexOf(subscriber);
+        if (index >= 0) subscribers.splice(index, 1);
+      };
+    },
+    notifyState,
+    updateState,
+    setPreferences: (preferences) => applyPreferencesWith(preferences, true),
+    applyPreferences: (preferences) => {
+      void applyPreferencesWith(preferences, false);
+    },
+    setMode(mode) {
+      void applyPreferencesWith({ ...state.preferences, mode }, true);
+    },
+    setDocument(text) {
+      const { autosave, documentRecovery } = state.preferences;
+      if (!workspaceStepEnded) changedWhileLoading.add('document');
+      if (autosave) saveLocalDocument(storage, text);
+      state.document = text;
+      if (autosave) state.savedDocument = text;
+      if (documentRecovery) {
+        state.recoveryDocument = text;
+        state.recoveryUpdatedAt = now().toISOString();
+      }
+      if (autosave || documentRecovery) saveWorkspaceSoon();
+    },
+    persistWorkspace,
+    async withBusy(task) {
+      runningTasks += 1;
+      busyTimer ??= setTimeout(() => {
+        busyTimer = undefined;
+        if (runningTasks > 0) updateState({ busy: true });
+      }, BUSY_DELAY_MS);
+      try {
+        return await task();
+      } finally {
+        runningTasks -= 1;
+        if (runningTasks === 0) {
+          if (busyTimer !== undefined) clearTimeout(busyTimer);
+          busyTimer = undefined;
+          if (state.busy) updateState({ busy: false });
+        }
+      }
+    },
+    beginPreferencesStep() {
+      heldPreferences ??= { changes: {}, waiting: [] };
+    },
+    endPreferencesStep(stored) {
+      const held = heldPreferences;
+      heldPreferences = undefined;
+      const changed = held !== undefined && Object.keys(held.changes).length > 0;
+      if (!changed) {
+        if (stored) void applyPreferencesWith(stored, false);
+        // Nothing differed: there was nothing to save.
+        for (const resolve of held?.waiting ?? []) resolve(true);
+        return false;
+      }
+      const saved = applyPreferencesWith({ ...(stored ?? state.preferences), ...held.changes }, true);
+      void saved.then((ok) => {
+        for (const resolve of held.waiting) resolve(ok);
+      });
+      return true;
+    },
+    endWorkspaceStep(step) {
+      if (workspaceStepEnded) return false;
+      workspaceStepEnded = true;
+      const held = workspaceSaveHeld;
+      workspaceSaveHeld = false;
+      let saved = false;
+      let opened = false;
+      if (step.outcome === 'loaded') {
+        const patch = underChangesWhileLoading(step.restored);
+        opened = 'document' in patch;
+        saved = merge(patch);
+        notifyState();
+      }
+      if (held && !saved) saveWorkspaceSoon();
+      return opened;
+    },
+  };
+}
+
+// The page's own store, over its browser storage and the native side.
+const page = createStore({ bridge: { savePreferences, saveWorkspace }, storage: browserStorage() });
+
+export const state: UiState = page.state;
+export const {
+  subscribeState,
+  notifyState,
+  updateState,
+  setPreferences,
+  applyPreferences,
+  setMode,
+  setDocument,
+  persistWorkspace,
+  withBusy,
+  endWorkspaceStep,
+  beginPreferencesStep,
+  endPreferencesStep,
+} = page;

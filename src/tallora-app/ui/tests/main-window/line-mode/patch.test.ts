@@ -1,0 +1,49 @@
+import { describe, expect, it } from 'vitest';
+import { patchRows } from '../../../src/main-window/line-mode/patch';
+
+const row = (text: string) => `<li>${text}</li>`;
+const texts = (list: Element) => [...list.children].map((child) => child.textContent);
+
+describe('patchRows', () => {
+  const cases: [string, string[], string[]][] = [
+    ['an edited row', ['a', 'b', 'c'], ['a', 'B', 'c']],
+    ['an inserted row', ['a', 'b', 'c'], ['a', 'b', 'x', 'c']],
+    ['a removed row', ['a', 'b', 'c'], ['a', 'c']],
+    ['rows added at the start', ['b'], ['a', 'a', 'b']],
+    ['rows added at the end', ['a'], ['a', 'b', 'c']],
+    ['everything gone', ['a', 'b'], []],
+    ['from nothing', [], ['a']],
+    ['repeated rows', ['a', 'a', 'a'], ['a', 'a']],
+  ];
+  it.each(cases)('%s', (_, before, after) => {
+    const list = document.createElement('ol');
+    const drawn: string[] = [];
+    patchRows(list, drawn, before.map(row));
+    const untouched = [...list.children];
+    expect(patchRows(list, drawn, after.map(row))).toBe(true);
+    expect(texts(list)).toEqual(after);
+    expect(drawn).toEqual(after.map(row));
+    // The rows before the change are the same elements.
+    const firstChange = after.findIndex((text, index) => text !== before[index]);
+    const kept = firstChange === -1 ? Math.min(before.length, after.length) : firstChange;
+    for (let index = 0; index < kept; index += 1) expect(list.children[index]).toBe(untouched[index]);
+  });
+
+  it('touches nothing when nothing changed', () => {
+    const list = document.createElement('ol');
+    const drawn: string[] = [];
+    patchRows(list, drawn, ['a', 'b'].map(row));
+    const first = list.firstElementChild;
+    expect(patchRows(list, drawn, ['a', 'b'].map(row))).toBe(false);
+    expect(list.firstElementChild).toBe(first);
+  });
+
+  it('draws everything again when its rows were changed behind its back', () => {
+    const list = document.createElement('ol');
+    const drawn: string[] = [];
+    patchRows(list, drawn, ['a', 'b'].map(row));
+    list.lastElementChild!.remove();
+    patchRows(list, drawn, ['a', 'b'].map(row));
+    expect(texts(list)).toEqual(['a', 'b']);
+  });
+});
