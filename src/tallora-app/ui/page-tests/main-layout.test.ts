@@ -245,3 +245,29 @@ pageTest('the "Window too narrow" notice stays under the open History drawer', a
   expect(atNotice).not.toBe('notice');
   expect(atNotice).not.toBeNull();
 });
+
+for (const [width, height] of [[1180, 860], [360, 640]] as const) {
+  pageTest(`at ${width} by ${height} the information panel breaks the build id only between its parts`, async ({ launch }) => {
+    const app = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width, height } } });
+    if (width > 580) {
+      await app.main.click('#open-info');
+    } else {
+      await app.main.click('#open-more');
+      await app.main.click('[data-more="information"]');
+    }
+    await app.main.waitFor(() => !document.getElementById('info-panel')!.hidden);
+    const build = await app.main.evaluate(() => {
+      const definition = [...document.querySelectorAll('#info-list dt')].find((term) => term.textContent === 'Build')!
+        .nextElementSibling as HTMLElement;
+      const parts = [...definition.childNodes].filter((node) => node.nodeType === Node.TEXT_NODE).map((node) => {
+        const range = document.createRange();
+        range.selectNodeContents(node);
+        return { text: node.textContent ?? '', lines: new Set([...range.getClientRects()].map((rect) => Math.round(rect.top))).size };
+      });
+      return { id: definition.textContent, split: parts.filter((part) => part.lines > 1).map((part) => part.text), overflows: definition.scrollWidth > definition.clientWidth };
+    });
+    expect(build.id).toMatch(/^\d+\.\d+\.\d+\+[0-9a-f]+\.[0-9a-f]+\.\d{8}T\d{9}Z$/);
+    expect(build.split).toEqual([]);
+    expect(build.overflows).toBe(false);
+  });
+}
