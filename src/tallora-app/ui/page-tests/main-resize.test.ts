@@ -38,7 +38,9 @@ function expected(mode: Mode, width: number): Layout {
 function layout(): Layout {
   const shown = (selector: string): boolean => {
     const element = document.querySelector(selector);
-    return element !== null && getComputedStyle(element).display !== 'none' && element.getBoundingClientRect().width > 0;
+    if (element === null) return false;
+    const style = getComputedStyle(element);
+    return style.display !== 'none' && style.visibility === 'visible' && element.getBoundingClientRect().width > 0;
   };
   const columns = getComputedStyle(document.getElementById('app-shell')!).gridTemplateColumns;
   return {
