@@ -92,7 +92,7 @@ std::vector<std::pair<std::string, std::string>> unusable_contents(const std::st
   };
 }
 
-class UnreadableCopies : public TempHome {
+class UnreadableCopies : public DataFolderTest {
 protected:
   /// The names of the kept copies of `name`, sorted.
   std::vector<std::string> kept_copies(const std::string& name) const {

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "service/json_writer.hpp"
 
 extern char** environ;
 
@@ -96,7 +97,7 @@ public:
             std::optional<std::string> origin = std::nullopt) {
     nlohmann::json request = {{"id", id}, {"window", window}, {"cmd", cmd}, {"args", args}};
     if (origin) request["origin"] = *origin;
-    send_line(request.dump());
+    send_line(service::compact_text(request));
   }
 
   /// The next line, or none when the host closed its output or said nothing for ten seconds.
@@ -129,7 +130,7 @@ public:
     Exchange exchange;
     for (;;) {
       const auto line = read_line();
-      if (!line) throw std::runtime_error("no answer from the host for id " + id.dump());
+      if (!line) throw std::runtime_error("no answer from the host for id " + service::compact_text(id));
       nlohmann::json value = nlohmann::json::parse(*line);
       if (value.contains("id")) {
         if (value["id"] != id)
