@@ -35,6 +35,7 @@ import { requireElement } from '../shared/dom';
 import { setPreferences, state, subscribeState, updateState } from '../shared/store';
 import { clearKeyPressed, installKeyGestures, markKeyPressed, type KeyGestures } from './swipe';
 import { trackModifierKeys } from './modifier-keys';
+import { followSuperKey } from './super-key';
 import { installTouchProbe } from './touch-probe';
 import { bindTermsAgree, guardTermsGate, termsNeeded } from '../shared/terms';
 import { initUnitConverter, openUnitConverter } from './unit-converter/unit-converter';
@@ -175,7 +176,8 @@ export function startMainWindow(page: Document = document): void {
     for (const key of page.querySelectorAll('[data-pressed]')) key.removeAttribute('data-pressed');
   });
   app.addEventListener('click', (event) => routeClick(event, feedback, gestures));
-  window.addEventListener('keydown', (event) => routeKeyDown(event, feedback));
+  const superKey = followSuperKey();
+  window.addEventListener('keydown', (event) => routeKeyDown(event, feedback, superKey.held()));
 
   void bootMainWindow({ enableKeySounds: () => { keySoundsEnabled = true; } });
 }
