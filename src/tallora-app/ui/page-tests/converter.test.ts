@@ -91,5 +91,6 @@ pageTest('an unknown unit asks nothing; Escape closes the dialog and returns the
   await app.main.click('#units-value');
   await app.main.press('Escape');
   await app.main.waitFor(() => (document.getElementById('units-dialog') as HTMLDialogElement).open === false);
-  expect(await app.main.evaluate(() => document.activeElement?.getAttribute('data-tool'))).toBe('units');
+  // The tool's press left the keys with the editor, and they go back there.
+  expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('expression');
 });

@@ -64,3 +64,65 @@ pageTest('the chords the shortcut list writes with Super and with + work from th
   await app.main.waitFor(() => !document.getElementById('ambient-memory')!.hidden, { message: 'the memory badge' });
   expect(await statusText(app)).toBe('Saved to memory');
 });
+
+pageTest('after a click on a header, pane or display button, typing and Return go to the editor', async ({ launch }) => {
+  const app = await launchWide(launch, { mode: 'scientific' }, 'a = 2');
+  // Each button, what shows that its click acted, and what is typed afterwards.
+  type Switches = Awaited<ReturnType<typeof switches>>;
+  const rows: [string, (before: Switches) => Promise<boolean>, string, string, string][] = [
+    ['#theme', async (before) => (await switches(app)).themeSetting !== before.themeSetting, '58', '58', '58'],
+    ['#toggle-sound', async (before) => (await switches(app)).sound !== before.sound, '2+3', '2+3', '5'],
+    ['#copy-result', async () => (await statusText(app)) === 'Copied', '4*4', '4×4', '16'],
+    ['#complex-mode', async (before) => (await switches(app)).complex !== before.complex, '2+3', '2+3', '5'],
+    ['#toggle-tools', async (before) => (await switches(app)).tools !== before.tools, '9-1', '9-1', '8'],
+    ['#toggle-history', async (before) => (await switches(app)).history !== before.history, '7', '7', '7'],
+  ];
+  for (const [control, acted, typed, shown, result] of rows) {
+    const before = await switches(app);
+    await app.clickWithPointer('main', control);
+    await expect.poll(() => acted(before), { timeout: 10_000, message: `${control} acted` }).toBe(true);
+    const afterClick = await switches(app);
+    await display.typeText(typed);
+    await expressionIs(app, shown);
+    expect(await commitWithReturn(app), `Return after ${control}`).toBe(result);
+    // Return committed the expression; it did not press the button again.
+    expect(await switches(app), `${control} after Return`).toEqual(afterClick);
+  }
+
+  // Line mode: the document takes the keys after a click on the theme button, and Return is its new line.
+  await app.clickWithPointer('main', '#mode-line');
+  await app.main.waitFor(() => document.activeElement?.id === 'line-input');
+  const beforeTheme = await switches(app);
+  await app.clickWithPointer('main', '#theme');
+  await expect.poll(async () => (await switches(app)).themeSetting !== beforeTheme.themeSetting).toBe(true);
+  await display.pressKeys('Return');
+  await display.typeText('a*3');
+  await app.main.waitFor(() => (document.getElementById('line-input') as HTMLTextAreaElement).value === 'a = 2\na×3',
+    { message: 'the typed line in the document' });
+  await app.main.waitFor(() => document.querySelectorAll('#line-gutter .line-value')[1]?.textContent === '6');
+
+  // The converter: after a click on Swap, the amount field still takes the keys.
+  await app.clickWithPointer('main', '[data-tool="units"]');
+  await app.main.waitFor(() => document.activeElement?.id === 'units-value');
+  await app.clickWithPointer('main', '#units-swap');
+  await app.main.waitFor(() => document.getElementById('units-expression')?.textContent === '1 × mi to km');
+  await display.pressKeys('ctrl+a');
+  await display.typeText('5');
+  await app.main.waitFor(() => document.getElementById('units-expression')?.textContent === '5 × mi to km',
+    { message: 'the amount typed after Swap' });
+  // Closed, the converter gives the keys back to the editor it took them from.
+  await display.pressKeys('Escape');
+  await app.main.waitFor(() => document.activeElement?.id === 'line-input');
+
+  // The keyboard still reaches every button: Shift+Tab to the theme button, then Return and Space press it.
+  for (let presses = 0; presses < 30 && (await app.main.evaluate(() => document.activeElement?.id)) !== 'theme'; presses += 1) {
+    await display.pressKeys('shift+Tab');
+  }
+  expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('theme');
+  for (const key of ['Return', 'space']) {
+    const before = await switches(app);
+    await display.pressKeys(key);
+    await expect.poll(async () => (await switches(app)).themeSetting !== before.themeSetting, { message: key }).toBe(true);
+    expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('theme');
+  }
+});

@@ -8,6 +8,7 @@ import { evaluateExpression } from '../../shared/native/ipc';
 import { appendDocumentLine } from '../line-mode/document';
 import { evaluateDocumentNow, focusLineEnd } from '../line-mode/line-mode';
 import { setDocument, state, updateState } from '../../shared/store';
+import { keepFocusOffControls, takesText } from '../pointer-focus';
 import { categoryFields, conversionExpression, reconcileUnits } from './model';
 import { unitFromText } from './unit-table';
 
@@ -164,6 +165,13 @@ export function initUnitConverter(calculator: UnitConverterHost, page: Document 
   requireElement('units-swap', page).addEventListener('click', () => {
     [els.from.value, els.to.value] = [els.to.value, els.from.value];
     refreshUnitConverter();
+  });
+  // Swap leaves the keys in the field that had them.
+  keepFocusOffControls(els.dialog, {
+    control: (target) => target.closest('#units-swap'),
+    afterActivation: () => {
+      if (!takesText(page.activeElement)) els.amount.focus();
+    },
   });
   requireElement('close-units', page).addEventListener('click', () => els.dialog.close());
   els.dialog.addEventListener('close', () => {
