@@ -126,3 +126,33 @@ pageTest('after a click on a header, pane or display button, typing and Return g
     expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('theme');
   }
 });
+
+pageTest('"Enable Complex mode" is offered where complex mode solves the failure, and its click solves it', async ({ launch }) => {
+  const app = await launchWide(launch, { mode: 'scientific', angle_unit: 'radians' });
+  const chip = () => app.main.evaluate(() => {
+    const button = document.getElementById('error-recovery-chip') as HTMLButtonElement;
+    return { hidden: button.hidden, label: button.textContent };
+  });
+  // sqrt and ln of a negative number fail in complex mode too: no chip that cannot help.
+  for (const [typed, shown] of [['sqrt(-4)', 'sqrt(-4)'], ['ln(-1)', 'ln(-1)']] as const) {
+    await display.pressKeys('ctrl+l');
+    await display.typeText(typed);
+    await expressionIs(app, shown);
+    await display.pressKeys('Return');
+    await app.main.waitFor(() => document.getElementById('error-message')?.textContent !== '', { message: `${typed} fails` });
+    expect(await chip(), typed).toEqual({ hidden: true, label: '' });
+  }
+  await display.pressKeys('ctrl+l');
+  await display.typeText('(-8)^(1/3)');
+  await expressionIs(app, '(-8)^(1/3)');
+  await display.pressKeys('Return');
+  await app.main.waitFor(() => !(document.getElementById('error-recovery-chip') as HTMLButtonElement).hidden);
+  expect(await chip()).toEqual({ hidden: false, label: 'Enable Complex mode' });
+  await app.clickWithPointer('main', '#error-recovery-chip');
+  const result = await app.main.waitFor(() => {
+    const shown = document.getElementById('result');
+    return shown?.dataset.state === 'committed' && shown.textContent;
+  });
+  expect(result).toMatch(/^1(\.0+)? \+ 1\.73205080\d* ?i$|^1(\.0+)?\+1\.73205080\d*i$/);
+  expect((await switches(app)).complex).toBe('true');
+});
