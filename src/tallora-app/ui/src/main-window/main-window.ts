@@ -24,7 +24,8 @@ import { anyDialogOpen, bindPanes, historyDrawerOpen } from './panes';
 import { keepFocusOffControls, takesText } from './pointer-focus';
 import { renderShell } from './render';
 import { bindInPageSettings, syncInPageSettings } from './in-page-settings';
-import { bindNotice } from '../shared/notice';
+import { bindNotice, notify } from '../shared/notice';
+import { bindOneLinePaste } from '../shared/one-line-paste';
 import { onConstantsCatalog } from '../shared/constants-catalog';
 import { installPadFitting } from './pad-fitting';
 import { installPressRipple } from '../shared/ripple';
@@ -185,6 +186,7 @@ export function startMainWindow(page: Document = document): void {
   bindInPageSettings(previewAfterChange);
   initUnitConverter({ sendToCalculator }, page);
 
+  bindOneLinePaste(requireElement<HTMLTextAreaElement>('expression', page), (message) => notify(message));
   for (const id of ['expression', 'line-input']) {
     const editor = page.getElementById(id);
     if (editor instanceof HTMLTextAreaElement) feedback.watchEditor(editor);
