@@ -80,7 +80,7 @@ function showOutcome(result: string, error: string): void {
 /** Converts what the fields hold; nothing while the dialog is closed. */
 export function refreshUnitConverter(): void {
   if (!elements?.dialog.open) return;
-  const { from, to, category, amount, expression } = elements;
+  const { from, to, category, amount, expression, insert } = elements;
   const reconciled = reconcileUnits(from.value, to.value);
   if (reconciled) {
     if (to.value !== reconciled.to) to.value = reconciled.to;
@@ -93,12 +93,14 @@ export function refreshUnitConverter(): void {
   sequence += 1;
   const mine = sequence;
   if (source === undefined || target === undefined) {
-    expression.textContent = '';
+    // The formula line keeps the last conversion; Send stays shut while it is not the fields'.
+    insert.disabled = true;
     showOutcome(NO_RESULT, 'Unknown unit');
     return;
   }
   const text = conversionExpression(canonicalAmount, source, target);
   expression.textContent = text;
+  insert.disabled = false;
   // A conversion is shown as the engine formats it on its own, and never becomes `ans`.
   const preferences = { ...state.preferences, outputFormat: 'automatic' as const };
   evaluateExpression(text, preferences, undefined, false).then(
@@ -119,7 +121,7 @@ function flash(element: Element | null): void {
 function sendExpression(): void {
   if (!elements) return;
   const text = elements.expression.textContent ?? '';
-  if (text === '') return;
+  if (text === '' || elements.insert.disabled) return;
   // The focus goes to the editor that receives the expression, not back to the opener.
   opener = null;
   elements.dialog.close();
