@@ -6,4 +6,6 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export TALLORA_BUILD_DIR="${TALLORA_BUILD_DIR:-$root/build/release}"
 export TALLORA_SCREENSHOTS_FROM="$PWD"
+# Room for a 1920x1080 window.
+export TALLORA_PAGE_SCREEN="${TALLORA_PAGE_SCREEN:-2048x1536}"
 exec "$root/bench/pages/run.sh" screenshots.ts -- "$@"

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <charconv>
 #include <cstring>
 #include <memory>
-#include <optional>
 
 #include "tallora-core/big.hpp"
+#include "tallora-core/decimal_quotient.hpp"
 #include "tallora-core/utf8.hpp"
 
 namespace tallora {
@@ -161,74 +160,192 @@ void append_fraction(std::string& out, mpq_srcptr q, bool mixed) {
   detail::append_decimal(out, den);
 }
 
-// "fixed" with W decimal places: the value scaled by 10^W, rounded to an integer, point put back.
-void append_fixed_places(std::string& out, mpfr_srcptr x, unsigned places, RoundingMode mode) {
-  Mpfr y(mpfr_get_prec(x) + 4 * static_cast<mpfr_prec_t>(places) + 32);
-  mpfr_set(y, x, MPFR_RNDN);
-  // The 4·W + 32 extra bits hold the factor 5^W, so every product below is exact and
-  // multiplying by 10 W times equals multiplying by 10^W in a few steps.
+// 3.33 bits per decimal digit: beyond this binary exponent the integer part alone is too long.
+constexpr mpfr_exp_t MAX_POSITIONAL_EXPONENT = MAX_POSITIONAL_DIGITS * 10 / 3;
+
+// y times 10^scale, each step rounded to nearest at y's precision. True when every step was exact,
+// as it always is when y has 4·scale bits to spare for the factor 5^scale.
+bool scale_by_power_of_ten(mpfr_ptr y, unsigned scale) {
   constexpr unsigned max_step = sizeof(unsigned long) >= 8 ? 19 : 9;
-  for (unsigned left = places; left > 0;) {
+  bool exact = true;
+  for (unsigned left = scale; left > 0;) {
     const unsigned step = std::min(left, max_step);
     unsigned long factor = 1;
     for (unsigned j = 0; j < step; ++j) factor *= 10;
-    mpfr_mul_ui(y, y, factor, MPFR_RNDN);
+    exact = mpfr_mul_ui(y, y, factor, MPFR_RNDN) == 0 && exact;
     left -= step;
   }
+  return exact;
+}
+
+void round_to_integer(mpfr_ptr y, RoundingMode mode) {
   switch (mode) {
     case RoundingMode::HalfEven: mpfr_rint_roundeven(y, y, MPFR_RNDN); break;
     case RoundingMode::HalfUp: mpfr_rint_round(y, y, MPFR_RNDN); break;
     case RoundingMode::TowardZero: mpfr_rint_trunc(y, y, MPFR_RNDN); break;
   }
-  Mpz k;
-  mpfr_get_z(k, y, MPFR_RNDN);
-  if (mpz_sgn(k.get()) < 0) {
-    out += '-';
-    mpz_neg(k, k);
-  }
-  const std::size_t start = out.size();
-  detail::append_decimal(out, k);
+}
+
+// Puts the sign and the point into the digits of an integer |k| written from `start` on: the last
+// W digits after the point, the integer part "0" when there are no more. A zero takes no sign.
+void place_fixed_point(std::string& out, std::size_t start, bool negative, unsigned places) {
+  if (negative && (out.size() != start + 1 || out[start] != '0')) out.insert(start++, 1, '-');
   if (places == 0) return;
   const std::size_t len = out.size() - start;
   if (len <= places) out.insert(start, places - len + 1, '0');
   out.insert(out.size() - places, 1, '.');
 }
 
-// N significant digits from MPFR's decimal conversion, in the notation of the format.
-// `digits_of(out, exponent, count, rnd)` writes the digits of the non-zero value as decimal_digits does.
-template <typename Digits>
-void append_significant(std::string& out, bool zero, const Digits& digits_of, const DisplaySettings& settings) {
-  if (zero) {
-    out += '0';
-    return;
+// The integer held by the float k, with W of its digits after the point.
+void append_integer_float(std::string& out, mpfr_srcptr k, unsigned places) {
+  Mpz integer;
+  mpfr_get_z(integer, k, MPFR_RNDN);
+  const bool negative = mpz_sgn(integer.get()) < 0;
+  mpz_abs(integer, integer);
+  const std::size_t start = out.size();
+  detail::append_decimal(out, integer);
+  place_fixed_point(out, start, negative, places);
+}
+
+// "fixed" with W places of an approximate value: the float as it is, times 10^scale in a float with
+// room for every product, so exactly; then rounded to an integer by the mode.
+void append_fixed_float(std::string& out, mpfr_srcptr x, mpfr_prec_t bits, unsigned places, unsigned scale,
+                        RoundingMode mode) {
+  Mpfr y(std::max(bits, mpfr_get_prec(x)) + 4 * static_cast<mpfr_prec_t>(scale) + 32);
+  mpfr_set(y, x, MPFR_RNDN);
+  scale_by_power_of_ten(y, scale);
+  round_to_integer(y, mode);
+  append_integer_float(out, y, places);
+}
+
+// "fixed" with W places of an exact value: |v|·10^scale rounded to an integer by the mode, exactly.
+// Machine words are divided out. A wider value goes through one float of the working precision
+// plus 4·scale + 32 bits, whose error is bounded: when the integers that both ends of that bound
+// round to agree, that is the answer; otherwise (a tie, or a value as close to one as the bound)
+// the value is divided out too. False, with nothing written, when the integer part would be longer
+// than MAX_POSITIONAL_DIGITS.
+bool append_fixed_exact(std::string& out, const Number& value, mpfr_prec_t bits, unsigned places, unsigned scale,
+                        RoundingMode mode) {
+  bool negative = false;
+  std::uint64_t num = 0, den = 0;
+  if (!value.word_parts(negative, num, den)) {
+    const mpfr_prec_t precision = bits + 4 * static_cast<mpfr_prec_t>(scale) + 32;
+    Mpfr y(precision);
+    bool exact = mpfr_set_q(y, value.rational(), MPFR_RNDN) == 0;
+    if (mpfr_get_exp(y) > MAX_POSITIONAL_EXPONENT) return false;
+    exact = scale_by_power_of_ten(y, scale) && exact;
+    if (exact) {
+      round_to_integer(y, mode);
+      append_integer_float(out, y, places);
+      return true;
+    }
+    // One rounding in the conversion and one per step (at most 15), each within 2^-precision of
+    // its result: together below 2^(e - precision + 4) for y = 0.m × 2^e.
+    Mpfr error(2), low(precision), high(precision);
+    mpfr_set_ui_2exp(error, 1, mpfr_get_exp(y) - precision + 6, MPFR_RNDN);
+    mpfr_sub(low, y, error, MPFR_RNDD);
+    mpfr_add(high, y, error, MPFR_RNDU);
+    round_to_integer(low, mode);
+    round_to_integer(high, mode);
+    if (mpfr_equal_p(low, high)) {
+      append_integer_float(out, low, places);
+      return true;
+    }
+    negative = value.sign_bit();
   }
-  const std::size_t n = settings.precision == 0 ? 10 : settings.precision;
-  const bool half_up = settings.rounding_mode == RoundingMode::HalfUp;
-  const std::size_t count = half_up ? n + 1 : n;
-  CharBuffer buffer(std::max<std::size_t>(count + 2, 7));
+  const std::size_t start = out.size();
+  const detail::Rest rest = detail::append_scaled_quotient(out, value.rational(), static_cast<long>(scale));
+  if (detail::rounds_up(rest, ((out.back() - '0') & 1) != 0, mode)) detail::increment_decimal(out, start);
+  place_fixed_point(out, start, negative, places);
+  return true;
+}
+
+// A non-zero value's N significant digits rounded by the mode: its sign, the digits and the
+// decimal exponent i of ±0.digits × 10^i.
+struct Significant {
+  std::string_view sign;
+  std::string_view digits;
+  long exponent = 0;
+};
+
+// Adds one to n decimal digits in place; all nines become "100…0" and true is returned.
+bool raise_digits(char* digits, std::size_t n) {
+  std::size_t j = n;
+  while (j > 0 && digits[j - 1] == '9') digits[--j] = '0';
+  if (j > 0) {
+    ++digits[j - 1];
+    return false;
+  }
+  digits[0] = '1';
+  return true;
+}
+
+// Digits that guard the rounding of a wide exact value (below).
+constexpr std::size_t GUARD_DIGITS = 8;
+
+// N digits from a writer of digit strings as decimal_digits writes them
+// (`digits_of(out, exponent, count, rnd)`, rnd MPFR_RNDN or MPFR_RNDZ): "half-even" and
+// "toward-zero" as MPFR rounds, "half-up" from N + 1 digits toward zero, raised when the last is
+// 5 or more. `buffer` holds at least N + 3 characters.
+template <typename Digits>
+Significant rounded_digits(CharBuffer& buffer, const Digits& digits_of, std::size_t n, RoundingMode mode) {
+  const bool half_up = mode == RoundingMode::HalfUp;
   mpfr_exp_t i = 0;
-  digits_of(buffer.data(), i, count, settings.rounding_mode == RoundingMode::HalfEven ? MPFR_RNDN : MPFR_RNDZ);
+  digits_of(buffer.data(), i, half_up ? n + 1 : n, mode == RoundingMode::HalfEven ? MPFR_RNDN : MPFR_RNDZ);
   char* digits = buffer.data();
   std::string_view sign;
   if (*digits == '-') {
     sign = "-";
     ++digits;
   }
-  if (half_up && digits[n] >= '5') {
-    std::size_t j = n;
-    while (j > 0 && digits[j - 1] == '9') digits[--j] = '0';
-    if (j > 0) {
-      ++digits[j - 1];
-    } else {
-      digits[0] = '1';  // all nines: 99.9 becomes 100, one place higher
-      ++i;
-    }
+  if (half_up && digits[n] >= '5' && raise_digits(digits, n)) ++i;  // 99.9 becomes 100, one place higher
+  return {sign, std::string_view(digits, n), static_cast<long>(i)};
+}
+
+// N digits of an exact value wider than machine words. Its float x at the working precision lies
+// within 2^-bits·|x| of it, under one unit of x's (N + 8)th digit (N + 8 <= bits·log10 2 for every
+// precision), so the value scaled to that digit lies within one unit either side of x's N + 8
+// digits toward zero. The N digits follow from the 8 guard digits, unless a rounding boundary lies
+// that close (guard digits 0 or all nines toward zero, 49999999 or 50000000 to nearest); then
+// the value is divided out. `buffer` holds at least N + GUARD_DIGITS + 2 characters.
+Significant wide_exact_digits(CharBuffer& buffer, std::string& scratch, const Number& value, mpfr_prec_t bits,
+                              std::size_t n, RoundingMode mode) {
+  Mpfr x(bits);
+  const auto digits_of = [&x](char* out, mpfr_exp_t& exponent, std::size_t count, mpfr_rnd_t rnd) {
+    detail::decimal_digits(out, exponent, count, x, rnd);
+  };
+  if (mpfr_set_q(x, value.rational(), MPFR_RNDN) == 0) return rounded_digits(buffer, digits_of, n, mode);
+  mpfr_exp_t i = 0;
+  digits_of(buffer.data(), i, n + GUARD_DIGITS, MPFR_RNDZ);
+  char* digits = buffer.data();
+  std::string_view sign;
+  if (*digits == '-') {
+    sign = "-";
+    ++digits;
   }
-  const std::string_view d(digits, n);
+  std::uint32_t guard = 0;
+  for (std::size_t j = n; j < n + GUARD_DIGITS; ++j) guard = guard * 10 + static_cast<std::uint32_t>(digits[j] - '0');
+  constexpr std::uint32_t full = 100000000, half = full / 2;
+  const bool near_boundary =
+      mode == RoundingMode::TowardZero ? guard == 0 || guard == full - 1 : guard == half - 1 || guard == half;
+  if (!near_boundary) {
+    if (mode != RoundingMode::TowardZero && guard > half && raise_digits(digits, n)) ++i;
+    return {sign, std::string_view(digits, n), static_cast<long>(i)};
+  }
+  long exponent = static_cast<long>(i);
+  detail::exact_significant_digits(scratch, exponent, n, value.rational(), mode);
+  return {sign, scratch, exponent};
+}
+
+// The significant digits in the notation of the format.
+void append_significant(std::string& out, const Significant& s, const DisplaySettings& settings) {
+  const std::string_view sign = s.sign;
+  const std::string_view d = s.digits;
+  const long i = s.exponent;
   const long w = i - 1;
   switch (settings.output_format) {
     case OutputFormat::Automatic:
-      if (i >= -3 && i <= static_cast<long>(n))
+      if (i >= -3 && i <= static_cast<long>(d.size()))
         append_place_decimal_point(out, sign, d, i);
       else
         append_exponent_text(out, sign, d, w);
@@ -271,60 +388,60 @@ std::string format_number(const Number& value, const DisplaySettings& settings) 
     append_fraction(text, value.rational(), format == OutputFormat::MixedFraction);
     return grouped(std::move(text), settings);
   }
-
-  const auto bits = static_cast<mpfr_prec_t>(working_precision_bits(settings.precision));
-  const bool percent = format == OutputFormat::Percentage;
-  const bool fixed_places = (format == OutputFormat::Fixed || percent) && settings.decimal_places;
-  // An integer of at most `bits` bits is its own float at the conversion precision: its digits
-  // come from the integer, and MPFR is not needed at all.
-  std::int64_t integer = 0;
-  if (!percent && !fixed_places && value.integer_within(INT64_MAX, integer) &&
-      static_cast<mpfr_prec_t>(value.numerator_bits()) <= bits) {
-    const auto digits_of = [integer](char* out, mpfr_exp_t& exponent, std::size_t count, mpfr_rnd_t rnd) {
-      detail::integer_decimal_digits(out, exponent, count, integer, rnd);
-    };
-    append_significant(text, integer == 0, digits_of, settings);
-    trim_trailing_zeros(text, settings.trailing_zeros);
-    return grouped(std::move(text), settings);
-  }
-  std::optional<Mpfr> converted;
-  mpfr_srcptr x = nullptr;
-  // A fraction of machine words is rounded to the conversion precision in integers, into a float
-  // that only views the result.
-  mp_limb_t ratio_limbs[2];
-  mpfr_t ratio_float;
-  bool negative = false;
-  std::uint64_t num = 0, den = 0;
-  mpfr_exp_t ratio_exponent = 0;
-  if (value.is_approx() && value.precision() == bits && !percent) {
-    x = value.flt();  // already at the conversion precision
-  } else if (!percent && value.word_parts(negative, num, den) &&
-             detail::round_ratio(num, den, bits, ratio_limbs, ratio_exponent)) {
-    mpfr_custom_init_set(ratio_float, negative ? -MPFR_REGULAR_KIND : MPFR_REGULAR_KIND, ratio_exponent, bits,
-                         ratio_limbs);
-    x = ratio_float;
-  } else {
-    converted.emplace(bits);
-    value.set_float(converted->get());
-    if (percent) mpfr_mul_si(converted->get(), converted->get(), 100, MPFR_RNDN);
-    x = converted->get();
-  }
-
-  if (!mpfr_number_p(x)) {
+  if (value.is_approx() && !mpfr_number_p(value.flt())) {
     // Arithmetic does not refuse every overflow; such a value gets a plain marker, not digits.
-    if (mpfr_nan_p(x)) return "NaN";
-    return mpfr_signbit(x) ? "-\u221e" : "\u221e";
+    if (mpfr_nan_p(value.flt())) return "NaN";
+    return mpfr_signbit(value.flt()) ? "-\u221e" : "\u221e";
   }
 
-  // 3.33 bits per decimal digit: beyond this binary exponent the integer part alone is too long.
-  constexpr mpfr_exp_t max_positional_exponent = MAX_POSITIONAL_DIGITS * 10 / 3;
-  if (fixed_places && (mpfr_zero_p(x) || mpfr_get_exp(x) <= max_positional_exponent)) {
-    append_fixed_places(text, x, *settings.decimal_places, settings.rounding_mode);
-  } else {
-    const auto digits_of = [x](char* out, mpfr_exp_t& exponent, std::size_t count, mpfr_rnd_t rnd) {
-      detail::decimal_digits(out, exponent, count, x, rnd);
-    };
-    append_significant(text, mpfr_zero_p(x) != 0, digits_of, settings);
+  // Every value is rounded once, from itself, to the digits shown; the working precision is the
+  // least precision of the floats made on the way.
+  const auto bits = static_cast<mpfr_prec_t>(working_precision_bits(settings.precision));
+  const RoundingMode mode = settings.rounding_mode;
+  const bool percent = format == OutputFormat::Percentage;
+  // "percentage" writes the value times 100: two more places, or an exponent two higher.
+  const unsigned shift = percent ? 2 : 0;
+  bool written = false;
+  if ((format == OutputFormat::Fixed || percent) && settings.decimal_places) {
+    const unsigned places = *settings.decimal_places;
+    if (value.is_exact()) {
+      written = append_fixed_exact(text, value, bits, places, places + shift, mode);
+    } else if (mpfr_zero_p(value.flt()) || mpfr_get_exp(value.flt()) <= MAX_POSITIONAL_EXPONENT) {
+      append_fixed_float(text, value.flt(), bits, places, places + shift, mode);
+      written = true;
+    }
+  }
+  if (!written && value.is_zero()) {
+    text += '0';
+  } else if (!written) {
+    const std::size_t n = settings.precision == 0 ? 10 : settings.precision;
+    CharBuffer buffer(n + GUARD_DIGITS + 2);
+    std::string scratch;
+    Significant s;
+    bool negative = false;
+    std::uint64_t num = 0, den = 0;
+    std::int64_t integer = 0;
+    if (value.is_approx()) {
+      const mpfr_srcptr x = value.flt();
+      const auto digits_of = [x](char* out, mpfr_exp_t& exponent, std::size_t count, mpfr_rnd_t rnd) {
+        detail::decimal_digits(out, exponent, count, x, rnd);
+      };
+      s = rounded_digits(buffer, digits_of, n, mode);
+    } else if (value.integer_within(INT64_MAX, integer)) {
+      const auto digits_of = [integer](char* out, mpfr_exp_t& exponent, std::size_t count, mpfr_rnd_t rnd) {
+        detail::integer_decimal_digits(out, exponent, count, integer, rnd);
+      };
+      s = rounded_digits(buffer, digits_of, n, mode);
+    } else if (value.word_parts(negative, num, den)) {
+      s.exponent = detail::estimated_decimal_exponent(value.rational());
+      detail::exact_significant_digits(scratch, s.exponent, n, value.rational(), mode);
+      s.sign = negative ? "-" : "";
+      s.digits = scratch;
+    } else {
+      s = wide_exact_digits(buffer, scratch, value, bits, n, mode);
+    }
+    s.exponent += shift;
+    append_significant(text, s, settings);
   }
   trim_trailing_zeros(text, settings.trailing_zeros);
   text = grouped(std::move(text), settings);
@@ -473,56 +590,7 @@ bool binary_decimal_digits(char* out, mpfr_exp_t& exponent, std::size_t count, c
   }
 }
 
-__extension__ typedef unsigned __int128 Wide;
-
 }  // namespace
-
-bool round_ratio(std::uint64_t num, std::uint64_t den, mpfr_prec_t bits, mp_limb_t* significand, mpfr_exp_t& e2) {
-  if (num == 0 || den == 0 || bits < 2 || bits > MAX_RATIO_BITS) return false;
-  const auto num_bits = static_cast<long>(std::bit_width(num));
-  const auto den_bits = static_cast<long>(std::bit_width(den));
-  // Q = floor(num·2^s / den) has bits + 2 or bits + 3 bits: the significand, a rounding bit and
-  // one or two more, with the remainder as the sticky part.
-  const long s = static_cast<long>(bits) + 2 - num_bits + den_bits;
-  Wide q = 0;
-  bool inexact = false;
-  if (s >= 0) {
-    mp_limb_t n[4] = {0, 0, 0, 0};
-    const auto whole = static_cast<std::size_t>(s / 64);
-    const auto part = static_cast<unsigned>(s % 64);
-    n[whole] = num << part;
-    if (part != 0) n[whole + 1] = num >> (64 - part);
-    mp_limb_t quotient[4];
-    inexact = mpn_divrem_1(quotient, 0, n, static_cast<mp_size_t>(whole) + 2, den) != 0;
-    q = (Wide{quotient[1]} << 64) | quotient[0];
-  } else {
-    const Wide divisor = Wide{den} << -s;
-    q = num / divisor;
-    inexact = num % divisor != 0;
-  }
-  const auto high = static_cast<std::uint64_t>(q >> 64);
-  const auto low = static_cast<std::uint64_t>(q);
-  const auto q_bits = static_cast<long>(high != 0 ? 64 + std::bit_width(high) : std::bit_width(low));
-  const long dropped = q_bits - static_cast<long>(bits);  // 2 or 3
-  Wide m = q >> dropped;
-  const bool round_bit = ((q >> (dropped - 1)) & 1) != 0;
-  const bool sticky = inexact || (q & ((Wide{1} << (dropped - 1)) - 1)) != 0;
-  long scale = dropped - s;  // the value is m·2^scale
-  if (round_bit && (sticky || (m & 1) != 0)) {
-    ++m;
-    if (m >> bits != 0) {  // carried into a new leading bit
-      m >>= 1;
-      ++scale;
-    }
-  }
-  // Left-align m in its limbs, as MPFR keeps a significand.
-  const auto xn = static_cast<long>((bits + 63) / 64);
-  m <<= 64 * xn - static_cast<long>(bits);
-  significand[0] = static_cast<mp_limb_t>(m);
-  if (xn == 2) significand[1] = static_cast<mp_limb_t>(m >> 64);
-  e2 = static_cast<mpfr_exp_t>(scale + bits);
-  return true;
-}
 
 void integer_decimal_digits(char* out, mpfr_exp_t& exponent, std::size_t count, std::int64_t value, mpfr_rnd_t rnd) {
   const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);

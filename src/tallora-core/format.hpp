@@ -25,7 +25,8 @@ inline constexpr std::array<std::string_view, 17> SI_PREFIXES = {
 };
 
 /// Writes one real number as the display settings ask. Exact values in the two fraction
-/// formats are written exactly; everything else goes through MPFR's decimal conversion.
+/// formats are written exactly; every other value is rounded once, from the value itself (an
+/// exact one exactly, an approximate one at its own precision), to the digits shown.
 std::string format_number(const Number& value, const DisplaySettings& settings);
 
 /// Digits with a decimal point after `position` digits: "0.00ddd" for position < 1,
@@ -53,14 +54,6 @@ void append_decimal(std::string& out, mpz_srcptr z);
 /// the digits and a NUL; x = 0.ddd… × 10^exponent), for rnd MPFR_RNDN or MPFR_RNDZ. `out` holds
 /// count + 2 characters.
 void decimal_digits(char* out, mpfr_exp_t& exponent, std::size_t count, mpfr_srcptr x, mpfr_rnd_t rnd);
-
-/// Largest precision round_ratio takes.
-inline constexpr mpfr_prec_t MAX_RATIO_BITS = 125;
-
-/// num/den (both non-zero) rounded to nearest, ties to even, at `bits` precision (2 to
-/// MAX_RATIO_BITS), as mpfr_set_q rounds it: the significand left-aligned in (bits + 63) / 64 limbs
-/// and the exponent e2 of 0.significand·2^e2. False, with nothing written, outside that range.
-bool round_ratio(std::uint64_t num, std::uint64_t den, mpfr_prec_t bits, mp_limb_t* significand, mpfr_exp_t& e2);
 
 /// As decimal_digits for a non-zero integer, exactly as for the float that holds it.
 void integer_decimal_digits(char* out, mpfr_exp_t& exponent, std::size_t count, std::int64_t value, mpfr_rnd_t rnd);

@@ -6,6 +6,7 @@
 
 #include "tallora-core/big.hpp"
 #include "tallora-core/errors.hpp"
+#include "tallora-core/invisible.hpp"
 
 namespace tallora {
 
@@ -15,12 +16,8 @@ bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_name_char(char32_t c) { return is_ascii_letter(c) || is_ascii_digit(c) || c == '_'; }
 
-std::string unexpected_character(char32_t c) {
-  std::string message = "Unexpected character `";
-  append_utf8(message, c);
-  message += '`';
-  return message;
-}
+// A character that shows as nothing (a direction mark, a joiner) is named by its code point.
+std::string unexpected_character(char32_t c) { return "Unexpected character " + quoted_character(c); }
 
 
 // Walks the text one scalar value at a time, counting characters for positions.

@@ -145,8 +145,24 @@ TEST(FormatNumber, FixedWithDecimalPlacesRoundsByMode) {
       {"1/3", 3, "0,333", "0,333", "0,333"},
       {"2/3", 3, "0,667", "0,667", "0,666"},
       {"1234567891/1000", 2, "1.234.567,89", "1.234.567,89", "1.234.567,89"},
-      {"1/200", 2, "0", "0", "0"},  // 0.005 is not a binary tie: its float lies just below
       {"123", 5, "123", "123", "123"},
+      // Decimal ties, which no binary float holds: the exact value decides.
+      {"1/200", 2, "0", "0,01", "0"},
+      {"-1/200", 2, "0", "-0,01", "0"},
+      {"3/200", 2, "0,02", "0,02", "0,01"},
+      {"1/20", 1, "0", "0,1", "0"},
+      {"-2675/1000", 2, "-2,68", "-2,68", "-2,67"},
+      {"9995/10000", 3, "1", "1", "0,999"},
+      {"-19999/20000", 4, "-1", "-1", "-0,9999"},
+      // Wider than machine words: a tie (1.5e-24), and 0.005 give or take 10^-33.
+      {"3/2000000000000000000000000", 24, "0,000000000000000000000002", "0,000000000000000000000002",
+       "0,000000000000000000000001"},
+      {"5000000000000000000000000000001/1000000000000000000000000000000000", 2, "0,01", "0,01", "0"},
+      {"4999999999999999999999999999999/1000000000000000000000000000000000", 2, "0", "0", "0"},
+      {"-5000000000000000000000000000001/1000000000000000000000000000000000", 2, "-0,01", "-0,01", "0"},
+      {"1000000000000000000000000000000000000001/1000000000000000000000000000000000000000", 30, "1", "1", "1"},
+      {"999999999999999999999999999999999999999/1000000000000000000000000000000000000000", 30, "1", "1",
+       "0,999999999999999999999999999999"},
   };
   for (const auto& c : cases) {
     auto s = european(OutputFormat::Fixed);
@@ -171,20 +187,87 @@ TEST(FormatNumber, FixedKeepsTrailingZerosWhenAsked) {
   EXPECT_EQ(format_number(q("5"), s), "5");
 }
 
-TEST(FormatNumber, ManyDecimalPlacesUseTheWorkingPrecisionFloat) {
-  // 1/3 is rounded to the 245-bit float first; 80 places show that float, not the exact third.
+// num/den (den > 0) to `places` decimals by long division, one digit at a time, rounded by the
+// mode from the remainder left after the last digit.
+std::string long_division(long num, long den, unsigned places, RoundingMode mode) {
+  const bool negative = num < 0;
+  long rest = negative ? -num : num;
+  std::string digits = std::to_string(rest / den);
+  rest %= den;
+  for (unsigned k = 0; k < places; ++k) {
+    rest *= 10;
+    digits += static_cast<char>('0' + rest / den);
+    rest %= den;
+  }
+  const bool odd = (digits.back() - '0') % 2 == 1;
+  const bool up = mode != RoundingMode::TowardZero &&
+                  (2 * rest > den || (2 * rest == den && (mode == RoundingMode::HalfUp || odd)));
+  for (std::size_t j = digits.size(); up && j-- > 0;) {
+    if (digits[j] == '9') {
+      digits[j] = '0';
+      if (j == 0) digits.insert(0, 1, '1');
+    } else {
+      ++digits[j];
+      break;
+    }
+  }
+  std::string text = digits.substr(0, digits.size() - places);
+  if (places > 0) text += "." + digits.substr(digits.size() - places);
+  const bool zero = digits.find_first_not_of('0') == std::string::npos;  // a zero takes no sign
+  return negative && !zero ? "-" + text : text;
+}
+
+TEST(FormatNumber, EveryDecimalPlaceOfAnExactValueIsRight) {
   auto s = european(OutputFormat::Fixed);
   s.grouping = false;
-  s.decimal_places = 80;
   s.locale.decimal_separator = U'.';
-  // The 245-bit float nearest 1/3, written to 80 places (independently computed).
-  EXPECT_EQ(format_number(q("1/3"), s),
-            "0.33333333333333333333333333333333333333333333333333333333333333333333333333038552");
+  s.trailing_zeros = true;
+  struct Fraction {
+    long num, den;
+  };
+  for (const Fraction f : {Fraction{1, 7}, Fraction{22, 7}, Fraction{-22, 7}, Fraction{-1, 7}, Fraction{3, 16}}) {
+    for (const unsigned places : {0u, 1u, 3u, 20u, 73u, 74u, 127u, 200u, 255u}) {
+      for (const RoundingMode mode : {RoundingMode::HalfEven, RoundingMode::HalfUp, RoundingMode::TowardZero}) {
+        s.decimal_places = static_cast<std::uint8_t>(places);
+        s.rounding_mode = mode;
+        const std::string value = std::to_string(f.num) + "/" + std::to_string(f.den);
+        EXPECT_EQ(format_number(q(value.c_str()), s), long_division(f.num, f.den, places, mode))
+            << value << " to " << places << " places, mode " << static_cast<int>(mode);
+      }
+    }
+  }
+  // The percentage takes the same road, two places further.
+  s.decimal_places = 127;
+  s.rounding_mode = RoundingMode::HalfEven;
+  s.output_format = OutputFormat::Percentage;
+  EXPECT_EQ(format_number(q("1/7"), s), long_division(100, 7, 127, RoundingMode::HalfEven) + "%");
+  s.output_format = OutputFormat::Fixed;
+  s.precision = 50;
   s.decimal_places = 255;
-  const std::string text = format_number(q("1"), s);
-  EXPECT_EQ(text, "1");
+  EXPECT_EQ(format_number(q("22/7"), s), long_division(22, 7, 255, RoundingMode::HalfEven));
+  s.trailing_zeros = false;
+  EXPECT_EQ(format_number(q("1"), s), "1");
   s.trailing_zeros = true;
   EXPECT_EQ(format_number(q("1"), s), "1." + std::string(255, '0'));
+}
+
+TEST(FormatNumber, ManyDecimalPlacesOfAnApproximateValueShowItsOwnFloat) {
+  auto s = european(OutputFormat::Fixed);
+  s.grouping = false;
+  s.locale.decimal_separator = U'.';
+  s.precision = 10;  // a conversion precision of 66 bits, far fewer than the value's
+  s.decimal_places = 150;
+  // The 900-bit float nearest 1/3 differs from it only after 270 decimals.
+  Mpfr third(900);
+  mpfr_set_ui(third, 1, MPFR_RNDN);
+  mpfr_div_ui(third, third, 3, MPFR_RNDN);
+  EXPECT_EQ(format_number(Number::approx(third), s), "0." + std::string(150, '3'));
+  // A float is a binary fraction, and its decimals end: 20 bits of 0.1 are 838861 / 2^23.
+  EXPECT_EQ(format_number(approx("0.1", 20), s), "0.10000002384185791015625");
+  s.output_format = OutputFormat::Percentage;
+  s.decimal_places = 17;
+  s.rounding_mode = RoundingMode::TowardZero;
+  EXPECT_EQ(format_number(approx("0.1", 20), s), "10.00000238418579101%");
 }
 
 TEST(FormatNumber, FixedWithoutPlacesIsAlwaysPositional) {
@@ -550,81 +633,58 @@ TEST(DecimalDigits, IntegersAsMpfrWritesThem) {
   }
 }
 
-TEST(FormatNumber, IntegersWiderThanTheConversionPrecisionAreRoundedToItFirst) {
-  // At 2 digits the conversion keeps 39 bits: 2^40 + 1 is first rounded to 2^40, and
-  // 1149999999999 to 1150000000000, a tie that rounds up to 1.2e12 (the integer itself would
-  // give 1.1e12).
-  DisplaySettings s;
-  s.precision = 2;
-  s.output_format = OutputFormat::Scientific;
-  s.trailing_zeros = true;
-  for (const char* v : {"1099511627777", "1099511627775", "549755813887", "-1099511627777", "1149999999999",
-                        "-1149999999999"}) {
-    Mpfr x(working_precision_bits(2));
-    Mpq r;
-    mpq_set_str(r, v, 10);
-    mpfr_set_q(x, r, MPFR_RNDN);
-    char digits[8];
-    mpfr_exp_t e = 0;
-    mpfr_get_str(digits, &e, 10, 2, x, MPFR_RNDN);
-    std::string d(digits);
-    const std::string sign = d[0] == '-' ? "-" : "";
-    if (!sign.empty()) d.erase(0, 1);
-    EXPECT_EQ(format_number(q(v), s), sign + d.substr(0, 1) + "." + d.substr(1) + "e" + std::to_string(e - 1)) << v;
-  }
-}
-
-}  // namespace
-}  // namespace tallora
-
-namespace tallora {
-namespace {
-
-// Fractions of machine words are rounded to the conversion precision in integers; the float must
-// be mpfr_set_q's, bit for bit.
-TEST(RoundRatio, AsMpfrRoundsTheFraction) {
-  std::uint64_t seed = 99;
-  const auto next = [&] {
-    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-    return seed;
+// Significant digits are rounded once, from the exact value: never from a float of it first,
+// whose rounding can step over a decimal tie or onto one.
+TEST(FormatNumber, SignificantDigitsOfExactValuesAreRoundedOnce) {
+  struct TieCase {
+    std::uint16_t precision;
+    const char* value;
+    const char* half_even;
+    const char* half_up;
+    const char* toward_zero;
   };
-  std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs = {
-      {1, 1}, {1, 3}, {2, 3}, {1, UINT64_MAX}, {UINT64_MAX, 1}, {UINT64_MAX, UINT64_MAX - 1}, {1, 1ULL << 63},
-      {(1ULL << 63) + 1, 1}, {3, 2}, {5, 4}, {7, 8}, {UINT64_MAX, 3}, {123456789, 1000}, {1, 10}, {1, 7}};
-  for (int k = 0; k < 400; ++k) {
-    const std::uint64_t num = next() >> (next() % 64);
-    const std::uint64_t den = next() >> (next() % 64);
-    if (num != 0 && den != 0) pairs.emplace_back(num, den);
-  }
-  for (mpfr_prec_t bits = 2; bits <= detail::MAX_RATIO_BITS; ++bits) {
-    // Halfway between two floats of `bits` bits: an odd multiple of 2^-1 of a (bits + 1)-bit odd
-    // number, when it fits a word.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> cases = pairs;
-    if (bits < 63) {
-      const std::uint64_t odd = (1ULL << bits) | 1 | (next() & ((1ULL << bits) - 1));
-      cases.emplace_back(odd, 2);
-      cases.emplace_back(odd + 2, 2);
-      cases.emplace_back(odd, 2ULL << (next() % 8));
+  const TieCase cases[] = {
+      // At 2 digits the conversion keeps 39 bits, which round 1149999999999 to a tie.
+      {2, "1149999999999", "1,1e12", "1,1e12", "1,1e12"},
+      {2, "-1149999999999", "-1,1e12", "-1,1e12", "-1,1e12"},
+      {2, "1150000000000", "1,2e12", "1,2e12", "1,1e12"},
+      {2, "1250000000000", "1,2e12", "1,3e12", "1,2e12"},
+      {3, "407/20", "20,4", "20,4", "20,3"},
+      {3, "-407/20", "-20,4", "-20,4", "-20,3"},
+      {2, "99/200", "0,5", "0,5", "0,49"},
+      {2, "1/80", "0,012", "0,013", "0,012"},
+      {4, "19999/20000", "1", "1", "0,9999"},
+      {0, "123456789125/100000000000", "1,234567891", "1,234567891", "1,234567891"},
+      {0, "123456789150000/100000000000000", "1,234567892", "1,234567892", "1,234567891"},
+      // Wider than machine words: ties, a value next to one, an integer of 10^30.
+      {2, "1/800000000000000000000000000000", "1,2e-30", "1,3e-30", "1,2e-30"},
+      {10, "3/2500000000000000000000000000000", "1,2e-30", "1,2e-30", "1,2e-30"},
+      {2, "125000000000000000000000000000000000001/10000000000000000000000000000000000000000", "0,013", "0,013",
+       "0,012"},
+      {2, "124999999999999999999999999999999999999/10000000000000000000000000000000000000000", "0,012", "0,012",
+       "0,012"},
+      {0, "1000000000000000000000000000000", "1e30", "1e30", "1e30"},
+      {0, "-999999999999999999999999999999", "-1e30", "-1e30", "-9,999999999e29"},
+  };
+  for (const auto& c : cases) {
+    auto s = european();
+    s.precision = c.precision;
+    for (const auto& [mode, expected] : {std::pair{RoundingMode::HalfEven, c.half_even},
+                                         std::pair{RoundingMode::HalfUp, c.half_up},
+                                         std::pair{RoundingMode::TowardZero, c.toward_zero}}) {
+      s.rounding_mode = mode;
+      EXPECT_EQ(format_number(q(c.value), s), expected) << c.value << " at " << c.precision << ", mode "
+                                                        << static_cast<int>(mode);
     }
-    for (const auto& [num, den] : cases) {
-      mp_limb_t limbs[2];
-      mpfr_exp_t e2 = 0;
-      ASSERT_TRUE(detail::round_ratio(num, den, bits, limbs, e2));
-      mpfr_t ours;
-      mpfr_custom_init_set(ours, MPFR_REGULAR_KIND, e2, bits, limbs);
-      Mpfr expected(bits);
-      Mpq q;
-      mpz_set_ui(mpq_numref(q.get()), num);
-      mpz_set_ui(mpq_denref(q.get()), den);
-      mpq_canonicalize(q);
-      mpfr_set_q(expected, q, MPFR_RNDN);
-      ASSERT_TRUE(mpfr_equal_p(ours, expected.get())) << num << "/" << den << " at " << bits << " bits";
-    }
   }
-  mp_limb_t limbs[2];
-  mpfr_exp_t e2 = 0;
-  EXPECT_FALSE(detail::round_ratio(0, 1, 86, limbs, e2));
-  EXPECT_FALSE(detail::round_ratio(1, 3, detail::MAX_RATIO_BITS + 1, limbs, e2));
+  // Scientific, engineering and percentage take their digits the same way.
+  auto s = european(OutputFormat::Scientific);
+  s.precision = 3;
+  EXPECT_EQ(format_number(q("407/20"), s), "2,04e1");
+  s.output_format = OutputFormat::Engineering;
+  EXPECT_EQ(format_number(q("40700/20"), s), "2,04e3");
+  s.output_format = OutputFormat::Percentage;
+  EXPECT_EQ(format_number(q("407/2000"), s), "20,4%");
 }
 
 }  // namespace

@@ -259,6 +259,12 @@ TEST(Result, CopyTextIgnoresDisplayLocaleAndFormat) {
   EXPECT_EQ(real("-1/1000").result(s).copy_text, "0");
   EXPECT_EQ(complex("1/3", "-2/3").result(s).copy_text, "0.33 - 0.67i");
   EXPECT_EQ(real("1/3").result(s).displayed_text, "0.3333333333");  // display has no places set
+  // Every copied decimal of an exact value is its own: 1/7 to 127 places is 21 periods and a 1.
+  s.copy_decimal_places = 127;
+  std::string sevenths;
+  for (int k = 0; k < 21; ++k) sevenths += "142857";
+  EXPECT_EQ(real("1/7").result(s).copy_text, "0." + sevenths + "1");
+  EXPECT_EQ(real("-22/7").result(s).copy_text, "-3." + sevenths + "1");
 
   s = plain();
   s.precision = 5;

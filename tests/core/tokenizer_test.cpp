@@ -121,6 +121,15 @@ TEST(Tokenizer, Errors) {
       {"1 µ", plain_input(), "parse: Unexpected character `µ` at character 2"},
       {"2π", plain_input(), "parse: Unexpected character `π` at character 1"},
       {"1,5.2", de, "parse: Unexpected character `.` at character 3"},
+      // Characters that show as nothing are named by their code point.
+      {"1\u200F+2", plain_input(), "parse: Unexpected character U+200F at character 1"},
+      {"2\u200D3", plain_input(), "parse: Unexpected character U+200D at character 1"},
+      {"5\u0301", plain_input(), "parse: Unexpected character U+0301 at character 1"},
+      {"1\uFE0F", plain_input(), "parse: Unexpected character U+FE0F at character 1"},
+      {"\u00AD1", plain_input(), "parse: Unexpected character U+00AD at character 0"},
+      {"\U000E0031", plain_input(), "parse: Unexpected character U+E0031 at character 0"},
+      {"1\x7F", plain_input(), "parse: Unexpected character U+007F at character 1"},
+      {"1,2\u2800", de, "parse: Unexpected character U+2800 at character 3"},
       {"2e", plain_input(), "parse: Scientific notation needs an exponent at character 2"},
       {"2e+", plain_input(), "parse: Scientific notation needs an exponent at character 3"},
       {"2exp(1)", plain_input(), "parse: Scientific notation needs an exponent at character 2"},
@@ -157,19 +166,26 @@ TEST(Tokenizer, InvalidUtf8IsRefusedAtTheFirstBadByte) {
     }
   }
   // Reading stops at the first failure: the NUL before the bad byte is reported instead.
-  EXPECT_EQ(error_text(std::string("1\0\xFF", 3), plain_input()),
-            std::string("parse: Unexpected character `") + '\0' + "` at character 1");
+  EXPECT_EQ(error_text(std::string("1\0\xFF", 3), plain_input()), "parse: Unexpected character U+0000 at character 1");
 }
 
 TEST(Tokenizer, WellFormedMultibyteCharactersAreAccepted) {
-  // Boundaries of each sequence length: U+0080, U+07FF, U+0800, U+FFFF, U+10000, U+10FFFF.
-  for (std::string_view ch : {"\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xEF\xBF\xBF", "\xF0\x90\x80\x80",
-                              "\xF4\x8F\xBF\xBF"}) {
+  // Boundaries of each sequence length: U+0080, U+07FF, U+0800, U+FFFF, U+10000, U+10FFFF (the
+  // control and the two noncharacters show as nothing and are named).
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"\xC2\x80", "U+0080"},
+      {"\xDF\xBF", "`\xDF\xBF`"},
+      {"\xE0\xA0\x80", "`\xE0\xA0\x80`"},
+      {"\xEF\xBF\xBF", "U+FFFF"},
+      {"\xF0\x90\x80\x80", "`\xF0\x90\x80\x80`"},
+      {"\xF4\x8F\xBF\xBF", "U+10FFFF"},
+  };
+  for (const auto& [ch, quoted] : cases) {
     try {
       tokenize(std::string(ch) + "1", plain_input());
       ADD_FAILURE() << "accepted";
     } catch (const CalcError& e) {
-      EXPECT_EQ(e.message(), "Unexpected character `" + std::string(ch) + "` at character 0");
+      EXPECT_EQ(e.message(), "Unexpected character " + std::string(quoted) + " at character 0");
     }
   }
 }

@@ -54,11 +54,19 @@ TEST_F(SavedStateCrash, AWriterKilledAnywhereLeavesTheOldOrTheNewFile) {
     ASSERT_TRUE(*text == pretty_json(a) || *text == pretty_json(b)) << *text;
     const auto loaded = load_stored_preferences(state());
     ASSERT_TRUE(loaded == a || loaded == b);
+    // The backup is never cut short either: it is there whole, or not yet made.
+    const auto backup = get("preferences.json.bak");
+    ASSERT_TRUE(!backup || *backup == pretty_json(a) || *backup == pretty_json(b)) << *backup;
   }
   // A temporary file left by a killed writer does not stand in the next writer's way.
   EXPECT_EQ(save_stored_preferences(state(), b), std::nullopt);
   EXPECT_EQ(get("preferences.json"), pretty_json(b));
   EXPECT_FALSE(fs::exists(file("preferences.json.tmp")));
+  EXPECT_FALSE(fs::exists(file("preferences.json.bak.tmp")));
+  EXPECT_TRUE(fs::is_directory(folder()));
+  for (const auto& entry : fs::directory_iterator(folder())) {
+    EXPECT_EQ(entry.path().filename().string().find(".unreadable-"), std::string::npos) << "a whole record was kept";
+  }
 }
 
 TEST_F(SavedStateCrash, RacingWritersInOneProcessLeaveOneWholeRecord) {

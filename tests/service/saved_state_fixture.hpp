@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -34,7 +36,9 @@ public:
     return RealFileSystem::has_metadata(p);
   }
   std::error_code read(const fs::path& p, std::string& bytes) override { return run("read", p, [&] { return RealFileSystem::read(p, bytes); }); }
+  std::error_code read_entry(const fs::path& p, std::string& bytes) override { return run("read_entry", p, [&] { return RealFileSystem::read_entry(p, bytes); }); }
   std::error_code write_new(const fs::path& p, std::string_view bytes) override { return run("write_new", p, [&] { return RealFileSystem::write_new(p, bytes); }); }
+  std::error_code create_new(const fs::path& p, std::string_view bytes) override { return run("create_new", p, [&] { return RealFileSystem::create_new(p, bytes); }); }
   std::error_code overwrite(const fs::path& p, std::string_view bytes) override { return run("overwrite", p, [&] { return RealFileSystem::overwrite(p, bytes); }); }
   std::error_code sync_file(const fs::path& p) override { return run("sync_file", p, [&] { return RealFileSystem::sync_file(p); }); }
   std::error_code sync_folder(const fs::path& p) override { return run("sync_folder", p, [&] { return RealFileSystem::sync_folder(p); }); }
@@ -46,6 +50,7 @@ public:
     return RealFileSystem::rename(from, to);
   }
   std::error_code remove(const fs::path& p) override { return run("remove", p, [&] { return RealFileSystem::remove(p); }); }
+  std::error_code list(const fs::path& p, std::vector<std::string>& names) override { return run("list", p, [&] { return RealFileSystem::list(p, names); }); }
 
 private:
   template <class Call>
@@ -59,6 +64,18 @@ private:
 };
 
 inline std::error_code os_error(std::errc code) { return std::make_error_code(code); }
+
+/// The JSON library's own parse error for `text`, without its tag.
+inline std::string parse_error_of(const std::string& text) {
+  try {
+    const nlohmann::json parsed = nlohmann::json::parse(text);
+    (void)parsed;
+  } catch (const nlohmann::json::parse_error& error) {
+    const std::string what = error.what();
+    return what.substr(what.find("] ") + 2);
+  }
+  return "(parsed)";
+}
 
 struct SentEvent {
   std::string event;

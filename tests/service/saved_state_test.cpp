@@ -14,21 +14,15 @@ namespace {
 
 using nlohmann::json;
 
-/// The JSON library's own parse error for `text`, without its tag.
-std::string parse_error_of(const std::string& text) {
-  try {
-    const json parsed = json::parse(text);
-    (void)parsed;
-  } catch (const json::parse_error& error) {
-    const std::string what = error.what();
-    return what.substr(what.find("] ") + 2);
-  }
-  return "(parsed)";
-}
-
 std::string message_of(const CommandResult& result) {
   EXPECT_FALSE(result.ok()) << result.json();
   return json::parse(result.json()).get<std::string>();
+}
+
+/// A load's message as it reads when the next save will keep the file `name` under a name of its own.
+std::string kept_at_next_save(std::string message, const std::string& name) {
+  if (!message.ends_with('.')) message += '.';
+  return message + " The next save keeps this file as " + name + ".unreadable-<UTC date and time>.";
 }
 
 StoredPreferences sample_preferences() {
@@ -138,15 +132,16 @@ TEST_F(SavedStateFiles, BrokenMainFileFallsBackToAParsableBackupOnly) {
 
     put(main, "{\"version\":");
     put(backup, "[1,");
-    EXPECT_EQ(message_of(kind.load(state())), kind.recover_message + parse_error_of("[1,"));
+    EXPECT_EQ(message_of(kind.load(state())), kept_at_next_save(kind.recover_message + parse_error_of("[1,"), main));
 
     put(backup, not_utf8);  // an unreadable backup reports the main file's parse error
-    EXPECT_EQ(message_of(kind.load(state())), kind.read_message + parse_error_of("{\"version\":"));
+    EXPECT_EQ(message_of(kind.load(state())),
+              kept_at_next_save(kind.read_message + parse_error_of("{\"version\":"), main));
 
     put(main, not_utf8);  // a main file that is not UTF-8 never reaches the backup
     put(backup, kind.good_text);
     EXPECT_EQ(message_of(kind.load(state())),
-              std::string(kind.read_message) + "stream did not contain valid UTF-8");
+              kept_at_next_save(std::string(kind.read_message) + "stream did not contain valid UTF-8", main));
   }
   put("preferences.json", "");
   put("preferences.json.bak", pretty_json(sample_preferences()));
@@ -157,23 +152,28 @@ TEST_F(SavedStateFiles, UndecodableOrInvalidRecordsInTheFile) {
   json preferences = json::parse(compact_json(StoredPreferences{}));
   preferences.erase("mode");
   put("preferences.json", preferences.dump());
-  EXPECT_EQ(message_of(load_preferences(state())), "Tallora could not read its saved settings: missing field `mode`");
+  EXPECT_EQ(message_of(load_preferences(state())),
+            "Tallora could not read its saved settings: missing field `mode`. The next save keeps this file as "
+            "preferences.json.unreadable-<UTC date and time>.");
   EXPECT_EQ(load_stored_preferences(state()), std::nullopt);
 
   preferences["mode"] = "basic";
   preferences["precision"] = 1;
   put("preferences.json", preferences.dump());
   EXPECT_EQ(message_of(load_preferences(state())),
-            "Tallora settings contain an invalid value. Reset the affected section and try again.");
+            "Tallora settings contain an invalid value. Reset the affected section and try again. The next save keeps "
+            "this file as preferences.json.unreadable-<UTC date and time>.");
   EXPECT_EQ(load_stored_preferences(state()), std::nullopt);
 
   json workspace = {{"version", 2}, {"tape", json::array()}};
   put("workspace.json", workspace.dump());
-  EXPECT_EQ(message_of(load_workspace(state())), "Tallora could not read its saved workspace: missing field `memory`");
+  EXPECT_EQ(message_of(load_workspace(state())),
+            kept_at_next_save("Tallora could not read its saved workspace: missing field `memory`", "workspace.json"));
   workspace["memory"] = "";
   for (int i = 0; i < 1001; ++i) workspace["tape"].push_back({{"expression", "1"}});
   put("workspace.json", workspace.dump());
-  EXPECT_EQ(message_of(load_workspace(state())), "Tallora workspace history exceeds its safe size limit.");
+  EXPECT_EQ(message_of(load_workspace(state())),
+            kept_at_next_save("Tallora workspace history exceeds its safe size limit.", "workspace.json"));
 }
 
 TEST_F(SavedStateFiles, LoadAnswersTheRecordInDeclaredOrderWithDefaults) {
@@ -351,10 +351,14 @@ TEST_F(SavedStateFiles, EachFailingStepIsReportedAndLeavesTheFileAlone) {
   const StepFault faults[] = {
       {"create_folders", "com.tallora.app", std::errc::read_only_file_system,
        "Tallora could not create its settings folder: Read-only file system", false, false},
-      {"read", "preferences.json", std::errc::permission_denied,
+      {"read_entry", "preferences.json", std::errc::permission_denied,
        "Tallora could not back up its settings: Permission denied", false, false},
-      {"write_new", "preferences.json.bak", std::errc::read_only_file_system,
-       "Tallora could not back up its settings: Read-only file system", false, false},
+      {"write_new", "preferences.json.bak.tmp", std::errc::no_space_on_device,
+       "Tallora could not back up its settings: No space left on device", false, false},
+      {"sync_file", "preferences.json.bak.tmp", std::errc::io_error,
+       "Tallora could not back up its settings: Input/output error", false, false},
+      {"overwrite", "preferences.json.bak", std::errc::no_space_on_device,
+       "Tallora could not back up its settings: No space left on device", false, false},
       {"write_new", "preferences.json.tmp", std::errc::no_space_on_device,
        "Tallora could not save its settings: No space left on device", true, false},
       {"sync_file", "preferences.json.tmp", std::errc::io_error, "Tallora could not save its settings: Input/output error",
@@ -382,24 +386,45 @@ TEST_F(SavedStateFiles, EachFailingStepIsReportedAndLeavesTheFileAlone) {
     EXPECT_EQ(get("preferences.json"), copied ? pretty_json(sample_preferences()) : old_text);
     EXPECT_EQ(get("preferences.json.bak"), f.backup_refreshed ? old_text : "older");
     EXPECT_EQ(fs::exists(file("preferences.json.tmp")), f.temporary_left);
+    EXPECT_FALSE(fs::exists(file("preferences.json.bak.tmp")));
   }
 }
 
-// A disk that fills up during the write: the part written is removed, so the space is free for
-// the next save, and the file and its backup stay as they were.
-TEST_F(SavedStateFiles, AFailedSaveRemovesItsPartialTemporaryFile) {
-  const std::string old_text = pretty_json(StoredWorkspace{});
-  put("workspace.json", old_text);
-  FaultyFileSystem files;
-  files.fault = [&](std::string_view op, const fs::path& p) {
-    if (op != "write_new" || p.filename() != "workspace.json.tmp") return std::error_code{};
-    std::ofstream(p, std::ios::binary) << "{\n  \"version\": 2,\n  \"ta";
-    return os_error(std::errc::no_space_on_device);
+// A disk that fills up during a write: the part written is removed, so the space is free for
+// the next save, and the file and its backup stay whole: the old backup is replaced only by a
+// whole new one.
+TEST_F(SavedStateFiles, AFullDiskLeavesTheFileAndItsBackupWhole) {
+  StoredWorkspace older;
+  older.memory = "older";
+  StoredWorkspace current;
+  current.memory = "current";
+  struct Case {
+    const char* temporary;
+    const char* message;
+    std::string backup_after;
   };
-  EXPECT_EQ(message_of(save_workspace(state(files), args_with("workspace", compact_json(StoredWorkspace{})))),
-            "Tallora could not save its workspace: No space left on device");
-  EXPECT_FALSE(fs::exists(file("workspace.json.tmp")));
-  EXPECT_EQ(get("workspace.json"), old_text);
+  const Case cases[] = {
+      {"workspace.json.bak.tmp", "Tallora could not back up its workspace: No space left on device", pretty_json(older)},
+      {"workspace.json.tmp", "Tallora could not save its workspace: No space left on device", pretty_json(current)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.temporary);
+    fs::remove_all(folder());
+    put("workspace.json", pretty_json(current));
+    put("workspace.json.bak", pretty_json(older));
+    FaultyFileSystem files;
+    files.fault = [&](std::string_view op, const fs::path& p) {
+      if (op != "write_new" || p.filename() != c.temporary) return std::error_code{};
+      std::ofstream(p, std::ios::binary) << "{\n  \"version\": 2,\n  \"ta";
+      return os_error(std::errc::no_space_on_device);
+    };
+    EXPECT_EQ(message_of(save_workspace(state(files), args_with("workspace", compact_json(StoredWorkspace{})))),
+              c.message);
+    EXPECT_EQ(get("workspace.json"), pretty_json(current));
+    EXPECT_EQ(get("workspace.json.bak"), c.backup_after);
+    EXPECT_FALSE(fs::exists(file("workspace.json.tmp")));
+    EXPECT_FALSE(fs::exists(file("workspace.json.bak.tmp")));
+  }
 }
 
 // Saved files that are no regular files, or too large for any real record, are read failures:
@@ -411,9 +436,9 @@ TEST_F(SavedStateFiles, DevicesFifosAndHugeFilesAreReadFailures) {
   EXPECT_EQ(message_of(load_preferences(state())), "Tallora could not read its saved settings: not a regular file");
   EXPECT_EQ(message_of(load_workspace(state())), "Tallora could not read its saved workspace: not a regular file");
   EXPECT_EQ(load_stored_preferences(state()), std::nullopt);
-  EXPECT_EQ(save_stored_preferences(state(), sample_preferences()),
-            "Tallora could not back up its settings: not a regular file");
-  EXPECT_TRUE(fs::is_symlink(file("preferences.json")));
+  // What cannot be backed up is not replaced (a link is no file of ours: see below).
+  EXPECT_EQ(message_of(save_workspace(state(), args_with("workspace", compact_json(StoredWorkspace{})))),
+            "Tallora could not back up its workspace: not a regular file");
   EXPECT_TRUE(fs::is_fifo(file("workspace.json")));
 
   fs::remove(file("preferences.json"));
@@ -429,15 +454,16 @@ TEST_F(SavedStateFiles, DevicesFifosAndHugeFilesAreReadFailures) {
 }
 
 TEST_F(SavedStateFiles, NewContentIsOnDiskBeforeTheRenameAndTheRenameAfter) {
-  put("workspace.json", "{}");
+  put("workspace.json", pretty_json(StoredWorkspace{}));
   FaultyFileSystem files;
   ASSERT_EQ(save_workspace(state(files), args_with("workspace", compact_json(StoredWorkspace{}))).json(), "null");
   const std::vector<std::string> expected = {
       "create_folders com.tallora.app",
       "has_metadata workspace.json",
-      "read workspace.json",
-      "write_new workspace.json.bak",
-      "sync_file workspace.json.bak",
+      "read_entry workspace.json",
+      "write_new workspace.json.bak.tmp",
+      "sync_file workspace.json.bak.tmp",
+      "rename workspace.json.bak.tmp workspace.json.bak",
       "write_new workspace.json.tmp",
       "sync_file workspace.json.tmp",
       "rename workspace.json.tmp workspace.json",
@@ -446,24 +472,44 @@ TEST_F(SavedStateFiles, NewContentIsOnDiskBeforeTheRenameAndTheRenameAfter) {
   EXPECT_EQ(files.log, expected);
 }
 
-TEST_F(SavedStateFiles, LinksInTheSiblingsPlacesAreReplacedNotWrittenThrough) {
+// A link in the place of the file or of a sibling is replaced, never written or copied through:
+// what it points to may be anyone's (a key, another program's file) and stays as it was.
+TEST_F(SavedStateFiles, LinksInTheFilesPlacesAreReplacedNotWrittenOrCopiedThrough) {
   const fs::path outside = home_ / "outside.txt";
-  std::ofstream(outside) << "keep me";
+  const std::string secret = "not a record, and nobody else's to read";
   plant(outside);
-  put("preferences.json", pretty_json(StoredPreferences{}));
-  fs::create_symlink(outside, file("preferences.json.tmp"));
-  fs::create_symlink(outside, file("preferences.json.bak"));
-  EXPECT_EQ(save_stored_preferences(state(), sample_preferences()), std::nullopt);
-  EXPECT_EQ(get("preferences.json"), pretty_json(sample_preferences()));
-  EXPECT_FALSE(fs::is_symlink(file("preferences.json.bak")));
-  std::ifstream in(outside);
-  std::string text;
-  std::getline(in, text);
-  EXPECT_EQ(text, "keep me");
+  const std::string old_text = pretty_json(StoredPreferences{});
+  for (const char* name : {"preferences.json", "preferences.json.tmp", "preferences.json.bak",
+                           "preferences.json.bak.tmp"}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(folder());
+    std::ofstream(outside, std::ios::binary) << secret;
+    fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write);
+    const bool main_is_link = std::string_view(name) == "preferences.json";
+    if (!main_is_link) put("preferences.json", old_text);
+    fs::create_directories(folder());
+    fs::create_symlink(outside, file(name));
+
+    EXPECT_EQ(save_stored_preferences(state(), sample_preferences()), std::nullopt);
+    EXPECT_EQ(get("preferences.json"), pretty_json(sample_preferences()));
+    EXPECT_FALSE(fs::is_symlink(file("preferences.json")));
+    if (main_is_link) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(file("preferences.json.bak")))) << "the target was copied";
+    } else {
+      EXPECT_EQ(get("preferences.json.bak"), old_text);
+    }
+    for (const auto& entry : fs::directory_iterator(folder())) {
+      EXPECT_FALSE(entry.is_symlink()) << entry.path();
+      EXPECT_NE(get(entry.path().filename()), secret) << entry.path();
+    }
+    EXPECT_EQ(fs::file_size(outside), secret.size());
+    std::ifstream in(outside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), secret);
+  }
 }
 
 TEST(WriteJsonAtomically, PathWithoutAFolderIsInvalid) {
-  EXPECT_EQ(write_json_atomically(real_file_system(), "preferences.json", "{}", "settings"),
+  EXPECT_EQ(write_json_atomically(real_file_system(), "preferences.json", "{}", "settings", is_usable_preferences_file),
             "Tallora settings path is invalid.");
   EXPECT_EQ(sibling_with_extension("/a/b/workspace.json", "json.tmp"), fs::path("/a/b/workspace.json.tmp"));
 }

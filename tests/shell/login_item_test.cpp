@@ -49,6 +49,25 @@ TEST_F(LoginEntry, EnableWritesTheEntryDisableRemovesItIsEnabledFollows) {
   EXPECT_FALSE(fs::exists(item.entry_path().string() + ".tmp"));
 }
 
+// A link where the entry or its temporary sibling goes is replaced, never written through.
+TEST_F(LoginEntry, LinksInTheEntrysPlaceAreReplacedNotWrittenThrough) {
+  const fs::path foreign = home / "foreign.txt";
+  for (const char* name : {"com.tallora.app.desktop.tmp", "com.tallora.app.desktop"}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(home / ".config");
+    { std::ofstream(foreign) << "someone else's"; }
+    LoginItem item(home, "/usr/bin/tallora");
+    fs::create_directories(item.entry_path().parent_path());
+    fs::create_symlink(foreign, item.entry_path().parent_path() / name);
+
+    ASSERT_EQ(item.enable(), std::nullopt);
+    EXPECT_EQ(read(foreign), "someone else's");
+    EXPECT_FALSE(fs::is_symlink(item.entry_path()));
+    EXPECT_EQ(read(item.entry_path()), item.entry_text());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(item.entry_path().string() + ".tmp")));
+  }
+}
+
 TEST_F(LoginEntry, ProgramPathsAreQuotedForTheExecLine) {
   struct Case {
     const char* argument;

@@ -1,8 +1,11 @@
 #include "shell/stored_preferences_port.hpp"
 
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
+
+#include "shell/size_saver.hpp"
 
 namespace tallora::shell {
 namespace {
@@ -58,6 +61,29 @@ TEST_F(PreferencesFile, TheRecordsValidationRefusesASizeOrShortcutItWouldNotStor
   EXPECT_EQ(port.load(), std::nullopt);
   EXPECT_TRUE(port.is_valid_shortcut_text("Alt+K"));
   EXPECT_FALSE(port.is_valid_shortcut_text("Alt+"));
+}
+
+// The window size saver and the widget shortcut write through this port: a file they cannot
+// read is kept before they replace it with the defaults and their change.
+TEST_F(PreferencesFile, AFileTheDesktopCannotReadIsKeptBeforeItsWritesReplaceIt) {
+  fs::create_directories(folder);
+  const std::string newer = "{\n  \"version\": 8,\n  \"mode\": \"from a later release\"\n}";
+  { std::ofstream(folder / "preferences.json", std::ios::binary) << newer; }
+  ASSERT_EQ(port.load(), std::nullopt);
+  windows::store_size(port, {900, 700});
+  auto view = port.load();
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->main_window_width, 900U);
+  view->widget_shortcut = "Alt+K";
+  ASSERT_TRUE(port.save(*view));
+
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with("preferences.json.unreadable-")) kept.push_back(entry.path());
+  }
+  ASSERT_EQ(kept.size(), 1U);
+  std::ifstream in(kept[0], std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), newer);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "harness.hpp"
@@ -123,6 +127,42 @@ TEST(TrayIndicator, ACheckItemTellsThePagesAndTheMarksFollowTheSavedPreferences)
       3s))
       << menu;
   EXPECT_EQ(menu[4]["checked"], true);
+}
+
+// The tray's image is written into the data folder at every start: beside its place and renamed
+// there, so that a link in its place is replaced and whatever it points to stays as it was.
+TEST(TrayIndicator, TheIconImageReplacesALinkInItsPlaceAndNeverWritesThroughIt) {
+  const TempHome home;
+  const auto foreign = home.path() / "someone-elses.png";
+  const std::string foreign_bytes = "not Tallora's";
+  std::filesystem::create_directories(home.data_folder());
+  std::ofstream(foreign, std::ios::binary) << foreign_bytes;
+  const auto icon = home.data_folder() / "tallora-tray.png";
+  std::filesystem::create_symlink(foreign, icon);
+  const auto read = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+
+  std::string image;
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    TrayWatcher watcher;
+    Child app({Programs::tallora(), "--minimized"}, home.environment());
+    ASSERT_TRUE(watcher.next().contains("registered"));
+    EXPECT_TRUE(read(foreign) == foreign_bytes) << "the link's target was written";
+    EXPECT_FALSE(std::filesystem::is_symlink(icon));
+    const std::string written = read(icon);
+    EXPECT_TRUE(written.starts_with("\x89PNG\r\n\x1a\n")) << written.size() << " bytes";
+    // The next start finds its own image and leaves it as it is.
+    if (start == 1) {
+      EXPECT_TRUE(written == image) << "another image than the first start's";
+    }
+    image = written;
+    EXPECT_FALSE(std::filesystem::exists(icon.string() + ".tmp"));
+    watcher.ask("click Quit Tallora");
+    EXPECT_EQ(app.wait(5s), 0);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "desktop/main_loop.hpp"
+#include "service/atomic_write.hpp"
 
 namespace tallora::desktop {
 
@@ -48,8 +49,21 @@ std::string IndicatorTray::icon_file(const shell::TrayIconSpec& tray) const {
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(tray.icon.width),
                                                 static_cast<int>(tray.icon.height), static_cast<int>(tray.icon.width * 4));
   g_bytes_unref(bytes);
-  const gboolean saved = gdk_pixbuf_save(pixbuf, path.c_str(), "png", nullptr, nullptr);
+  gchar* png = nullptr;
+  gsize png_size = 0;
+  const gboolean encoded = gdk_pixbuf_save_to_buffer(pixbuf, &png, &png_size, "png", nullptr, nullptr);
   g_object_unref(pixbuf);
+  if (!encoded) {
+    return fallback_icon;
+  }
+  const std::string_view image(png, png_size);
+  // The image an earlier start wrote stays as it is. Anything else in its place, a link
+  // included, is replaced whole: never written through, never left half written.
+  auto& files = service::real_file_system();
+  std::string present;
+  const bool saved =
+      (!files.read_entry(path, present) && present == image) || !service::replace_file(files, path, image);
+  g_free(png);
   return saved ? path.string() : fallback_icon;
 }
 

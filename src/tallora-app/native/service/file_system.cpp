@@ -68,27 +68,11 @@ std::error_code sync_path(const std::filesystem::path& path, int flags) {
   return fd.close();
 }
 
-}  // namespace
-
-std::error_code RealFileSystem::create_folders(const std::filesystem::path& folder) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) return error;
-  // An existing file or a link to one in the folder's place is no folder.
-  if (!std::filesystem::is_directory(folder, error)) return error ? error : make_error_code(std::errc::not_a_directory);
-  return {};
-}
-
-bool RealFileSystem::has_metadata(const std::filesystem::path& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
-std::error_code RealFileSystem::read(const std::filesystem::path& path, std::string& bytes) {
+std::error_code read_whole(const std::filesystem::path& path, int flags, std::string& bytes) {
   bytes.clear();
   // Non-blocking, so that a FIFO without a writer cannot hold the open; the type is checked on
   // the file actually opened.
-  Descriptor fd(open_retrying(path.c_str(), O_RDONLY | O_NONBLOCK));
+  Descriptor fd(open_retrying(path.c_str(), O_RDONLY | O_NONBLOCK | flags));
   if (!fd.valid()) return last_error();
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return last_error();
@@ -110,8 +94,36 @@ std::error_code RealFileSystem::read(const std::filesystem::path& path, std::str
   }
 }
 
+}  // namespace
+
+std::error_code RealFileSystem::create_folders(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return error;
+  // An existing file or a link to one in the folder's place is no folder.
+  if (!std::filesystem::is_directory(folder, error)) return error ? error : make_error_code(std::errc::not_a_directory);
+  return {};
+}
+
+bool RealFileSystem::has_metadata(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::error_code RealFileSystem::read(const std::filesystem::path& path, std::string& bytes) {
+  return read_whole(path, 0, bytes);
+}
+
+std::error_code RealFileSystem::read_entry(const std::filesystem::path& path, std::string& bytes) {
+  return read_whole(path, O_NOFOLLOW, bytes);
+}
+
 std::error_code RealFileSystem::write_new(const std::filesystem::path& path, std::string_view bytes) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return last_error();
+  return write_into(path, O_EXCL, bytes);
+}
+
+std::error_code RealFileSystem::create_new(const std::filesystem::path& path, std::string_view bytes) {
   return write_into(path, O_EXCL, bytes);
 }
 
@@ -131,6 +143,15 @@ std::error_code RealFileSystem::rename(const std::filesystem::path& from, const 
 
 std::error_code RealFileSystem::remove(const std::filesystem::path& path) {
   return ::unlink(path.c_str()) == 0 ? std::error_code{} : last_error();
+}
+
+std::error_code RealFileSystem::list(const std::filesystem::path& folder, std::vector<std::string>& names) {
+  names.clear();
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    names.push_back(it->path().filename().string());
+  }
+  return error;
 }
 
 const std::error_category& saved_file_category() {

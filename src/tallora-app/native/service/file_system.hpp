@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace tallora::service {
 
@@ -32,9 +33,15 @@ public:
   /// The whole content of a regular file of at most MAX_SAVED_FILE_BYTES. The open never
   /// waits (a FIFO without a writer) and anything but a regular file is refused unread.
   virtual std::error_code read(const std::filesystem::path& path, std::string& bytes) = 0;
+  /// Like `read`, for the file in the path's own place only: a link there is not followed and
+  /// answers std::errc::too_many_symbolic_link_levels.
+  virtual std::error_code read_entry(const std::filesystem::path& path, std::string& bytes) = 0;
   /// Creates the file afresh, removing a file or link of that name first (never writing
   /// through a link), and writes the bytes.
   virtual std::error_code write_new(const std::filesystem::path& path, std::string_view bytes) = 0;
+  /// Creates the file and writes the bytes; anything of that name already there (a link
+  /// included) is an error and stays as it is.
+  virtual std::error_code create_new(const std::filesystem::path& path, std::string_view bytes) = 0;
   /// Writes the bytes into the file, created or truncated; a link in its place is an error.
   virtual std::error_code overwrite(const std::filesystem::path& path, std::string_view bytes) = 0;
   /// Forces a file's data to disk.
@@ -44,6 +51,8 @@ public:
   /// Replaces `to` with `from` in one step.
   virtual std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
   virtual std::error_code remove(const std::filesystem::path& path) = 0;
+  /// The names of the entries in a folder, in no particular order.
+  virtual std::error_code list(const std::filesystem::path& folder, std::vector<std::string>& names) = 0;
 };
 
 /// The operating system's files (POSIX calls).
@@ -52,12 +61,15 @@ public:
   std::error_code create_folders(const std::filesystem::path& folder) override;
   bool has_metadata(const std::filesystem::path& path) override;
   std::error_code read(const std::filesystem::path& path, std::string& bytes) override;
+  std::error_code read_entry(const std::filesystem::path& path, std::string& bytes) override;
   std::error_code write_new(const std::filesystem::path& path, std::string_view bytes) override;
+  std::error_code create_new(const std::filesystem::path& path, std::string_view bytes) override;
   std::error_code overwrite(const std::filesystem::path& path, std::string_view bytes) override;
   std::error_code sync_file(const std::filesystem::path& path) override;
   std::error_code sync_folder(const std::filesystem::path& folder) override;
   std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   std::error_code remove(const std::filesystem::path& path) override;
+  std::error_code list(const std::filesystem::path& folder, std::vector<std::string>& names) override;
 };
 
 /// The process's one real file system.

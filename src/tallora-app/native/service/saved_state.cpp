@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "service/atomic_write.hpp"
+#include "service/stored_workspace.hpp"
 #include "tallora-core/utf8.hpp"
 
 namespace tallora::service {
@@ -35,24 +36,43 @@ TextRead read_utf8_file(FileSystem& files, const std::filesystem::path& path) {
   return result;
 }
 
-std::optional<StoredPreferences> load_stored_preferences(const SavedState& state) {
-  const ResolvedPath path = state.preferences_path();
-  if (!path.ok()) return std::nullopt;
-  const TextRead read = read_utf8_file(state.files(), path.path);
-  if (read.error) return std::nullopt;
-  const nlohmann::json value = nlohmann::json::parse(read.text, nullptr, /*allow_exceptions=*/false);
+namespace {
+
+// The record of the current version in `text`, when a load could use it.
+template <class Record, class Decode>
+std::optional<Record> usable_record(std::string_view text, Decode decode) {
+  if (!is_valid_utf8(text)) return std::nullopt;
+  const nlohmann::json value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (!value.is_object()) return std::nullopt;  // also what a parse failure gives
   const auto version = value.find("version");
-  if (version == value.end() || !version->is_number_integer() || *version != StoredPreferences::kVersion) {
+  if (version == value.end() || !version->is_number_integer() || *version != Record::kVersion) {
     return std::nullopt;
   }
   try {
-    StoredPreferences preferences = decode_stored_preferences(value);
-    if (preferences.validate()) return std::nullopt;
-    return preferences;
+    Record record = decode(value);
+    if (record.validate()) return std::nullopt;
+    return record;
   } catch (const DecodeError&) {
     return std::nullopt;
   }
+}
+
+}  // namespace
+
+bool is_usable_preferences_file(std::string_view bytes) {
+  return usable_record<StoredPreferences>(bytes, decode_stored_preferences).has_value();
+}
+
+bool is_usable_workspace_file(std::string_view bytes) {
+  return usable_record<StoredWorkspace>(bytes, decode_stored_workspace).has_value();
+}
+
+std::optional<StoredPreferences> load_stored_preferences(const SavedState& state) {
+  const ResolvedPath path = state.preferences_path();
+  if (!path.ok()) return std::nullopt;
+  std::string text;
+  if (state.files().read(path.path, text)) return std::nullopt;
+  return usable_record<StoredPreferences>(text, decode_stored_preferences);
 }
 
 std::optional<std::string> save_stored_preferences(const SavedState& state, const StoredPreferences& preferences) {
@@ -65,7 +85,7 @@ std::optional<std::string> save_stored_preferences(const SavedState& state, cons
   } catch (const nlohmann::json::exception& error) {
     return "Tallora could not serialize its settings: " + json_error_text(error);
   }
-  return write_json_atomically(state.files(), path.path, bytes, "settings");
+  return write_json_atomically(state.files(), path.path, bytes, "settings", is_usable_preferences_file);
 }
 
 }  // namespace tallora::service

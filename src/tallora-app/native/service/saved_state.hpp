@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "service/data_folder.hpp"
 #include "service/file_system.hpp"
@@ -32,6 +33,12 @@ private:
 /// The stored preferences when the file holds a valid record of version 7; nothing on any
 /// failure (callers then take `StoredPreferences::defaults()`). Never reads the backup.
 std::optional<StoredPreferences> load_stored_preferences(const SavedState& state);
+
+/// Whether the bytes of a file hold a record that a load could use: UTF-8 JSON, an object of
+/// the current version that decodes and passes validation. What a save finds in a file's place
+/// and is not usable is kept before the file is replaced.
+bool is_usable_preferences_file(std::string_view bytes);
+bool is_usable_workspace_file(std::string_view bytes);
 
 /// Validates the record and writes "preferences.json" with its backup; nothing on success,
 /// else the message. Sends no event.

@@ -3,6 +3,7 @@
 #include "service/atomic_write.hpp"
 #include "service/command_args.hpp"
 #include "service/stored_workspace.hpp"
+#include "service/unreadable_copies.hpp"
 
 namespace tallora::service {
 namespace {
@@ -11,26 +12,39 @@ struct LoadTexts {
   std::uint8_t version;
   const char* read_message;     // "{}" follows
   const char* recover_message;  // "{}" follows
+  UsableRecord usable;
 };
 
-// The shared steps of the two load commands; `answer` decodes, validates and writes the record.
-template <class Answer>
-CommandResult load_file(const SavedState& state, const ResolvedPath& path, const LoadTexts& texts, Answer answer) {
+// The steps of the two load commands.
+template <class Record>
+CommandResult load_file(const SavedState& state, const ResolvedPath& path, const LoadTexts& texts,
+                        Record (*decode)(const nlohmann::json&)) {
   if (!path.ok()) return CommandResult::failure_message(path.error);
+  // A failure says so when the next save will keep the file's bytes under a name of their own.
+  const auto failure = [&](std::string text) {
+    std::string bytes;
+    if (!state.files().read_entry(path.path, bytes) && !bytes.empty() && !texts.usable(bytes)) {
+      if (!text.ends_with('.')) text += '.';
+      text += ' ';
+      text += kept_at_next_save(path.path);
+    }
+    return CommandResult::failure_message(text);
+  };
+
   const TextRead main = read_utf8_file(state.files(), path.path);
   if (main.error == std::errc::no_such_file_or_directory) return CommandResult::null();
-  if (main.error) return CommandResult::failure_message(texts.read_message + main.error_text);
+  if (main.error) return failure(texts.read_message + main.error_text);
 
   nlohmann::json value;
   try {
     value = nlohmann::json::parse(main.text);
   } catch (const nlohmann::json::parse_error& main_error) {
     const TextRead backup = read_utf8_file(state.files(), sibling_with_extension(path.path, "json.bak"));
-    if (backup.error) return CommandResult::failure_message(texts.read_message + json_error_text(main_error));
+    if (backup.error) return failure(texts.read_message + json_error_text(main_error));
     try {
       value = nlohmann::json::parse(backup.text);
     } catch (const nlohmann::json::parse_error& backup_error) {
-      return CommandResult::failure_message(texts.recover_message + json_error_text(backup_error));
+      return failure(texts.recover_message + json_error_text(backup_error));
     }
   }
 
@@ -40,9 +54,11 @@ CommandResult load_file(const SavedState& state, const ResolvedPath& path, const
     return CommandResult::null();
   }
   try {
-    return answer(value);
+    const Record record = decode(value);
+    if (auto invalid = record.validate()) return failure(*invalid);
+    return CommandResult::success(compact_json(record));
   } catch (const DecodeError& error) {
-    return CommandResult::failure_message(texts.read_message + std::string(error.what()));
+    return failure(texts.read_message + std::string(error.what()));
   }
 }
 
@@ -51,23 +67,15 @@ CommandResult load_file(const SavedState& state, const ResolvedPath& path, const
 CommandResult load_preferences(const SavedState& state) {
   return load_file(state, state.preferences_path(),
                    {StoredPreferences::kVersion, "Tallora could not read its saved settings: ",
-                    "Tallora could not recover its saved settings: "},
-                   [](const nlohmann::json& value) {
-                     const StoredPreferences preferences = decode_stored_preferences(value);
-                     if (auto invalid = preferences.validate()) return CommandResult::failure_message(*invalid);
-                     return CommandResult::success(compact_json(preferences));
-                   });
+                    "Tallora could not recover its saved settings: ", is_usable_preferences_file},
+                   decode_stored_preferences);
 }
 
 CommandResult load_workspace(const SavedState& state) {
   return load_file(state, state.workspace_path(),
                    {StoredWorkspace::kVersion, "Tallora could not read its saved workspace: ",
-                    "Tallora could not recover its saved workspace: "},
-                   [](const nlohmann::json& value) {
-                     const StoredWorkspace workspace = decode_stored_workspace(value);
-                     if (auto invalid = workspace.validate()) return CommandResult::failure_message(*invalid);
-                     return CommandResult::success(compact_json(workspace));
-                   });
+                    "Tallora could not recover its saved workspace: ", is_usable_workspace_file},
+                   decode_stored_workspace);
 }
 
 CommandResult save_preferences(const SavedState& state, const nlohmann::json& args, EventSink& events) {
@@ -125,7 +133,7 @@ CommandResult save_workspace(const SavedState& state, const StoredWorkspace& wor
   }
   const ResolvedPath path = state.workspace_path();
   if (!path.ok()) return CommandResult::failure_message(path.error);
-  if (auto error = write_json_atomically(state.files(), path.path, bytes, "workspace")) {
+  if (auto error = write_json_atomically(state.files(), path.path, bytes, "workspace", is_usable_workspace_file)) {
     return CommandResult::failure_message(*error);
   }
   return CommandResult::null();

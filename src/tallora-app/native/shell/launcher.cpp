@@ -169,7 +169,8 @@ bool still_names(const fs::path& path, const Examined& judged) {
 }
 
 // A new file beside `launcher` with the script, executable; never written through an existing
-// file. Answers its path, or the failure's message (and removes what it made).
+// file. Its name is unique, unlike the fixed temporary siblings in the data folder
+// (service/atomic_write.hpp), because the folder may be shared and hold files of others. Answers its path, or the failure's message (and removes what it made).
 std::variant<fs::path, std::string> write_beside(const fs::path& launcher, std::string_view script) {
   std::string name = (launcher.parent_path() / ".tallora-launcher-XXXXXX").string();
   Fd fd(::mkostemp(name.data(), O_CLOEXEC));
@@ -190,6 +191,10 @@ std::variant<fs::path, std::string> write_beside(const fs::path& launcher, std::
   }
   if (failure.empty() && ::fchmod(fd.get(), 0755) != 0) {
     failure = "Tallora could not make " + text_of(launcher) + " executable: " + os_error_text(errno);
+  }
+  // On disk before the rename makes it the launcher, as every file of ours.
+  if (failure.empty() && ::fsync(fd.get()) != 0) {
+    failure = "Tallora could not write " + text_of(launcher) + ": " + os_error_text(errno);
   }
   if (failure.empty()) {
     if (const int error = fd.close(); error != 0) {

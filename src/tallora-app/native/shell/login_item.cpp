@@ -1,9 +1,9 @@
 #include "shell/login_item.hpp"
 
-#include <fstream>
 #include <system_error>
 
 #include "identity.hpp"
+#include "service/atomic_write.hpp"
 
 namespace tallora::shell {
 
@@ -96,22 +96,10 @@ std::optional<std::string> LoginItem::enable() {
   if (error) {
     return error.message();
   }
-  auto temporary = entry_;
-  temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << *text;
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(temporary, error);
-      return "cannot write " + temporary.string();
-    }
-  }
-  std::filesystem::rename(temporary, entry_, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    return error.message();
+  // Written beside and renamed into place: a link in the entry's place, or in its temporary
+  // sibling's, is replaced and never written through.
+  if (auto failure = service::replace_file(service::real_file_system(), entry_, *text)) {
+    return failure->error.message();
   }
   return std::nullopt;
 }

@@ -1,7 +1,7 @@
-// The calculator's layout at the window's smallest size, measured in the real page: what a
-// picture of it would show broken.
+// The calculator's layout measured in the real page: what a picture of it would show broken
+// (at the window's smallest size, and with results too long for their card).
 import { expect } from 'vitest';
-import { pageTest } from './support';
+import { display, pageTest } from './support';
 
 const ACCEPTED = { accepted_terms_version: '2026-11-29' };
 
@@ -47,6 +47,44 @@ pageTest('at 320 by 520 the edit row\'s alternates keep clear of their key\'s la
     expect(inside(label, key), `${action}: the label past the key's edge`).toBe(true);
   }
 });
+
+/** Each main key's alternates that show: their ink boxes, and the key's box inside its border. */
+function keypadAlternates(): Array<{ key: string; inner: Box; alternates: Array<{ text: string; box: Box }> }> {
+  const ink = (element: Element): Box => {
+    const range = document.createRange();
+    range.selectNodeContents(element);
+    const rect = range.getBoundingClientRect();
+    return { left: rect.left, top: rect.top, right: rect.right, bottom: rect.bottom };
+  };
+  return [...document.querySelectorAll<HTMLElement>('.keypad .key')]
+    .filter((key) => key.offsetParent !== null)
+    .map((key) => {
+      const rect = key.getBoundingClientRect();
+      const style = getComputedStyle(key);
+      const border = Number.parseFloat(style.borderTopWidth);
+      return {
+        key: key.getAttribute('aria-label') ?? key.dataset.action ?? '',
+        inner: { left: rect.left + border, top: rect.top + border, right: rect.right - border, bottom: rect.bottom - border },
+        alternates: [...key.querySelectorAll('.swipe-label:not(:empty)')].map((label) => ({
+          text: label.textContent ?? '',
+          box: ink(label),
+        })),
+      };
+    });
+}
+
+for (const width of [320, 900]) {
+  pageTest(`scientific mode at ${width} by 520: the keys' alternates stay inside their borders`, async ({ launch }) => {
+    const app = await launch({
+      seed: { preferences: { ...ACCEPTED, mode: 'scientific' }, mainWindowSize: { width, height: 520 } },
+    });
+    await app.main.waitFor(() => document.querySelector<HTMLElement>('.pad-stack')?.style.getPropertyValue('--key-h') !== '');
+    const crossing = (await app.main.evaluate(keypadAlternates)).flatMap(({ key, inner, alternates }) =>
+      alternates.filter(({ box }) => !inside(box, inner)).map(({ text }) => `${key}: ${text}`),
+    );
+    expect(crossing).toEqual([]);
+  });
+}
 
 pageTest('the empty expression\'s placeholder gives way to the caret only where typing starts in the middle', async ({ launch }) => {
   const placeholder = (): { visibility: string; align: string; focused: boolean } => {
@@ -120,3 +158,116 @@ pageTest('a short wide window keeps the whole display in view and gives the keyp
   await app.main.waitFor(() => document.getElementById('error-container')?.dataset.visible === 'true');
   expect(await app.main.evaluate(layout)).toEqual(settled);
 });
+
+/** Whether the result's first and last characters show inside its card, and where the keypad is. */
+function resultInView(): { first: boolean; last: boolean; padTop: number } {
+  const result = document.getElementById('result')!;
+  const card = result.closest('.result-card')!.getBoundingClientRect();
+  const box = result.getBoundingClientRect();
+  const top = Math.max(card.top, box.top);
+  const bottom = Math.min(card.bottom, box.top + result.clientHeight);
+  const texts: Text[] = [];
+  const walker = document.createTreeWalker(result, NodeFilter.SHOW_TEXT);
+  while (walker.nextNode()) texts.push(walker.currentNode as Text);
+  const shows = (node: Text | undefined, offset: number): boolean => {
+    if (!node || node.length === 0) return false;
+    const range = document.createRange();
+    range.setStart(node, offset);
+    range.setEnd(node, offset + 1);
+    // A glyph's box reaches past its line by the face's ascent and descent: its middle tells.
+    const glyph = range.getBoundingClientRect();
+    const middle = (glyph.top + glyph.bottom) / 2;
+    return glyph.height > 0 && middle >= top && middle <= bottom && glyph.left >= card.left - 0.5 && glyph.right <= card.right + 0.5;
+  };
+  const lastText = texts.at(-1);
+  return {
+    first: shows(texts[0], 0),
+    last: shows(lastText, (lastText?.length ?? 1) - 1),
+    padTop: Math.round(document.querySelector('.pad-stack')!.getBoundingClientRect().top),
+  };
+}
+
+for (const { name, width, height, preferences, input } of [
+  { name: 'all 199 digits of 2^660 written out', width: 1180, height: 860, preferences: { output_format: 'fixed' }, input: '2^660' },
+  { name: '1/7 to 200 digits', width: 880, height: 700, preferences: { precision: 200 }, input: '1/7' },
+]) {
+  pageTest(`${name}: every digit can be scrolled into view in the result card, the keypad stays`, async ({ launch }) => {
+    const app = await launch({ seed: { preferences: { ...ACCEPTED, ...preferences }, mainWindowSize: { width, height } } });
+    const before = await app.main.evaluate(resultInView);
+    await app.main.type(input);
+    await app.main.press('Enter');
+    await app.main.waitFor(() => document.getElementById('result')?.dataset.state === 'committed');
+    const shown = await app.main.evaluate(resultInView);
+    expect(shown.first, 'the first digit').toBe(true);
+    expect(shown.padTop, 'the keypad moved').toBe(before.padTop);
+
+    // The user turns the wheel over the card until its end comes into view.
+    const card = await app.main.evaluate(() => {
+      const rect = document.querySelector('.result-card')!.getBoundingClientRect();
+      return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
+    });
+    await display.scrollWheel(await app.windowOf('main'), card.x, card.y, 30);
+    await app.main.waitFor(() => {
+      const result = document.getElementById('result')!;
+      return result.scrollTop > 0 && result.scrollTop + result.clientHeight >= result.scrollHeight - 1;
+    }, { timeout: 5000 }).catch(() => undefined);
+    const scrolled = await app.main.evaluate(resultInView);
+    expect(scrolled.last, 'the last digit').toBe(true);
+    expect(scrolled.padTop, 'the keypad moved').toBe(before.padTop);
+  });
+}
+
+pageTest('entering Line mode in a narrow window leaves the mode switcher where it is', async ({ launch }) => {
+  const app = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 360, height: 640 } } });
+  const switcher = (): Promise<{ left: number; width: number }> =>
+    app.main.evaluate(() => {
+      const rect = document.getElementById('switcher')!.getBoundingClientRect();
+      return { left: Math.round(rect.left), width: Math.round(rect.width) };
+    });
+  const basic = await switcher();
+  await app.main.click('#mode-line');
+  await app.main.waitFor(() => document.getElementById('app-shell')!.dataset.mode === 'line');
+  expect(await switcher()).toEqual(basic);
+});
+
+pageTest('the "Window too narrow" notice stays under the open History drawer', async ({ launch }) => {
+  const app = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 360, height: 640 } } });
+  await app.main.press('Ctrl+b');
+  await app.main.waitFor(() => document.getElementById('notice')?.dataset.visible === 'true');
+  await app.main.click('#open-history');
+  await app.main.waitFor(() => document.getElementById('app-shell')!.dataset.historyDrawer === 'true');
+  // What shows where the notice is: the drawer (or its scrim), not the notice.
+  const atNotice = await app.main.evaluate(() => {
+    const rect = document.getElementById('notice')!.getBoundingClientRect();
+    const shown = document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2);
+    return shown?.closest('#notice, .history-panel, .history-scrim')?.className ?? null;
+  });
+  expect(atNotice).not.toBe('notice');
+  expect(atNotice).not.toBeNull();
+});
+
+for (const [width, height] of [[1180, 860], [360, 640]] as const) {
+  pageTest(`at ${width} by ${height} the information panel breaks the build id only between its parts`, async ({ launch }) => {
+    const app = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width, height } } });
+    if (width > 580) {
+      await app.main.click('#open-info');
+    } else {
+      await app.main.click('#open-more');
+      await app.main.click('[data-more="information"]');
+    }
+    await app.main.waitFor(() => !document.getElementById('info-panel')!.hidden);
+    const build = await app.main.evaluate(() => {
+      const definition = [...document.querySelectorAll('#info-list dt')].find((term) => term.textContent === 'Build')!
+        .nextElementSibling as HTMLElement;
+      const parts = [...definition.childNodes].filter((node) => node.nodeType === Node.TEXT_NODE).map((node) => {
+        const range = document.createRange();
+        range.selectNodeContents(node);
+        return { text: node.textContent ?? '', lines: new Set([...range.getClientRects()].map((rect) => Math.round(rect.top))).size };
+      });
+      return { id: definition.textContent, split: parts.filter((part) => part.lines > 1).map((part) => part.text), overflows: definition.scrollWidth > definition.clientWidth };
+    });
+    expect(build.id).toMatch(/^\d+\.\d+\.\d+\+[0-9a-f]+\.[0-9a-f]+\.\d{8}T\d{9}Z$/);
+    expect(build.split).toEqual([]);
+    expect(build.overflows).toBe(false);
+  });
+}

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Runs a command on an X display (1600x1200) and a session bus of its own, so that page tests
-# run in parallel without sharing keyboard focus, the application's single instance or the
-# global shortcut. Whatever the command started is ended afterwards; a process left behind
-# fails the run.
+# Runs a command on an X display (1600x1200 unless TALLORA_PAGE_SCREEN says) and a session bus of
+# its own, so that page tests run in parallel without sharing keyboard focus, the application's
+# single instance or the global shortcut. Whatever the command started is ended afterwards; a
+# process left behind fails the run.
 # Usage: page-tests/on-display.sh COMMAND [ARGS...]
 #   TALLORA_PAGE_TEST_LIMIT  seconds before the command is stopped (default 580)
+#   TALLORA_PAGE_SCREEN      the display's size (default 1600x1200)
 set -uo pipefail
 limit=${TALLORA_PAGE_TEST_LIMIT:-580}
 run_name="$*"
@@ -44,7 +45,7 @@ trap 'exit 143' TERM INT HUP
 # starts), and a client connecting meanwhile, openbox or the application, is dropped.
 cookie=$(mcookie)
 xauth -q -f "$work/xauthority" add :0 . "$cookie" 2>/dev/null
-Xvfb -displayfd 3 -auth "$work/xauthority" -nolisten tcp -noreset -screen 0 1600x1200x24 \
+Xvfb -displayfd 3 -auth "$work/xauthority" -nolisten tcp -noreset -screen 0 "${TALLORA_PAGE_SCREEN:-1600x1200}x24" \
   3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do

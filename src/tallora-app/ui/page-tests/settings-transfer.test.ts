@@ -88,4 +88,13 @@ pageTest('"Import settings" opens the chooser; a file that is not ours changes n
   await pick(settings, ours);
   await settings.waitFor(() => document.getElementById('settings-account-error')!.textContent === '');
   await waitFor(() => app.home.readPreferences()?.precision === 16);
+  await settings.waitFor(() => document.getElementById('settings-message')!.textContent === 'Settings imported.');
+
+  // Refused after it, the footer no longer says the last import worked.
+  await pick(settings, notOurs);
+  await settings.waitFor(
+    () => document.getElementById('settings-account-error')!.textContent === 'That file is not a Tallora settings file.',
+  );
+  expect(await settings.evaluate(() => document.getElementById('settings-message')!.textContent)).toBe('');
+  expect(app.home.readPreferences()?.precision).toBe(16);
 });

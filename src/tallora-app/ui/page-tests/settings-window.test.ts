@@ -83,6 +83,69 @@ pageTest('a narrow window shows the category list, then one category with a way 
   expect(await settings.evaluate(() => document.getElementById('settings-panel-number')!.hidden)).toBe(false);
 });
 
+for (const theme of ['light', 'dark'] as const) {
+  pageTest(`narrowed to its least size in the ${theme} theme, the window never scrolls sideways`, async ({ launch }) => {
+    const app = await launch({ windowManager: true, seed: { preferences: { theme } } });
+    await app.main.invoke('show_settings_window', { category: 'appearance' });
+    const settings = await app.page('settings');
+    await booted(settings);
+    const sideways = (): Promise<string[]> =>
+      settings.evaluate(() =>
+        ['.settings-content', '.settings-layout', 'body']
+          .map((selector) => document.querySelector(selector)!)
+          .filter((element) => element.scrollWidth > element.clientWidth)
+          .map((element) => `${element.className || element.tagName}: ${element.scrollWidth} in ${element.clientWidth}`),
+      );
+    // Past 390 px the segments stack: a selected option's thumb moves from its row to its column.
+    await app.resize('settings', 360, 480);
+    await settings.waitFor(() => !document.getElementById('settings-panel-appearance')!.hidden);
+    await new Promise((done) => setTimeout(done, 600));
+    expect(await sideways(), 'Appearance').toEqual([]);
+
+    expect((await app.main.invoke('show_settings_window', { category: 'number' })).ok).toBe(true);
+    await settings.waitFor(() => !document.getElementById('settings-panel-number')!.hidden);
+    await new Promise((done) => setTimeout(done, 600));
+    expect(await sideways(), 'Number Display').toEqual([]);
+  });
+}
+
+pageTest('from 581 to 880 px the header keeps its 76 px', async ({ launch }) => {
+  const app = await launch({ windowManager: true });
+  await app.main.invoke('show_settings_window', { category: 'appearance' });
+  const settings = await app.page('settings');
+  await booted(settings);
+  for (const width of [600, 880]) {
+    await app.resize('settings', width, 600);
+    expect(await settings.evaluate(() => document.querySelector('.settings-header')!.getBoundingClientRect().height)).toBeGreaterThanOrEqual(76);
+  }
+});
+
+/** How the constants library lays out its cards, and whether anything scrolls sideways. */
+function constantsLayout(): { rows: boolean; sideways: boolean } {
+  const card = document.querySelector('.constant-card')!;
+  const content = document.querySelector('.settings-content')!;
+  return {
+    rows: getComputedStyle(card).gridTemplateColumns.split(' ').length === 5,
+    sideways: content.scrollWidth > content.clientWidth,
+  };
+}
+
+pageTest('the constants list shows one-line rows from 640 px of window width, beside the open detail pane too', async ({ launch }) => {
+  const app = await launch({ windowManager: true });
+  await app.main.invoke('show_settings_window', { category: 'constants' });
+  const settings = await app.page('settings');
+  await booted(settings);
+  await settings.waitFor(() => document.querySelector('.constant-card') !== null);
+  for (const [width, rows] of [[600, false], [640, true], [800, true], [880, true]] as const) {
+    await app.resize('settings', width, 720);
+    expect(await settings.evaluate(constantsLayout), `${width} px`).toEqual({ rows, sideways: false });
+  }
+  await app.resize('settings', 1100, 800);
+  await settings.click('[data-learn-constant]');
+  await settings.waitFor(() => !document.getElementById('settings-constant-detail')!.hidden);
+  expect(await settings.evaluate(constantsLayout), '1100 px with the pane open').toEqual({ rows: true, sideways: false });
+});
+
 pageTest('the window follows the theme, font theme and motion preferences', async ({ launch }) => {
   const app = await launch({ seed: { preferences: { theme: 'dark', font_theme: 'retro-lcd', motion: 'reduce' } } });
   await app.main.invoke('show_settings_window', { category: 'appearance' });

@@ -75,6 +75,13 @@ export async function resizeWindow(window: string, width: number, height: number
   await tool('xdotool', ['windowsize', window, String(width), String(height)]);
 }
 
+/** Turns the mouse wheel over a point of a window (x, y inside it): down for positive steps. */
+export async function scrollWheel(window: string, x: number, y: number, steps: number): Promise<void> {
+  const button = steps > 0 ? '5' : '4';
+  await tool('xdotool', ['mousemove', '--window', window, '--sync', String(Math.round(x)), String(Math.round(y))]);
+  await tool('xdotool', ['click', '--repeat', String(Math.abs(steps)), '--delay', '30', button]);
+}
+
 export async function windowGeometry(window: string): Promise<WindowGeometry> {
   const text = await tool('xdotool', ['getwindowgeometry', '--shell', window]);
   const value = (name: string): number => Number(new RegExp(`^${name}=(-?\\d+)$`, 'm').exec(text)?.[1] ?? NaN);

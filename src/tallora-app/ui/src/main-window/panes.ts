@@ -69,7 +69,8 @@ let shownInfo = '';
 export function renderInfoRows(): void {
   const { infoList } = shellElements();
   const markup = infoRows(state.preferences, BUILD_ID)
-    .map(([term, definition]) => `<dt>${escapeHtml(term)}</dt><dd>${escapeHtml(definition)}</dd>`)
+    // The build id may break after its "+" and "." but never inside its parts.
+    .map(([term, definition]) => `<dt>${escapeHtml(term)}</dt><dd>${escapeHtml(definition).replace(/[+.]/g, '$&<wbr>')}</dd>`)
     .join('');
   if (markup !== shownInfo) {
     infoList.innerHTML = markup;

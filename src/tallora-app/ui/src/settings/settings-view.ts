@@ -227,6 +227,8 @@ async function importSettingsFile(root: HTMLElement, file: File): Promise<void> 
   const text = file.size > MAX_SETTINGS_FILE_BYTES ? undefined : await file.text().catch(() => undefined);
   const imported = text === undefined ? undefined : importedPreferences(text, state.preferences);
   if (!imported) {
+    // The refusal is the newest word: an earlier "Settings imported." must not stand beside it.
+    showSettingsMessage('');
     if (error) error.textContent = NOT_A_SETTINGS_FILE;
     return;
   }

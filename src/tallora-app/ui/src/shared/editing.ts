@@ -117,7 +117,10 @@ export function localizeExpression(canonical: string, preferences: EditingPrefer
       map.push(display.length);
       display += '-';
     }
-    const grouped = groupIntegerDigits(integer, separators, preferences);
+    // Digits right after a point are a fraction written without its integer part (".001"):
+    // only integer parts are grouped.
+    const fractionOnly = text[index - 1] === '.' && !whole.startsWith('-');
+    const grouped = fractionOnly ? integer : groupIntegerDigits(integer, separators, preferences);
     for (let position = 0; position < grouped.length; position += 1) {
       if (grouped[position] !== separators.group) map.push(display.length + position);
     }

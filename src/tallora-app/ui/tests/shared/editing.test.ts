@@ -28,6 +28,7 @@ const DE_DE = locale('de-DE');
 const FR_FR = locale('fr-FR');
 const EN_IN = locale('en-IN', { groupingStyle: 'indian' });
 const APOSTROPHE = prefs({ groupingSeparator: 'apostrophe' });
+const BLANK = prefs({ groupingSeparator: 'space' });
 const COMMA_PERIOD = prefs({ decimalSeparator: 'comma', groupingSeparator: 'period' });
 const NNBSP = '\u202f';
 
@@ -64,6 +65,20 @@ describe('canonical and display text', () => {
     for (let position = 0; position <= canonical.length; position += 1) {
       expect(read.map[shown.map[position]!], `position ${position}`).toBe(position);
     }
+  });
+
+  // A fraction typed without its integer part is never grouped, in any grouping style, while
+  // the integer parts around it still are.
+  it.each<[string, string, string, EditingPreferences]>([
+    ['standard', '.00000+1234.00001', '.00000+1,234.00001', EN_US],
+    ['standard, comma decimal', '.000001×12345', ',000001×12.345', DE_DE],
+    ['Indian', '.0000001-1234567', '.0000001-12,34,567', EN_IN],
+    ['apostrophe', '.12345678+12345678', '.12345678+12’345’678', APOSTROPHE],
+    ['blank', '(.000001+1234567)', '(.000001+1\u00a0234\u00a0567)', BLANK],
+  ])('%s: %s shows as %s', (_name, canonical, display, preferences) => {
+    const shown = localizeExpression(canonical, preferences);
+    expect(shown.text).toBe(display);
+    expect(canonicalizeInput(shown.text, preferences).text).toBe(canonical);
   });
 
   it('maps digits to their place in the grouped text', () => {
