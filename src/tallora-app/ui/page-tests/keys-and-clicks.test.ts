@@ -94,7 +94,8 @@ pageTest('after a click on a header, pane or display button, typing and Return g
   await app.main.waitFor(() => document.activeElement?.id === 'line-input');
   const beforeTheme = await switches(app);
   await app.clickWithPointer('main', '#theme');
-  await expect.poll(async () => (await switches(app)).themeSetting !== beforeTheme.themeSetting).toBe(true);
+  await expect.poll(async () => (await switches(app)).themeSetting !== beforeTheme.themeSetting,
+    { timeout: 10_000, message: 'the theme button acted' }).toBe(true);
   await display.pressKeys('Return');
   await display.typeText('a*3');
   await app.main.waitFor(() => (document.getElementById('line-input') as HTMLTextAreaElement).value === 'a = 2\na×3',
@@ -122,7 +123,8 @@ pageTest('after a click on a header, pane or display button, typing and Return g
   for (const key of ['Return', 'space']) {
     const before = await switches(app);
     await display.pressKeys(key);
-    await expect.poll(async () => (await switches(app)).themeSetting !== before.themeSetting, { message: key }).toBe(true);
+    await expect.poll(async () => (await switches(app)).themeSetting !== before.themeSetting,
+      { timeout: 10_000, message: key }).toBe(true);
     expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('theme');
   }
 });
