@@ -3,7 +3,7 @@
 import { execFileSync } from 'node:child_process';
 import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/shared/terms';
-import { pageTest, waitFor, type App } from './support';
+import { display, pageTest, waitFor, type App } from './support';
 import { programs } from './support/programs';
 
 // The command line's fixed display: 16 significant digits, no grouping, "." as the point.
@@ -91,5 +91,38 @@ pageTest('an unknown unit asks nothing; Escape closes the dialog and returns the
   await app.main.click('#units-value');
   await app.main.press('Escape');
   await app.main.waitFor(() => (document.getElementById('units-dialog') as HTMLDialogElement).open === false);
-  expect(await app.main.evaluate(() => document.activeElement?.getAttribute('data-tool'))).toBe('units');
+  // The tool's press left the keys with the editor, and they go back there.
+  expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('expression');
+});
+
+pageTest('after an unknown unit the formula stays and Send is shut until the units are known again', async ({ launch }) => {
+  const app = await launch({ windowManager: true, seed: { preferences: { ...LIKE_THE_COMMAND_LINE, mode: 'basic' } } });
+  const sendShut = () => app.main.evaluate(() => (document.getElementById('units-insert') as HTMLButtonElement).disabled);
+  await app.main.waitFor(() => document.hasFocus());
+  await app.clickWithPointer('main', '[data-tool="units"]');
+  await app.main.waitFor(() => document.activeElement?.id === 'units-value');
+  await waitFor(async () => (await text(app, 'units-expression')) === '1 × km to mi');
+  expect(await sendShut()).toBe(false);
+
+  await app.clickWithPointer('main', '#units-from-input');
+  await display.pressKeys('ctrl+a');
+  await display.typeText('furlongs');
+  await waitFor(async () => (await text(app, 'units-error')) === 'Unknown unit', { message: 'Unknown unit' });
+  expect(await text(app, 'units-result')).toBe('—');
+  // The formula keeps the last conversion the fields named: typed key by key, "f" was Fahrenheit.
+  expect(await text(app, 'units-expression')).toBe('1 F to C');
+  expect(await sendShut()).toBe(true);
+  // A click on the shut button leaves the dialog open and sends nothing.
+  await app.clickWithPointer('main', '#units-insert');
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  expect(await app.main.evaluate(() => (document.getElementById('units-dialog') as HTMLDialogElement).open)).toBe(true);
+  expect(await app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value)).toBe('');
+
+  await app.clickWithPointer('main', '#units-from-input');
+  await display.pressKeys('ctrl+a');
+  await display.typeText('ft');
+  await waitFor(async () => (await text(app, 'units-expression')) === '1 × ft to mm', { message: 'the new formula' });
+  expect(await sendShut()).toBe(false);
+  await app.clickWithPointer('main', '#units-insert');
+  await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value === '1 × ft to mm');
 });

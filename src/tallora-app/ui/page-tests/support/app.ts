@@ -4,7 +4,15 @@ import type { ChildProcess } from 'node:child_process';
 import { createServer } from 'node:net';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { NullSink } from './audio';
-import { captureWindow, resizeWindow, windowManagerRunning, windowsTitled } from './display';
+import {
+  captureWindow,
+  clickPointer,
+  movePointer,
+  resizeWindow,
+  windowManagerRunning,
+  windowOrigin,
+  windowsTitled,
+} from './display';
 import { Home, type HomeSeed } from './home';
 import { Page, PAGES, pageOfUrl, type PageHost, type PageName } from './page';
 import { exitOf, ProcessGroup } from './processes';
@@ -190,6 +198,28 @@ export class App implements PageHost {
     await page.waitFor((w: number, h: number) => window.innerWidth === w && window.innerHeight === h, [width, height], {
       message: `the ${name} page at ${width}x${height}`,
     });
+  }
+
+  /**
+   * Clicks the centre of the page's element `css` with the X pointer, as a user's hand would:
+   * the pointer moves there until the page sees it over the element (which may still be moving
+   * into place), then the first button goes down and up.
+   */
+  async clickWithPointer(name: PageName, css: string): Promise<void> {
+    const page = await this.page(name);
+    const window = await windowOrigin(await this.windowOf(name));
+    await waitFor(async () => {
+      const centre = await page.evaluate((selector: string) => {
+        const element = document.querySelector(selector);
+        if (!element) return undefined;
+        const box = element.getBoundingClientRect();
+        return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+      }, css);
+      if (!centre) return false;
+      await movePointer(window.x + centre.x, window.y + centre.y);
+      return page.evaluate((selector: string) => document.querySelector(selector)?.matches(':hover'), css);
+    }, { message: `the pointer over ${css}`, interval: 100, signal: this.signal });
+    await clickPointer();
   }
 
   /** Writes a PNG of a page's window as the display shows it (ImageMagick's import). */

@@ -43,6 +43,16 @@ export async function typeText(text: string): Promise<void> {
   await tool('xdotool', ['type', '--delay', '20', '--', text]);
 }
 
+/** Moves the X pointer to (x, y) on the display. */
+export async function movePointer(x: number, y: number): Promise<void> {
+  await tool('xdotool', ['mousemove', String(Math.round(x)), String(Math.round(y))]);
+}
+
+/** Presses and releases the pointer's first button where the pointer is, as a user's click. */
+export async function clickPointer(): Promise<void> {
+  await tool('xdotool', ['click', '1']);
+}
+
 /** Gives `window` the keyboard focus (without a window manager, as the X server's own focus). */
 export async function focusWindow(window: string): Promise<void> {
   await tool('xdotool', ['windowfocus', '--sync', window]);
@@ -76,6 +86,16 @@ export async function windowGeometry(window: string): Promise<WindowGeometry> {
   const text = await tool('xdotool', ['getwindowgeometry', '--shell', window]);
   const value = (name: string): number => Number(new RegExp(`^${name}=(-?\\d+)$`, 'm').exec(text)?.[1] ?? NaN);
   return { x: value('X'), y: value('Y'), width: value('WIDTH'), height: value('HEIGHT') };
+}
+
+/**
+ * Where a window's own area starts on the display. Under a window manager that frames the
+ * window, xdotool's geometry counts the frame's offset twice; xwininfo's absolute corner does not.
+ */
+export async function windowOrigin(window: string): Promise<{ x: number; y: number }> {
+  const text = await tool('xwininfo', ['-id', window]);
+  const value = (name: string): number => Number(new RegExp(`Absolute upper-left ${name}:\\s+(-?\\d+)`).exec(text)?.[1] ?? NaN);
+  return { x: value('X'), y: value('Y') };
 }
 
 /** The values of a window property as xprop prints them ("_NET_WM_STATE(ATOM) = ..."). */

@@ -6,6 +6,7 @@ import { confirmClearHistory } from './history';
 import { glyphChordAction, keypadInsertText } from '../shared/key-actions';
 import { keyForSwipeAction } from '../shared/keypad';
 import { plainKeyAction, shortcutAction } from './shortcuts';
+import { withSuperKey } from './super-key';
 import { copyFocusedLineResult, insertAtLineCaret, parenthesizeLine } from './line-mode/line-mode';
 import {
   cycleTheme,
@@ -117,8 +118,8 @@ function ignoredTarget(target: Element): boolean {
   return target instanceof HTMLElement && target.isContentEditable;
 }
 
-/** Routes one key down of the window. */
-export function routeKeyDown(event: KeyboardEvent, feedback: Feedback): void {
+/** Routes one key down of the window; `superHeld` says whether the Super key is down (see super-key). */
+export function routeKeyDown(event: KeyboardEvent, feedback: Feedback, superHeld = false): void {
   if (termsNeeded(state.preferences.acceptedTermsVersion)) return;
   const target = event.target instanceof Element ? event.target : document.body;
 
@@ -140,7 +141,7 @@ export function routeKeyDown(event: KeyboardEvent, feedback: Feedback): void {
   if (isKeypadActivation(event)) return;
   if (ignoredTarget(target)) return;
 
-  const shortcut = shortcutAction(event);
+  const shortcut = shortcutAction(withSuperKey(event, superHeld));
   if (shortcut) {
     if (shortcut === 'copy-result' && hasSelection(target)) return;
     event.preventDefault();

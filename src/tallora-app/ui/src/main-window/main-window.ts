@@ -1,11 +1,11 @@
 // The main window's page: the shell written into the page, its handlers bound, then the boot
 // that brings the saved preferences and workspace and reveals the window.
-import { calculatorAction, initCalculator, sendToCalculator } from './calculator/calculator';
+import { calculatorAction, focusExpressionEnd, initCalculator, sendToCalculator } from './calculator/calculator';
 import { calculatorMarkup } from './calculator/markup';
 import { modeForKey } from './modes';
 import { createFeedback, type Feedback } from '../shared/sound/feedback';
 import { bindClearHistory } from './history';
-import { initLineMode, lineModeMarkup } from './line-mode/line-mode';
+import { focusLineEnd, initLineMode, lineModeMarkup } from './line-mode/line-mode';
 import { installLinkPolicy } from '../shared/link-policy';
 import {
   cycleTheme,
@@ -20,10 +20,12 @@ import {
 import { bootMainWindow } from './boot';
 import { findShellElements, shellElements } from './elements';
 import { routeKeyDown } from './keys';
-import { bindPanes } from './panes';
+import { anyDialogOpen, bindPanes, historyDrawerOpen } from './panes';
+import { keepFocusOffControls, takesText } from './pointer-focus';
 import { renderShell } from './render';
 import { bindInPageSettings, syncInPageSettings } from './in-page-settings';
-import { bindNotice } from '../shared/notice';
+import { bindNotice, notify } from '../shared/notice';
+import { bindOneLinePaste } from '../shared/one-line-paste';
 import { onConstantsCatalog } from '../shared/constants-catalog';
 import { installPadFitting } from './pad-fitting';
 import { installPressRipple } from '../shared/ripple';
@@ -35,6 +37,7 @@ import { requireElement } from '../shared/dom';
 import { setPreferences, state, subscribeState, updateState } from '../shared/store';
 import { clearKeyPressed, installKeyGestures, markKeyPressed, type KeyGestures } from './swipe';
 import { trackModifierKeys } from './modifier-keys';
+import { followSuperKey } from './super-key';
 import { installTouchProbe } from './touch-probe';
 import { bindTermsAgree, guardTermsGate, termsNeeded } from '../shared/terms';
 import { initUnitConverter, openUnitConverter } from './unit-converter/unit-converter';
@@ -105,6 +108,27 @@ function routeClick(event: MouseEvent, feedback: Feedback, gestures: KeyGestures
   if (tool) openTool(tool);
 }
 
+/**
+ * After a click on one of the shell's buttons the keys go to the current mode's editor (see
+ * pointer-focus), unless the click opened the drawer or a dialog, or put them in a text field.
+ */
+function keepKeysWithEditor(app: HTMLElement, page: Document): void {
+  keepFocusOffControls(app, {
+    // A modal dialog's controls keep the usual focus: there the focus belongs to the dialog.
+    control: (target) => (target.closest('dialog') ? null : target.closest('button, #history-scrim')),
+    afterActivation: (before) => {
+      if (!currentCapabilities().keyboardShortcuts || historyDrawerOpen() || anyDialogOpen(page)) return;
+      if (takesText(page.activeElement)) return;
+      const line = state.preferences.mode === 'line';
+      const editor = page.getElementById(line ? 'line-input' : 'expression');
+      // The editor that had the keys takes them back with its caret where it was.
+      if (editor && editor === before) editor.focus({ preventScroll: true });
+      else if (line) focusLineEnd();
+      else focusExpressionEnd();
+    },
+  });
+}
+
 /** Starts the main window's page; stops with a message when the page has no root. */
 export function startMainWindow(page: Document = document): void {
   const app = page.getElementById('app');
@@ -162,6 +186,7 @@ export function startMainWindow(page: Document = document): void {
   bindInPageSettings(previewAfterChange);
   initUnitConverter({ sendToCalculator }, page);
 
+  bindOneLinePaste(requireElement<HTMLTextAreaElement>('expression', page), (message) => notify(message));
   for (const id of ['expression', 'line-input']) {
     const editor = page.getElementById(id);
     if (editor instanceof HTMLTextAreaElement) feedback.watchEditor(editor);
@@ -175,7 +200,9 @@ export function startMainWindow(page: Document = document): void {
     for (const key of page.querySelectorAll('[data-pressed]')) key.removeAttribute('data-pressed');
   });
   app.addEventListener('click', (event) => routeClick(event, feedback, gestures));
-  window.addEventListener('keydown', (event) => routeKeyDown(event, feedback));
+  keepKeysWithEditor(app, page);
+  const superKey = followSuperKey();
+  window.addEventListener('keydown', (event) => routeKeyDown(event, feedback, superKey.held()));
 
   void bootMainWindow({ enableKeySounds: () => { keySoundsEnabled = true; } });
 }

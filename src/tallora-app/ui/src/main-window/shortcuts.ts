@@ -44,6 +44,9 @@ export function shortcutAction(event: KeyInput): string | undefined {
   if (!alt && !shift) return lookUp(PLAIN_SHORTCUTS, key);
   if (shift && !alt) return lookUp(SHIFT_SHORTCUTS, key);
   if (alt && !shift) return lookUp(ALT_SHORTCUTS, key);
+  // "+" takes Shift on many layouts (Shift+= on a US keyboard): the chord the help writes as
+  // Alt + "+" is the same with the Shift that types it.
+  if (alt && shift && event.key === '+') return 'memory-add';
   return undefined;
 }
 

@@ -312,7 +312,9 @@ export function recoverySuggestion(message: string, text: string): RecoverySugge
     const closing = ')'.repeat(missing);
     return { type: 'replace-expression', label: `Close with ${closing}`, text: text + closing };
   }
-  if (/complex mode is unavailable/i.test(message) || (/undefined for/i.test(message) && /negative/i.test(message))) {
+  // Only where complex mode answers: `i` without it, and a negative base to a fractional power.
+  // sqrt, ln and log of a negative real fail in complex mode too.
+  if (/complex mode is unavailable|negative base with non-integer exponent/i.test(message)) {
     return { type: 'toggle-complex', label: 'Enable Complex mode' };
   }
   return undefined;

@@ -13,6 +13,7 @@ import {
 } from '../shared/native/ipc';
 import { fromStoredPreferences } from '../shared/native/preferences-record';
 import { localizeExpression } from '../shared/editing';
+import { bindOneLinePaste } from '../shared/one-line-paste';
 import { browserStorage, loadLocalPreferences, type UiPreferences } from '../shared/preferences-model';
 import { bindWindowDrag } from './drag';
 import {
@@ -343,6 +344,10 @@ function runWidget(host: HTMLElement): WidgetPage {
     edited();
   });
   sound.watchEditor(input);
+  bindOneLinePaste(input, (message) => {
+    state.error = message;
+    drawError();
+  });
 
   // ---- Pointer
 

@@ -20,6 +20,8 @@ describe('shortcutAction', () => {
     [press('T', 'ctrl shift'), 'toggle-theme'],
     [press('=', 'ctrl alt'), 'memory-add'],
     [press('≠', 'meta alt', 'Equal'), 'memory-add'],
+    [press('+', 'ctrl alt shift', 'Equal'), 'memory-add'],
+    [press('=', 'ctrl alt shift', 'Equal'), undefined],
     [press('-', 'ctrl alt'), 'memory-subtract'],
     [press('t', 'ctrl alt'), 'toggle-tools'],
     [press('b', 'ctrl'), 'toggle-tools'],

@@ -58,7 +58,7 @@ export function unitConverterMarkup(): string {
     </section>
   </div>
   <footer class="dialog-actions">
-    <button id="units-insert" class="button button--primary" type="button">${SEND_ICON}<span>Send to Calculator</span></button>
+    <button id="units-insert" class="button button--primary" type="button" aria-describedby="units-error">${SEND_ICON}<span>Send to Calculator</span></button>
   </footer>
 </dialog>`;
 }

@@ -8,6 +8,7 @@ import { evaluateExpression } from '../../shared/native/ipc';
 import { appendDocumentLine } from '../line-mode/document';
 import { evaluateDocumentNow, focusLineEnd } from '../line-mode/line-mode';
 import { setDocument, state, updateState } from '../../shared/store';
+import { keepFocusOffControls, takesText } from '../pointer-focus';
 import { categoryFields, conversionExpression, reconcileUnits } from './model';
 import { unitFromText } from './unit-table';
 
@@ -79,7 +80,7 @@ function showOutcome(result: string, error: string): void {
 /** Converts what the fields hold; nothing while the dialog is closed. */
 export function refreshUnitConverter(): void {
   if (!elements?.dialog.open) return;
-  const { from, to, category, amount, expression } = elements;
+  const { from, to, category, amount, expression, insert } = elements;
   const reconciled = reconcileUnits(from.value, to.value);
   if (reconciled) {
     if (to.value !== reconciled.to) to.value = reconciled.to;
@@ -92,12 +93,14 @@ export function refreshUnitConverter(): void {
   sequence += 1;
   const mine = sequence;
   if (source === undefined || target === undefined) {
-    expression.textContent = '';
+    // The formula line keeps the last conversion; Send stays shut while it is not the fields'.
+    insert.disabled = true;
     showOutcome(NO_RESULT, 'Unknown unit');
     return;
   }
   const text = conversionExpression(canonicalAmount, source, target);
   expression.textContent = text;
+  insert.disabled = false;
   // A conversion is shown as the engine formats it on its own, and never becomes `ans`.
   const preferences = { ...state.preferences, outputFormat: 'automatic' as const };
   evaluateExpression(text, preferences, undefined, false).then(
@@ -118,7 +121,7 @@ function flash(element: Element | null): void {
 function sendExpression(): void {
   if (!elements) return;
   const text = elements.expression.textContent ?? '';
-  if (text === '') return;
+  if (text === '' || elements.insert.disabled) return;
   // The focus goes to the editor that receives the expression, not back to the opener.
   opener = null;
   elements.dialog.close();
@@ -164,6 +167,13 @@ export function initUnitConverter(calculator: UnitConverterHost, page: Document 
   requireElement('units-swap', page).addEventListener('click', () => {
     [els.from.value, els.to.value] = [els.to.value, els.from.value];
     refreshUnitConverter();
+  });
+  // Swap leaves the keys in the field that had them.
+  keepFocusOffControls(els.dialog, {
+    control: (target) => target.closest('#units-swap'),
+    afterActivation: () => {
+      if (!takesText(page.activeElement)) els.amount.focus();
+    },
   });
   requireElement('close-units', page).addEventListener('click', () => els.dialog.close());
   els.dialog.addEventListener('close', () => {

@@ -117,7 +117,11 @@ describe('unit converter', () => {
     expect(conversions()).toHaveLength(1);
     expect(element('units-result').textContent).toBe('—');
     expect(element('units-error').textContent).toBe('Unknown unit');
-    expect(element('units-expression').textContent).toBe('');
+    // The formula stays as it was; Send, which would send it, is shut.
+    expect(element('units-expression').textContent).toBe('1 × km to mi');
+    expect(element<HTMLButtonElement>('units-insert').disabled).toBe(true);
+    element('units-insert').dispatchEvent(new MouseEvent('click'));
+    expect([dialog().open, sent]).toEqual([true, []]);
     pending.resolve(answered('0.621371192237334 mi'));
     await new Promise((resolve) => setTimeout(resolve, 0));
     expect(element('units-result').textContent).toBe('—');
@@ -125,6 +129,8 @@ describe('unit converter', () => {
     setField('units-from-input', 'Metres (m)');
     setField('units-to-input', 'furlongs');
     expect(field('units-to-input').value).toBe('Millimetres (mm)');
+    expect(element('units-expression').textContent).toBe('1 × m to mm');
+    expect(element<HTMLButtonElement>('units-insert').disabled).toBe(false);
   });
 
   it('shows the engine’s message for a failed conversion and keeps only the newest answer', async () => {
