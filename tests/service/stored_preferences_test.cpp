@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace tallora::service {
 namespace {
@@ -255,6 +257,90 @@ TEST(StoredPreferences, ValidationRulesStopAtTheFirstFailure) {
     c.change(preferences);
     EXPECT_EQ(preferences.validate(), c.message);
   }
+}
+
+// The schema the build exports for the pages against what decoding and validation do: every field's
+// default, missing-key default and each value it says is admitted or, just past it, refused.
+TEST(StoredPreferences, DescriptionSaysWhatDecodingAndValidationDo) {
+  const json defaults = json::parse(compact_json(StoredPreferences::defaults()));
+  const json description = json::parse(describe_stored_preferences().dump());
+  EXPECT_EQ(description["name"], "StoredPreferences");
+  const json& fields = description["fields"];
+  ASSERT_EQ(fields.size(), 49u);
+
+  const auto verdict = [&](const std::string& key, const json& value) -> std::optional<bool> {
+    json record = defaults;
+    record[key] = value;
+    try {
+      return decode_stored_preferences(record).validate() == std::nullopt;
+    } catch (const DecodeError&) {
+      return std::nullopt;  // beyond the field's type: decoding's business, not validation's
+    }
+  };
+  const nlohmann::ordered_json in_order = encode_stored_preferences(StoredPreferences::defaults());
+  std::size_t position = 0;
+  for (auto it = in_order.begin(); it != in_order.end(); ++it, ++position) {
+    const json& field = fields[position];
+    const std::string key = field["key"];
+    SCOPED_TRACE(key);
+    EXPECT_EQ(key, it.key());  // both in declared order
+    EXPECT_EQ(field["default"], defaults[key]);
+
+    json without = defaults;
+    without.erase(key);
+    if (field["required"] == true) {
+      EXPECT_EQ(decode_failure(without), "missing field `" + key + "`");
+      EXPECT_FALSE(field.contains("missing"));
+    } else {
+      EXPECT_EQ(json::parse(compact_json(decode_stored_preferences(without)))[key], field["missing"]);
+    }
+    if (field["nullable"] == true) {
+      EXPECT_EQ(verdict(key, nullptr), true);
+    }
+
+    const json& admits = field["admits"];
+    std::vector<std::pair<json, bool>> probes;
+    if (admits["kind"] == "texts") {
+      for (const json& text : admits["values"]) {
+        probes.emplace_back(text, true);
+        probes.emplace_back(text.get<std::string>() + "x", false);
+        probes.emplace_back("", false);
+      }
+    } else if (admits["kind"] == "integers") {
+      // Each value named and each end of the range, with their neighbours on both sides.
+      const bool ranged = admits.contains("minimum");
+      std::vector<std::int64_t> named = admits["values"];
+      if (ranged) named.insert(named.end(), {admits["minimum"], admits["maximum"]});
+      const auto described = [&](std::int64_t n) {
+        return std::find(named.begin(), named.end(), n) != named.end() ||
+               (ranged && n >= admits["minimum"] && n <= admits["maximum"]);
+      };
+      for (const std::int64_t n : named) {
+        for (const std::int64_t probe : {n - 1, n, n + 1}) probes.emplace_back(probe, described(probe));
+      }
+    } else if (admits["kind"] == "bytes") {
+      const std::size_t maximum = admits["maximum"];
+      probes = {{std::string(maximum, 'v'), true}, {std::string(maximum + 1, 'v'), false}};
+    } else if (admits["kind"] == "test") {
+      const bool locale = admits["name"] == "locale-choice";
+      ASSERT_TRUE(locale || admits["name"] == "shortcut-text");
+      probes = {{locale ? "de-CH" : "Alt+K", true}, {locale ? "de_CH" : "Alt++K", false}, {"", false}};
+    } else {
+      ASSERT_EQ(admits["kind"], "any");
+      probes = field["type"] == "boolean" ? std::vector<std::pair<json, bool>>{{true, true}, {false, true}}
+                                          : std::vector<std::pair<json, bool>>{{"anything at all", true}};
+    }
+    for (const auto& [value, admitted] : probes) {
+      SCOPED_TRACE(value.dump());
+      const std::optional<bool> valid = verdict(key, value);
+      if (valid) {
+        EXPECT_EQ(*valid, admitted);
+      } else {
+        EXPECT_FALSE(admitted) << "an admitted value the field's type cannot hold";
+      }
+    }
+  }
+  EXPECT_EQ(position, fields.size());
 }
 
 TEST(StoredPreferences, ShortcutText) {

@@ -1,17 +1,22 @@
 // Records described by a table of fields: decoded from a JSON object or array, written as an
-// ordered JSON object. The table gives each field's key, how it reads and writes, and what a
-// missing key gets (nothing: the key is required).
+// ordered JSON object. The table gives each field's key, how it reads and writes, what a
+// missing key gets (nothing: the key is required) and what validation admits in it.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "service/json_reader.hpp"
 #include "service/json_writer.hpp"
+#include "service/value_rule.hpp"
 
 namespace tallora::service {
 
@@ -24,6 +29,13 @@ struct Field {
   nlohmann::ordered_json (*write)(const Record&);
   /// A second key read as the same field; never written.
   std::string_view alias{};
+  /// What validation admits in the field, and the test of the field's value against it.
+  ValueRule rule{};
+  bool (*admits)(const Record&, const ValueRule&) = nullptr;
+  /// The field's type as descriptions name it ("u16", "string", "boolean", ...); `nullable` when
+  /// it may be null.
+  std::string_view type{};
+  bool nullable = false;
 };
 
 template <class Record, std::size_t N>
@@ -60,35 +72,76 @@ template <auto Member>
 nlohmann::ordered_json write_member(const record_of<Member>& r) {
   return to_ordered_json(r.*Member);
 }
+template <auto Member>
+bool member_admitted(const record_of<Member>& r, const ValueRule& rule) {
+  return service::admits(rule, r.*Member);
+}
+
+template <class T>
+struct is_vector : std::false_type {};
+template <class T>
+struct is_vector<std::vector<T>> : std::true_type {};
+
+template <class T>
+constexpr std::string_view type_name() {
+  using V = typename optional_value<T>::type;
+  if constexpr (std::same_as<V, bool>) {
+    return "boolean";
+  } else if constexpr (std::same_as<V, std::string> || WireEnum<V>) {
+    return "string";
+  } else if constexpr (std::same_as<V, char32_t>) {
+    return "character";
+  } else if constexpr (std::integral<V>) {
+    return integer_type_name<V>();
+  } else if constexpr (is_vector<V>::value) {
+    return "array";
+  } else {
+    return "object";
+  }
+}
+
+/// The field of `Member` under `key`, admitting what `rule` admits; a rule that cannot speak of
+/// the member's type stops the compilation of the schema.
+template <auto Member>
+constexpr Field<record_of<Member>> field_of(std::string_view key, void (*fill_default)(record_of<Member>&),
+                                            const ValueRule& rule) {
+  using T = member_type<Member>;
+  if (!rule_fits<T>(rule)) throw std::logic_error("a rule that does not fit its field's type");
+  return {.key = key,
+          .read = &read_member<Member>,
+          .fill_default = fill_default,
+          .write = &write_member<Member>,
+          .rule = rule,
+          .admits = &member_admitted<Member>,
+          .type = type_name<T>(),
+          .nullable = optional_value<T>::nullable};
+}
 
 }  // namespace detail
 
 /// A field whose key must be present.
 template <auto Member>
-constexpr Field<detail::record_of<Member>> required(std::string_view key) {
-  return {key, &detail::read_member<Member>, nullptr, &detail::write_member<Member>};
+constexpr Field<detail::record_of<Member>> required(std::string_view key, const ValueRule& rule = {}) {
+  return detail::field_of<Member>(key, nullptr, rule);
 }
 
 /// A field that takes the constant `Value` when its key is missing.
 template <auto Member, auto Value>
-constexpr Field<detail::record_of<Member>> defaults_to(std::string_view key) {
-  return {key, &detail::read_member<Member>, [](detail::record_of<Member>& r) { r.*Member = Value; },
-          &detail::write_member<Member>};
+constexpr Field<detail::record_of<Member>> defaults_to(std::string_view key, const ValueRule& rule = {}) {
+  return detail::field_of<Member>(key, [](detail::record_of<Member>& r) { r.*Member = Value; }, rule);
 }
 
 /// A field that takes `Make()` when its key is missing.
 template <auto Member, auto Make>
-constexpr Field<detail::record_of<Member>> defaults_from(std::string_view key) {
-  return {key, &detail::read_member<Member>, [](detail::record_of<Member>& r) { r.*Member = Make(); },
-          &detail::write_member<Member>};
+constexpr Field<detail::record_of<Member>> defaults_from(std::string_view key, const ValueRule& rule = {}) {
+  return detail::field_of<Member>(key, [](detail::record_of<Member>& r) { r.*Member = Make(); }, rule);
 }
 
 /// A field that is empty (none, "", false) when its key is missing.
 template <auto Member>
-constexpr Field<detail::record_of<Member>> defaults_empty(std::string_view key) {
-  return {key, &detail::read_member<Member>,
-          [](detail::record_of<Member>& r) { r.*Member = detail::member_type<Member>{}; },
-          &detail::write_member<Member>};
+constexpr Field<detail::record_of<Member>> defaults_empty(std::string_view key, const ValueRule& rule = {}) {
+  return detail::field_of<Member>(
+      key, [](detail::record_of<Member>& r) { r.*Member = detail::member_type<Member>{}; }, rule);
 }
 
 /// The same field under a second key that is read, never written.
@@ -138,6 +191,40 @@ Record decode_record(const nlohmann::json& value, const RecordSchema<Record, N>&
     return record;
   }
   fail_invalid_type(value, "struct " + std::string(schema.name));
+}
+
+/// The key of the first field, in declared order, whose value its rule does not admit; nothing when
+/// every field is admitted.
+template <class Record, std::size_t N>
+std::optional<std::string_view> first_refused_field(const Record& record, const RecordSchema<Record, N>& schema) {
+  for (const Field<Record>& field : schema.fields) {
+    if (!field.admits(record, field.rule)) return field.key;
+  }
+  return std::nullopt;
+}
+
+/// The record's schema as data, for the copies of the record kept elsewhere: {"name": ..., "fields":
+/// [...]}, each field in declared order as {"key", "type", "nullable", "default" (its value in
+/// `defaults`), "required", "missing" (what a missing key gets; only when not required), "admits"
+/// (`ValueRule::describe`)}.
+template <class Record, std::size_t N>
+nlohmann::ordered_json describe_record(const RecordSchema<Record, N>& schema, const Record& defaults) {
+  nlohmann::ordered_json fields = nlohmann::ordered_json::array();
+  for (const Field<Record>& field : schema.fields) {
+    nlohmann::ordered_json entry = {{"key", field.key},
+                                    {"type", field.type},
+                                    {"nullable", field.nullable},
+                                    {"default", field.write(defaults)},
+                                    {"required", field.fill_default == nullptr}};
+    if (field.fill_default != nullptr) {
+      Record filled = defaults;
+      field.fill_default(filled);
+      entry["missing"] = field.write(filled);
+    }
+    entry["admits"] = field.rule.describe();
+    fields.push_back(std::move(entry));
+  }
+  return {{"name", schema.name}, {"fields", std::move(fields)}};
 }
 
 /// The record as a JSON object with every field in declared order.

@@ -1,9 +1,9 @@
 #include "service/stored_preferences.hpp"
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "service/record_codec.hpp"
+#include "service/settings_wire.hpp"
 #include "service/unicode_alnum.hpp"
 #include "tallora-core/utf8.hpp"
 
@@ -22,105 +22,93 @@ namespace {
 
 using P = StoredPreferences;
 
+// What validation admits, field by field; the enumeration-like texts of the evaluation settings are
+// their wire names.
+constexpr std::int64_t kVersions[] = {StoredPreferences::kVersion};
+constexpr std::string_view kModes[] = {"line", "basic", "scientific"};
+constexpr std::string_view kThemes[] = {"dark", "light", "system"};
+constexpr std::string_view kFontThemes[] = {"veloma", "retro-lcd", "technical-plex"};
+constexpr std::string_view kDensities[] = {"compact", "comfortable"};
+constexpr std::int64_t kAutomaticPrecision[] = {0};
+constexpr std::string_view kGroupingSeparators[] = {"locale", "period", "comma", "space", "thin-space", "apostrophe"};
+constexpr std::int64_t kGroupingMinDigits[] = {4, 5};
+constexpr std::string_view kDecimalSeparators[] = {"locale", "period", "comma"};
+constexpr std::int64_t kAutomaticPlaces[] = {-1};
+constexpr std::string_view kCopyPolicies[] = {"decimal", "displayed"};
+constexpr std::string_view kMotions[] = {"system", "reduce", "full"};
+constexpr std::string_view kKeySoundStyles[] = {"pocket", "soft", "thock", "lcd", "classic", "desktop", "typewriter",
+                                                "keyboard-deep", "keyboard-crisp"};
+constexpr std::string_view kKeySoundVolumes[] = {"low", "medium", "high"};
+
+constexpr ValueRule kDecimalPlaces = integer_range(0, 20, kAutomaticPlaces);
+
 constexpr auto kSchema = make_schema<P>(
     "StoredPreferences",
-    required<&P::version>("version"),
-    required<&P::mode>("mode"),
-    required<&P::theme>("theme"),
-    defaults_from<&P::font_theme, veloma_font_theme>("font_theme"),
+    required<&P::version>("version", one_of_integers(kVersions)),
+    required<&P::mode>("mode", one_of_texts(kModes)),
+    required<&P::theme>("theme", one_of_texts(kThemes)),
+    defaults_from<&P::font_theme, veloma_font_theme>("font_theme", one_of_texts(kFontThemes)),
     defaults_from<&P::constants_view, list_constants_view>("constants_view"),
     required<&P::tools_collapsed>("tools_collapsed"),
     required<&P::history_collapsed>("history_collapsed"),
-    required<&P::density>("density"),
+    required<&P::density>("density", one_of_texts(kDensities)),
     required<&P::large_display>("large_display"),
     required<&P::complex_mode>("complex_mode"),
-    required<&P::precision>("precision"),
-    required<&P::angle_unit>("angle_unit"),
-    required<&P::rounding_mode>("rounding_mode"),
-    required<&P::output_format>("output_format"),
-    required<&P::locale>("locale"),
+    required<&P::precision>("precision", integer_range(2, 256, kAutomaticPrecision)),
+    required<&P::angle_unit>("angle_unit", one_of_texts(EnumNames<AngleUnit>::names)),
+    required<&P::rounding_mode>("rounding_mode", one_of_texts(EnumNames<RoundingMode>::names)),
+    required<&P::output_format>("output_format", one_of_texts(EnumNames<OutputFormat>::names)),
+    required<&P::locale>("locale", texts_passing("locale-choice", is_valid_locale_choice)),
     required<&P::grouping>("grouping"),
-    defaults_from<&P::grouping_separator, locale_choice>("grouping_separator"),
-    defaults_from<&P::grouping_style, standard_grouping_style>("grouping_style"),
-    defaults_to<&P::grouping_min_digits, std::uint8_t{4}>("grouping_min_digits"),
-    defaults_from<&P::decimal_separator, locale_choice>("decimal_separator"),
-    defaults_to<&P::decimal_places, std::int8_t{-1}>("decimal_places"),
-    defaults_to<&P::copy_decimal_places, std::int8_t{-1}>("copy_decimal_places"),
+    defaults_from<&P::grouping_separator, locale_choice>("grouping_separator", one_of_texts(kGroupingSeparators)),
+    defaults_from<&P::grouping_style, standard_grouping_style>("grouping_style",
+                                                               one_of_texts(EnumNames<GroupingStyle>::names)),
+    defaults_to<&P::grouping_min_digits, std::uint8_t{4}>("grouping_min_digits", one_of_integers(kGroupingMinDigits)),
+    defaults_from<&P::decimal_separator, locale_choice>("decimal_separator", one_of_texts(kDecimalSeparators)),
+    defaults_to<&P::decimal_places, std::int8_t{-1}>("decimal_places", kDecimalPlaces),
+    defaults_to<&P::copy_decimal_places, std::int8_t{-1}>("copy_decimal_places", kDecimalPlaces),
     required<&P::trailing_zeros>("trailing_zeros"),
-    required<&P::copy_policy>("copy_policy"),
-    defaults_from<&P::parsing_mode, auto_parsing_mode>("parsing_mode"),
+    required<&P::copy_policy>("copy_policy", one_of_texts(kCopyPolicies)),
+    defaults_from<&P::parsing_mode, auto_parsing_mode>("parsing_mode", one_of_texts(EnumNames<ParsingMode>::names)),
     required<&P::automatic_ans>("automatic_ans"),
     required<&P::cursor_aware_keypad>("cursor_aware_keypad"),
     required<&P::selection_replacement>("selection_replacement"),
     defaults_to<&P::swipe_gestures, true>("swipe_gestures"),
     required<&P::autosave>("autosave"),
-    required<&P::history_limit>("history_limit"),
+    required<&P::history_limit>("history_limit", integer_range(0, 1000)),
     required<&P::document_recovery>("document_recovery"),
     required<&P::persisted_result_context>("persisted_result_context"),
-    required<&P::motion>("motion"),
+    required<&P::motion>("motion", one_of_texts(kMotions)),
     defaults_to<&P::close_to_tray, false>("close_to_tray"),
     defaults_to<&P::constants_carry_units, false>("constants_carry_units"),
     defaults_to<&P::hide_dock_icon, false>("hide_dock_icon"),
     defaults_to<&P::haptics, true>("haptics"),
     defaults_to<&P::key_sound, true>("key_sound"),
-    defaults_from<&P::key_sound_style, pocket_key_sound>("key_sound_style"),
-    defaults_from<&P::key_sound_volume, medium_key_sound_volume>("key_sound_volume"),
+    defaults_from<&P::key_sound_style, pocket_key_sound>("key_sound_style", one_of_texts(kKeySoundStyles)),
+    defaults_from<&P::key_sound_volume, medium_key_sound_volume>("key_sound_volume", one_of_texts(kKeySoundVolumes)),
     defaults_to<&P::swipe_preview, true>("swipe_preview"),
     defaults_to<&P::instant_calculation, false>("instant_calculation"),
     defaults_to<&P::widget_enabled, true>("widget_enabled"),
-    defaults_from<&P::widget_shortcut, default_widget_shortcut>("widget_shortcut"),
+    defaults_from<&P::widget_shortcut, default_widget_shortcut>("widget_shortcut",
+                                                                texts_passing("shortcut-text", is_valid_shortcut_text)),
     defaults_to<&P::autostart, false>("autostart"),
-    defaults_empty<&P::accepted_terms_version>("accepted_terms_version"),
-    defaults_empty<&P::main_window_width>("main_window_width"),
-    defaults_empty<&P::main_window_height>("main_window_height"));
+    defaults_empty<&P::accepted_terms_version>("accepted_terms_version", text_of_at_most(64)),
+    defaults_empty<&P::main_window_width>("main_window_width", integer_range(320, 10000)),
+    defaults_empty<&P::main_window_height>("main_window_height", integer_range(520, 10000)));
 
 static_assert(kSchema.fields.size() == 49);
 
-bool one_of(std::string_view value, std::initializer_list<std::string_view> allowed) {
-  return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
-}
-
-bool window_extent_ok(const std::optional<std::uint32_t>& extent, std::uint32_t minimum) {
-  return !extent || (*extent >= minimum && *extent <= 10000);
-}
-
-bool decimal_places_ok(std::int8_t places) { return places == -1 || (places >= 0 && places <= 20); }
-
 }  // namespace
 
+// The first three rules have messages of their own and are declared first, so the first field
+// refused in declared order decides the message.
 std::optional<std::string> StoredPreferences::validate() const {
-  if (version != kVersion) return "Tallora cannot read an unsupported settings version.";
-  if (!one_of(mode, {"line", "basic", "scientific"})) return "Tallora settings contain an unknown calculator mode.";
-  if (!one_of(theme, {"dark", "light", "system"})) return "Tallora settings contain an unknown theme.";
-
-  const bool valid =
-      one_of(font_theme, {"veloma", "retro-lcd", "technical-plex"}) &&
-      one_of(density, {"compact", "comfortable"}) &&
-      (precision == 0 || (precision >= 2 && precision <= 256)) &&
-      one_of(angle_unit, {"degrees", "radians", "gradians"}) &&
-      one_of(rounding_mode, {"half-even", "half-up", "toward-zero"}) &&
-      one_of(output_format, {"automatic", "fixed", "scientific", "engineering", "si", "fraction", "mixed-fraction",
-                             "percentage"}) &&
-      is_valid_locale_choice(locale) &&
-      one_of(grouping_separator, {"locale", "period", "comma", "space", "thin-space", "apostrophe"}) &&
-      one_of(grouping_style, {"standard", "indian"}) &&
-      (grouping_min_digits == 4 || grouping_min_digits == 5) &&
-      one_of(decimal_separator, {"locale", "period", "comma"}) &&
-      decimal_places_ok(decimal_places) &&
-      decimal_places_ok(copy_decimal_places) &&
-      one_of(copy_policy, {"decimal", "displayed"}) &&
-      one_of(parsing_mode, {"auto", "strict", "implicit"}) &&
-      history_limit <= 1000 &&
-      one_of(motion, {"system", "reduce", "full"}) &&
-      one_of(key_sound_style, {"pocket", "soft", "thock", "lcd", "classic", "desktop", "typewriter", "keyboard-deep",
-                               "keyboard-crisp"}) &&
-      one_of(key_sound_volume, {"low", "medium", "high"}) &&
-      is_valid_shortcut_text(widget_shortcut) &&
-      accepted_terms_version.size() <= 64 &&
-      window_extent_ok(main_window_width, 320) &&
-      window_extent_ok(main_window_height, 520);
-  if (!valid) return "Tallora settings contain an invalid value. Reset the affected section and try again.";
-  return std::nullopt;
+  const std::optional<std::string_view> refused = first_refused_field(*this, kSchema);
+  if (!refused) return std::nullopt;
+  if (*refused == "version") return "Tallora cannot read an unsupported settings version.";
+  if (*refused == "mode") return "Tallora settings contain an unknown calculator mode.";
+  if (*refused == "theme") return "Tallora settings contain an unknown theme.";
+  return "Tallora settings contain an invalid value. Reset the affected section and try again.";
 }
 
 bool is_valid_shortcut_text(std::string_view text) {
@@ -153,6 +141,10 @@ StoredPreferences decode_stored_preferences(const nlohmann::json& value) { retur
 
 nlohmann::ordered_json encode_stored_preferences(const StoredPreferences& preferences) {
   return encode_record(preferences, kSchema);
+}
+
+nlohmann::ordered_json describe_stored_preferences() {
+  return describe_record(kSchema, StoredPreferences::defaults());
 }
 
 std::string compact_json(const StoredPreferences& preferences) {

@@ -108,6 +108,10 @@ StoredPreferences decode_stored_preferences(const nlohmann::json& value);
 /// All 49 keys in declared order.
 nlohmann::ordered_json encode_stored_preferences(const StoredPreferences& preferences);
 
+/// The record's schema (`describe_record`): every key in declared order with its type, default,
+/// missing-key default and what validation admits. The build writes it to preferences-schema.json.
+nlohmann::ordered_json describe_stored_preferences();
+
 /// The compact form (the load answer and the event payload) and the pretty form (the file), as
 /// `compact_text` and `pretty_text` write them.
 std::string compact_json(const StoredPreferences& preferences);
