@@ -1,32 +1,23 @@
-import { readFileSync } from 'node:fs';
-import { resolve } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import {
-  PREFERENCE_WIRE_KEYS,
-  fromStoredPreferences,
-  toStoredPreferences,
-} from '../../../src/shared/native/preferences-record';
-import { DEFAULT_PREFERENCES, PREFERENCE_FIELDS } from '../../../src/shared/preferences-model';
+import { fromStoredPreferences, toStoredPreferences } from '../../../src/shared/native/preferences-record';
+import { DEFAULT_PREFERENCES, PREFERENCE_FIELDS, PREFERENCE_TABLE } from '../../../src/shared/preferences-model';
 import { changedPreferences } from '../../support/changed-preferences';
 
+// The keys and their order against the native record's own: preferences-schema.test.ts.
 describe('the stored preferences record', () => {
-  it('has the native record\'s 49 keys in its order', () => {
-    const source = readFileSync(resolve(__dirname, '../../../../native/service/stored_preferences.cpp'), 'utf8');
-    const schema = source.slice(source.indexOf('make_schema<P>'), source.indexOf('static_assert'));
-    const nativeKeys = [...schema.matchAll(/>\("([a-z_]+)"\)/g)].map((match) => match[1]);
-    expect(nativeKeys).toHaveLength(49);
-    expect(['version', ...PREFERENCE_WIRE_KEYS.map(([, key]) => key)]).toEqual(nativeKeys);
-  });
-
-  it('lists the page fields in the same order', () => {
-    expect(PREFERENCE_WIRE_KEYS.map(([field]) => field).slice(0, -2)).toEqual(PREFERENCE_FIELDS);
+  it('writes its keys in the page fields\' order, the carried window size last', () => {
+    const stored = toStoredPreferences(changedPreferences);
+    const keyOf = new Map<string, string>(PREFERENCE_TABLE.map(([field, key]) => [field, key]));
+    expect(Object.keys(stored)).toEqual([
+      'version', ...PREFERENCE_FIELDS.map((field) => keyOf.get(field)), 'main_window_width', 'main_window_height',
+    ]);
   });
 
   it('maps every field to its key and back', () => {
     const stored = toStoredPreferences(changedPreferences) as unknown as Record<string, unknown>;
     expect(Object.keys(stored)).toHaveLength(49);
     expect(stored.version).toBe(7);
-    for (const [field, key] of PREFERENCE_WIRE_KEYS) expect(stored[key], key).toEqual(changedPreferences[field]);
+    for (const [field, key] of PREFERENCE_TABLE) expect(stored[key], key).toEqual(changedPreferences[field]);
     expect(fromStoredPreferences(stored)).toEqual(changedPreferences);
     expect(JSON.stringify(fromStoredPreferences(stored))).toBe(JSON.stringify(changedPreferences));
   });
