@@ -2,6 +2,7 @@
 import { constantsLibraryMarkup } from './constants-browser/markup';
 import { escapeHtml } from '../shared/dom';
 import { iconMarkup } from '../shared/icons';
+import { FONT_THEMES, type FontTheme } from '../shared/preferences-model';
 import { shortcutHelpRows } from '../shared/shortcut-labels';
 import {
   controlMarkup,
@@ -33,18 +34,21 @@ function rowMarkup(row: RowSpec, category: CategorySpec): string {
   );
 }
 
-const FONT_PREVIEWS = [
-  ['veloma', 'is-veloma', 'Veloma', 'Calm serif display'],
-  ['retro-lcd', 'is-retro', 'Retro LCD', 'Seven-segment display'],
-  ['technical-plex', 'is-technical', 'Technical Plex', 'Monospaced display'],
-] as const;
+/** Each font theme's tile: its class, title and caption. */
+const FONT_PREVIEWS: Readonly<Record<FontTheme, readonly [style: string, title: string, caption: string]>> = {
+  'veloma': ['is-veloma', 'Veloma', 'Calm serif display'],
+  'retro-lcd': ['is-retro', 'Retro LCD', 'Seven-segment display'],
+  'technical-plex': ['is-technical', 'Technical Plex', 'Monospaced display'],
+};
 
 function fontPreviewsMarkup(): string {
-  const tiles = FONT_PREVIEWS.map(
-    ([id, style, title, caption]) =>
+  const tiles = FONT_THEMES.map((id) => {
+    const [style, title, caption] = FONT_PREVIEWS[id];
+    return (
       `<div class="font-preview ${style}" data-font-preview="${id}"><span class="font-preview-title">${title}</span>` +
-      `<span class="font-preview-sample">12,345.67</span><span class="font-preview-caption">${caption}</span></div>`,
-  ).join('');
+      `<span class="font-preview-sample">12,345.67</span><span class="font-preview-caption">${caption}</span></div>`
+    );
+  }).join('');
   return `<div class="font-previews settings-font-previews" aria-label="Font theme previews" role="group">${tiles}</div>`;
 }
 

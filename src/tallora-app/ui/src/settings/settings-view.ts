@@ -5,7 +5,13 @@ import { centerWidget, clearResultContext, evaluateExpression } from '../shared/
 import { localizeExpression } from '../shared/editing';
 import { formatShortcutLabel } from '../shared/shortcut-labels';
 import { currentCapabilities } from '../shared/platform';
-import { defaultPreferences, type UiPreferences } from '../shared/preferences-model';
+import {
+  DEFAULT_PREFERENCES,
+  acceptsPreference,
+  defaultPreferences,
+  type PreferenceField,
+  type UiPreferences,
+} from '../shared/preferences-model';
 import {
   applyWidgetShortcutFromSettings,
   bindShortcutField,
@@ -140,11 +146,11 @@ export function resetAllSettings(): Promise<boolean> {
 const THEME_NAMES: Readonly<Record<string, string>> = { system: 'Matching the system', light: 'Light', dark: 'Dark' };
 
 function applySegmentValue(segment: HTMLElement, option: HTMLElement): void {
-  const field = segment.dataset.settingSegment as keyof UiPreferences | undefined;
+  const field = segment.dataset.settingSegment as PreferenceField | undefined;
   const raw = option.dataset.value;
   if (!field || raw === undefined) return;
-  if (field === 'mode' && !['basic', 'scientific', 'line'].includes(raw)) return;
-  const value = field === 'groupingMinDigits' ? Number(raw) : raw;
+  const value = typeof DEFAULT_PREFERENCES[field] === 'number' ? Number(raw) : raw;
+  if (!acceptsPreference(field, value)) return;
   const themeName = field === 'theme' ? THEME_NAMES[raw] : undefined;
   void applySettingChange({ [field]: value }, themeName ? `${themeName} theme.` : DEFAULT_MESSAGE);
 }

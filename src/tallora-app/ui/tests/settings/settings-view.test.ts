@@ -259,6 +259,19 @@ describe('changes and their effects', () => {
     expect(page.native.saved().at(-1)).toMatchObject({ precision: 64, grouping_min_digits: 5 });
   });
 
+  test('a segment saves the value its field accepts, the constants layout too, and no other', async () => {
+    const page = await settingsPage();
+    page.$<HTMLButtonElement>('[data-setting-segment="constantsView"] [data-value="grid"]').click();
+    await settle();
+    expect(page.native.saved().at(-1)).toMatchObject({ constants_view: 'grid' });
+    const saves = page.native.saved().length;
+    const line = page.$<HTMLButtonElement>('[data-setting-segment="mode"] [data-value="line"]');
+    line.dataset.value = 'grid';
+    line.click();
+    await settle();
+    expect([page.native.saved().length, page.store.state.preferences.mode]).toEqual([saves, 'basic']);
+  });
+
   test('with key sound off the style and volume wait, and come back with it', async () => {
     const page = await settingsPage({}, { keySound: false });
     expect(page.$<HTMLSelectElement>('#settings-key-sound-style').disabled).toBe(true);

@@ -3,6 +3,9 @@ import { constantSearchText } from './model';
 import type { ScientificConstant } from '../../shared/constants-catalog';
 import { escapeHtml } from '../../shared/dom';
 import { iconMarkup, type IconName } from '../../shared/icons';
+import { CONSTANTS_VIEWS } from '../../shared/preferences-model';
+import { segmentMarkup } from '../controls/markup';
+import { choices } from '../controls/table';
 import { highlightMatches } from '../search-terms';
 
 const text = escapeHtml;
@@ -24,11 +27,7 @@ export function constantsLibraryMarkup(): string {
     'placeholder="Search symbol, name, use, history\u2026" autocomplete="off" spellcheck="false"></span>' +
     `<span class="veloma-select"><select id="settings-constants-category" aria-label="Filter by category">` +
     `<option value="all">All categories</option></select>${iconMarkup('chevron')}</span>` +
-    '<div class="veloma-segment" role="radiogroup" aria-label="Layout" data-setting-segment="constantsView" ' +
-    'style="--options: 2"><span class="segment-thumb"></span>' +
-    '<button type="button" class="segment-option" role="radio" data-value="list" aria-checked="false" tabindex="0" data-press>List</button>' +
-    '<button type="button" class="segment-option" role="radio" data-value="grid" aria-checked="false" tabindex="-1" data-press>Grid</button>' +
-    '</div>' +
+    segmentMarkup('constantsView', 'Layout', choices(CONSTANTS_VIEWS, { list: 'List', grid: 'Grid' })) +
     '<p class="constants-summary" id="constants-filter-summary" role="status">Loading constants\u2026</p>' +
     '</div>' +
     '<div class="constants-browser">' +

@@ -22,7 +22,7 @@ function selectMarkup(id: string, label: string, options: readonly ChoiceOption[
   );
 }
 
-function segmentMarkup(field: string, label: string, options: readonly ChoiceOption[]): string {
+export function segmentMarkup(field: string, label: string, options: readonly ChoiceOption[]): string {
   const buttons = options
     .map(
       ([value, name], index) =>

@@ -2,7 +2,24 @@
 // the control changes. Only data: the markup is drawn from it elsewhere.
 import type { IconName } from '../../shared/icons';
 import type { Capability } from '../../shared/platform';
-import type { PreferenceField, UiPreferences } from '../../shared/preferences-model';
+import {
+  ANGLE_UNITS,
+  COPY_POLICIES,
+  DECIMAL_SEPARATORS,
+  FONT_THEMES,
+  GROUPING_MIN_DIGITS,
+  GROUPING_SEPARATORS,
+  GROUPING_STYLES,
+  KEY_SOUND_STYLES,
+  KEY_SOUND_VOLUMES,
+  MODES,
+  MOTIONS,
+  OUTPUT_FORMATS,
+  PARSING_MODES,
+  THEMES,
+  type PreferenceField,
+  type UiPreferences,
+} from '../../shared/preferences-model';
 import type { SettingsCategory } from '../categories';
 
 /** A value of a select or segment with its label. */
@@ -36,6 +53,11 @@ export interface RowSpec {
 
 /** The rows of a panel, with the two blocks that stand among them without being rows. */
 export type PanelItem = RowSpec | { kind: 'font-previews' } | { kind: 'number-preview' };
+
+/** The options of a choice: each of its values, in the model's order, with its label. */
+export function choices<V extends string | number>(values: readonly V[], labels: Readonly<Record<V, string>>): ChoiceOption[] {
+  return values.map((value): ChoiceOption => [value, labels[value]]);
+}
 
 const row = (title: string, hint: string, control: ControlSpec, extra: Partial<RowSpec> = {}): RowSpec => ({
   kind: 'row',
@@ -103,17 +125,17 @@ export function panelItems(naming?: LocaleNaming): Readonly<Record<SettingsCateg
       row('Theme', 'Follow the system, or hold one appearance.', {
         kind: 'segment',
         field: 'theme',
-        options: [['system', 'System'], ['light', 'Light'], ['dark', 'Dark']],
+        options: choices(THEMES, { system: 'System', light: 'Light', dark: 'Dark' }),
       }),
       row('Font theme', 'Pair a readable interface face with a distinct calculation display.', {
         kind: 'select',
         id: 'settings-font-theme',
         field: 'fontTheme',
-        options: [
-          ['veloma', 'Veloma \u00b7 Serif & Inter'],
-          ['retro-lcd', 'Retro LCD \u00b7 DSEG7 & Plex'],
-          ['technical-plex', 'Technical Plex \u00b7 Mono & Sans'],
-        ],
+        options: choices(FONT_THEMES, {
+          'veloma': 'Veloma \u00b7 Serif & Inter',
+          'retro-lcd': 'Retro LCD \u00b7 DSEG7 & Plex',
+          'technical-plex': 'Technical Plex \u00b7 Mono & Sans',
+        }),
       }, { keywords: 'source serif inter dseg7 ibm plex sans mono technical retro' }),
       { kind: 'font-previews' },
       row('Compact density', 'Tighten the spacing between panels and controls.', {
@@ -132,7 +154,7 @@ export function panelItems(naming?: LocaleNaming): Readonly<Record<SettingsCateg
       row('Angle unit', 'How trigonometric functions read their argument.', {
         kind: 'segment',
         field: 'angleUnit',
-        options: [['radians', 'Radians'], ['degrees', 'Degrees'], ['gradians', 'Gradians']],
+        options: choices(ANGLE_UNITS, { radians: 'Radians', degrees: 'Degrees', gradians: 'Gradians' }),
       }),
       row('Complex mode', 'Allow imaginary results and the constant i.', {
         kind: 'switch',
@@ -156,11 +178,11 @@ export function panelItems(naming?: LocaleNaming): Readonly<Record<SettingsCateg
         kind: 'select',
         id: 'settings-output-format',
         field: 'outputFormat',
-        options: [
-          ['automatic', 'Automatic'], ['fixed', 'Fixed'], ['scientific', 'Scientific'], ['engineering', 'Engineering'],
-          ['si', 'SI prefix'], ['fraction', 'Fraction'], ['mixed-fraction', 'Mixed fraction'],
-          ['percentage', 'Percentage'],
-        ],
+        options: choices(OUTPUT_FORMATS, {
+          'automatic': 'Automatic', 'fixed': 'Fixed', 'scientific': 'Scientific', 'engineering': 'Engineering',
+          'si': 'SI prefix', 'fraction': 'Fraction', 'mixed-fraction': 'Mixed fraction',
+          'percentage': 'Percentage',
+        }),
       }),
       row('Decimal places', 'Fixed count of digits after the point, for Fixed and Percentage.', {
         kind: 'select',
@@ -183,29 +205,29 @@ export function panelItems(naming?: LocaleNaming): Readonly<Record<SettingsCateg
         kind: 'select',
         id: 'settings-grouping-separator',
         field: 'groupingSeparator',
-        options: [
-          ['locale', 'From locale'],
-          ['comma', 'Comma  1,234,567'],
-          ['period', 'Period  1.234.567'],
-          ['space', 'Space  1 234 567'],
-          ['thin-space', 'Thin space  1 234 567'],
-          ['apostrophe', 'Apostrophe  1\u2019234\u2019567'],
-        ],
+        options: choices(GROUPING_SEPARATORS, {
+          'locale': 'From locale',
+          'comma': 'Comma  1,234,567',
+          'period': 'Period  1.234.567',
+          'space': 'Space  1 234 567',
+          'thin-space': 'Thin space  1 234 567',
+          'apostrophe': 'Apostrophe  1\u2019234\u2019567',
+        }),
       }),
       row('Grouping style', 'Uniform groups of three, or the Indian 2-2-3 pattern.', {
         kind: 'segment',
         field: 'groupingStyle',
-        options: [['standard', '1,234,567'], ['indian', '12,34,567']],
+        options: choices(GROUPING_STYLES, { standard: '1,234,567', indian: '12,34,567' }),
       }),
       row('Group from', 'The shortest integer worth marking up.', {
         kind: 'segment',
         field: 'groupingMinDigits',
-        options: [[4, '1,000'], [5, '10,000']],
+        options: choices(GROUPING_MIN_DIGITS, { 4: '1,000', 5: '10,000' }),
       }),
       row('Decimal separator', 'The character shown before the fraction.', {
         kind: 'segment',
         field: 'decimalSeparator',
-        options: [['locale', 'From locale'], ['period', 'Period .'], ['comma', 'Comma ,']],
+        options: choices(DECIMAL_SEPARATORS, { locale: 'From locale', period: 'Period .', comma: 'Comma ,' }),
       }),
       row('Trailing zeroes', 'Keep the zeroes that pad a result to its precision.', {
         kind: 'switch',
@@ -215,7 +237,7 @@ export function panelItems(naming?: LocaleNaming): Readonly<Record<SettingsCateg
       row('Copy results as', 'Decimal is plain and locale-neutral; displayed copies exactly what you see.', {
         kind: 'segment',
         field: 'copyPolicy',
-        options: [['decimal', 'Decimal'], ['displayed', 'Displayed']],
+        options: choices(COPY_POLICIES, { decimal: 'Decimal', displayed: 'Displayed' }),
       }),
       row(
         'Copy decimal places',
@@ -229,7 +251,11 @@ export function panelItems(naming?: LocaleNaming): Readonly<Record<SettingsCateg
       row(
         'Parsing mode',
         'Auto reads each expression as written, so 2(3+4) and 5 km both work. Explicit requires every \u00d7 to be typed.',
-        { kind: 'segment', field: 'parsingMode', options: [['auto', 'Auto'], ['strict', 'Explicit'], ['implicit', 'Implicit']] },
+        {
+          kind: 'segment',
+          field: 'parsingMode',
+          options: choices(PARSING_MODES, { auto: 'Auto', strict: 'Explicit', implicit: 'Implicit' }),
+        },
       ),
       row(
         'Update ans automatically',
@@ -268,11 +294,11 @@ export function panelItems(naming?: LocaleNaming): Readonly<Record<SettingsCateg
           id: 'settings-key-sound-style',
           field: 'keySoundStyle',
           ariaLabel: 'Key sound style',
-          options: [
-            ['pocket', 'Pocket tick'], ['desktop', 'Desktop click'], ['thock', 'Firm press'],
-            ['classic', 'Retro press'], ['soft', 'Soft thud'], ['keyboard-crisp', 'Crisp keyboard'],
-            ['keyboard-deep', 'Deep keyboard'], ['typewriter', 'Typewriter'], ['lcd', 'LCD beep'],
-          ],
+          options: choices(KEY_SOUND_STYLES, {
+            'pocket': 'Pocket tick', 'desktop': 'Desktop click', 'thock': 'Firm press',
+            'classic': 'Retro press', 'soft': 'Soft thud', 'keyboard-crisp': 'Crisp keyboard',
+            'keyboard-deep': 'Deep keyboard', 'typewriter': 'Typewriter', 'lcd': 'LCD beep',
+          }),
         },
         {
           keywords: `${SOUND_KEYWORDS} calculator pocket tick desktop firm press soft thud keyboard mechanical typing crisp deep`,
@@ -285,7 +311,7 @@ export function panelItems(naming?: LocaleNaming): Readonly<Record<SettingsCateg
           kind: 'segment',
           field: 'keySoundVolume',
           ariaLabel: 'Key sound volume',
-          options: [['low', 'Low'], ['medium', 'Medium'], ['high', 'High']],
+          options: choices(KEY_SOUND_VOLUMES, { low: 'Low', medium: 'Medium', high: 'High' }),
         },
         { keywords: 'click audio loud quiet sound' },
       ),
@@ -310,7 +336,7 @@ export function panelItems(naming?: LocaleNaming): Readonly<Record<SettingsCateg
       row('Default mode', 'The mode Tallora opens in.', {
         kind: 'segment',
         field: 'mode',
-        options: [['basic', 'Basic'], ['scientific', 'Scientific'], ['line', 'Line']],
+        options: choices(MODES, { basic: 'Basic', scientific: 'Scientific', line: 'Line' }),
       }),
       row(
         'Start with tools collapsed',
@@ -356,7 +382,7 @@ export function panelItems(naming?: LocaleNaming): Readonly<Record<SettingsCateg
       row('Motion', "Override the system's reduced-motion preference.", {
         kind: 'segment',
         field: 'motion',
-        options: [['system', 'System'], ['reduce', 'Reduced'], ['full', 'Full']],
+        options: choices(MOTIONS, { system: 'System', reduce: 'Reduced', full: 'Full' }),
       }),
     ],
     widget: [
