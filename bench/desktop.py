@@ -463,15 +463,16 @@ def wait_mapped(watch, title, timeout):
     return False
 
 
-def three_windows(tallora, panel_script, watch, count, warm, env=None):
+def three_windows(tallora, seed, panel_script, watch, count, warm, env=None):
     """Pss in kB per process name and summed, with the main window shown, Settings opened from the
-    tray and the widget warmed `warm` seconds after Settings showed; `count` starts."""
+    tray and the widget warmed `warm` seconds after Settings showed; `count` starts, each in a home
+    that `seed` has written."""
     panel = TrayPanel(panel_script)
     home = tempfile.mkdtemp(prefix="bench-three-windows-")
     results = []
     try:
         for _ in range(count):
-            desktop_home.write_stored_state(home)
+            seed(home)
             watch.mapped(0)
             pid = spawn([tallora], home, **(env or {}))
             try:
@@ -510,6 +511,8 @@ def main():
     parser.add_argument("--marks-host", required=True, help="the start-up marks build")
     parser.add_argument("--automation-host", required=True)
     parser.add_argument("--tray-panel", required=True, help="tests/window/tray_watcher.py")
+    parser.add_argument("--preferences-schema", required=True,
+                        help="the preferences' schema the build exports (preferences-schema.json)")
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--peers", default=",".join(PEERS),
                         help="comma-separated peers to start in the rounds (those installed); empty for none")
@@ -540,19 +543,24 @@ def main():
     if options.report:
         sys.stdout = open(options.report, "w")
 
-    tallora = Program("tallora", [options.tallora], MAIN_TITLE, desktop_home.write_stored_state)
-    marked = Program("tallora-marks", [options.marks_host], MAIN_TITLE, desktop_home.write_stored_state, marks=True)
+    preferences = desktop_home.preferences(options.preferences_schema)
+
+    def seed(home):
+        desktop_home.write_stored_state(home, preferences)
+
+    tallora = Program("tallora", [options.tallora], MAIN_TITLE, seed)
+    marked = Program("tallora-marks", [options.marks_host], MAIN_TITLE, seed, marks=True)
     peers = [Program(name, [PEERS[name][0]], PEERS[name][1])
              for name in filter(None, options.peers.split(",")) if os.path.exists(PEERS[name][0])]
-    others = [Program(f"tallora-{label}", [options.tallora], MAIN_TITLE, desktop_home.write_stored_state, env=env)
+    others = [Program(f"tallora-{label}", [options.tallora], MAIN_TITLE, seed, env=env)
               for label, env in variants]
     watch = MapWatch()
     loads = rounds([tallora, marked] + others + peers, watch, options.rounds, options.settle, options.pause)
     results, page = bridge(options.automation_host, watch, options.batches, options.batch_size)
     # Last: once the stand-in panel runs, every later start would register its tray with it.
-    windows = three_windows(options.tallora, options.tray_panel, watch, options.three_windows, options.warm)
-    other_windows = [three_windows(options.tallora, options.tray_panel, watch, options.three_windows, options.warm,
-                                   program.env) for program in others]
+    windows = three_windows(options.tallora, seed, options.tray_panel, watch, options.three_windows, options.warm)
+    other_windows = [three_windows(options.tallora, seed, options.tray_panel, watch, options.three_windows,
+                                   options.warm, program.env) for program in others]
 
     print(f"{'measure':<58} {'median':>9} {'min':>9} {'max':>9}  {'unit':<8} target")
     print(f"start to main window mapped, {options.rounds} rounds, the programs in turn:")

@@ -16,7 +16,8 @@ fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" -j 4 --target tallora tallora-desktop tallora-automation-host tallora-startup-marks >/dev/null
+cmake --build "$build" -j 4 --target tallora tallora-desktop tallora-automation-host tallora-startup-marks \
+  tallora-preferences-schema >/dev/null
 
 peers=(gnome-calculator qalculate-gtk speedcrunch)
 missing=()
@@ -36,7 +37,9 @@ if ! xvfb-run -a -s "-screen 0 1600x1200x24" dbus-run-session -- \
     python3 "$here/bench/desktop.py" --tallora "$build/src/tallora-app/native/tallora" \
     --marks-host "$build/tests/tallora-startup-marks" \
     --automation-host "$build/tests/tallora-automation-host" \
-    --tray-panel "$here/tests/window/tray_watcher.py" --report "$work/report" "$@" >"$work/log" 2>&1; then
+    --tray-panel "$here/tests/window/tray_watcher.py" \
+    --preferences-schema "$build/src/tallora-app/native/preferences-schema.json" \
+    --report "$work/report" "$@" >"$work/log" 2>&1; then
   cat "$work/log" >&2
   exit 1
 fi

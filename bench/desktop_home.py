@@ -10,21 +10,15 @@ DOCUMENT_LINES = 500
 TERMS_VERSION = "2026-11-29"
 DATA_FOLDER = os.path.join(".local", "share", "com.tallora.app")
 
-PREFERENCES = {
-    "version": 7, "mode": "basic", "theme": "system", "font_theme": "veloma", "constants_view": "list",
-    "tools_collapsed": False, "history_collapsed": False, "density": "comfortable", "large_display": False,
-    "complex_mode": False, "precision": 0, "angle_unit": "radians", "rounding_mode": "half-even",
-    "output_format": "automatic", "locale": "system", "grouping": True, "grouping_separator": "locale",
-    "grouping_style": "standard", "grouping_min_digits": 4, "decimal_separator": "period", "decimal_places": -1,
-    "copy_decimal_places": -1, "trailing_zeros": False, "copy_policy": "decimal", "parsing_mode": "auto",
-    "automatic_ans": True, "cursor_aware_keypad": True, "selection_replacement": True, "swipe_gestures": True,
-    "autosave": True, "history_limit": 100, "document_recovery": True, "persisted_result_context": True,
-    "motion": "system", "close_to_tray": False, "constants_carry_units": False, "hide_dock_icon": False,
-    "haptics": True, "key_sound": True, "key_sound_style": "pocket", "key_sound_volume": "medium",
-    "swipe_preview": True, "instant_calculation": False, "widget_enabled": True,
-    "widget_shortcut": "CmdOrCtrl+Shift+Space", "autostart": False, "accepted_terms_version": TERMS_VERSION,
-    "main_window_width": None, "main_window_height": None,
-}
+
+def preferences(schema):
+    """Every key at its default in the preferences' schema the native build exports
+    (preferences-schema.json), with the terms agreed to."""
+    with open(schema) as f:
+        record = {field["key"]: field["default"] for field in json.load(f)["fields"]}
+    record["accepted_terms_version"] = TERMS_VERSION
+    return record
+
 
 # Line-mode sections: notes, assignments that later lines use, units, functions and plain sums.
 SECTION = [
@@ -70,10 +64,10 @@ def workspace():
     }
 
 
-def write_stored_state(home):
+def write_stored_state(home, preferences):
     """Writes (or puts back) the two files into HOME's data folder."""
     folder = os.path.join(home, DATA_FOLDER)
     os.makedirs(folder, exist_ok=True)
-    for name, record in (("preferences.json", PREFERENCES), ("workspace.json", workspace())):
+    for name, record in (("preferences.json", preferences), ("workspace.json", workspace())):
         with open(os.path.join(folder, name), "w") as f:
             json.dump(record, f, indent=2)

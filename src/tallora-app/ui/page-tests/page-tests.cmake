@@ -21,6 +21,7 @@ if(TALLORA_PAGE_TESTS)
   set(page_test_environment
     TALLORA_AUTOMATION_HOST=$<TARGET_FILE:tallora-automation-host>
     TALLORA_BINARY=$<TARGET_FILE:tallora>
+    TALLORA_PREFERENCES_SCHEMA=$<TARGET_FILE_DIR:tallora>/preferences-schema.json
     TALLORA_WEBKIT_DRIVER=${TALLORA_WEBKIT_DRIVER}
     TALLORA_TRAY_WATCHER=${CMAKE_SOURCE_DIR}/tests/window/tray_watcher.py
     TALLORA_PAGE_TIME_SCALE=${page_time_scale}

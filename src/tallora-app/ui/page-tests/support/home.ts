@@ -3,65 +3,21 @@
 import { mkdtempSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { builtFiles } from './programs';
 
 /** A JSON record as stored: keys in the files' own snake_case. */
 export type StoredRecord = Record<string, unknown>;
 
 /**
- * The stored preferences of a first start (version 7). The harness's own page test checks
- * this record against the one the native side writes, so the two cannot drift apart.
+ * The stored preferences of a first start: every key at its default in the schema the native
+ * build exports. The harness's own page test checks that a first start stores exactly this.
  */
-export const DEFAULT_STORED_PREFERENCES: Readonly<StoredRecord> = Object.freeze({
-  version: 7,
-  mode: 'basic',
-  theme: 'system',
-  font_theme: 'veloma',
-  constants_view: 'list',
-  tools_collapsed: false,
-  history_collapsed: false,
-  density: 'comfortable',
-  large_display: false,
-  complex_mode: false,
-  precision: 0,
-  angle_unit: 'radians',
-  rounding_mode: 'half-even',
-  output_format: 'automatic',
-  locale: 'system',
-  grouping: true,
-  grouping_separator: 'locale',
-  grouping_style: 'standard',
-  grouping_min_digits: 4,
-  decimal_separator: 'period',
-  decimal_places: -1,
-  copy_decimal_places: -1,
-  trailing_zeros: false,
-  copy_policy: 'decimal',
-  parsing_mode: 'auto',
-  automatic_ans: true,
-  cursor_aware_keypad: true,
-  selection_replacement: true,
-  swipe_gestures: true,
-  autosave: true,
-  history_limit: 100,
-  document_recovery: true,
-  persisted_result_context: true,
-  motion: 'system',
-  close_to_tray: false,
-  constants_carry_units: false,
-  hide_dock_icon: false,
-  haptics: true,
-  key_sound: true,
-  key_sound_style: 'pocket',
-  key_sound_volume: 'medium',
-  swipe_preview: true,
-  instant_calculation: false,
-  widget_enabled: true,
-  widget_shortcut: 'CmdOrCtrl+Shift+Space',
-  autostart: false,
-  accepted_terms_version: '',
-  main_window_width: null,
-  main_window_height: null,
-});
+export const DEFAULT_STORED_PREFERENCES: Readonly<StoredRecord> = Object.freeze(
+  Object.fromEntries(
+    (JSON.parse(readFileSync(builtFiles.preferencesSchema(), 'utf8')) as { fields: { key: string; default: unknown }[] })
+      .fields.map((field) => [field.key, field.default]),
+  ),
+);
 
 /** The smallest stored workspace (version 2): an empty tape and memory. */
 export const EMPTY_STORED_WORKSPACE: Readonly<StoredRecord> = Object.freeze({

@@ -24,5 +24,12 @@ export const programs = {
   trayWatcher: (): string => program('TALLORA_TRAY_WATCHER', resolve(repository, 'tests/window/tray_watcher.py')),
 };
 
+/** Files the build makes beside the programs. */
+export const builtFiles = {
+  /** The stored preferences' schema: every key with its default and the values it admits. */
+  preferencesSchema: (): string =>
+    program('TALLORA_PREFERENCES_SCHEMA', resolve(buildDirectory, 'src/tallora-app/native/preferences-schema.json')),
+};
+
 /** Scales every wait of the harness (a sanitizer build starts more slowly). */
 export const timeScale = Number(process.env.TALLORA_PAGE_TIME_SCALE ?? '1') || 1;
