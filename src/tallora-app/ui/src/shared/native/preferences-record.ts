@@ -1,6 +1,6 @@
 // The preferences record on the wire: the page's fields under the stored file's keys, as the
 // preferences table pairs them.
-import { DEFAULT_PREFERENCES, PREFERENCE_TABLE, accepts, type UiPreferences } from '../preferences-model';
+import { PREFERENCE_TABLE, accepts, type UiPreferences } from '../preferences-model';
 
 type Row = (typeof PREFERENCE_TABLE)[number];
 type WindowSizeRow = Extract<Row, { 3: { kind: 'window-size' } }>;
@@ -33,7 +33,7 @@ export function fromStoredPreferences(stored: Readonly<Record<string, unknown>>)
     } else if (CHECKED_ON_RECEIPT.has(field)) {
       preferences[field] = accepts(rule, value) ? value : fallback;
     } else {
-      preferences[field] = value === undefined ? DEFAULT_PREFERENCES[field] : value;
+      preferences[field] = value === undefined ? fallback : value;
     }
   }
   return preferences as unknown as UiPreferences;
