@@ -13,6 +13,8 @@ import {
 } from '../shared/native/ipc';
 import { fromStoredPreferences } from '../shared/native/preferences-record';
 import { localizeExpression } from '../shared/editing';
+import { createUndoHistory, editKindOf, recordEdit, redo, undo, type EditKind } from '../shared/undo-history';
+import { undoKeyAction, type UndoKey } from '../shared/undo-keys';
 import { bindOneLinePaste } from '../shared/one-line-paste';
 import { browserStorage, loadLocalPreferences, type UiPreferences } from '../shared/preferences-model';
 import { bindWindowDrag } from './drag';
@@ -38,6 +40,7 @@ import {
   createWidgetState,
   hasResultToCopy,
   inputGate,
+  replaceExpression,
   rootAttributes,
   startEvaluation,
   takePreferences,
@@ -88,6 +91,10 @@ function runWidget(host: HTMLElement): WidgetPage {
   const { signal } = listening;
   let instantTimer: number | undefined;
   let copiedTimer: number | undefined;
+  /** The field's undo history, in source text. */
+  const history = createUndoHistory({ text: '', start: 0, end: 0 });
+  /** When the field's last key was pressed: typed runs are grouped by it. */
+  let keyTime: number | undefined;
 
   const field = (): FieldSnapshot => ({
     value: input.value,
@@ -206,6 +213,25 @@ function runWidget(host: HTMLElement): WidgetPage {
     scheduleInstant();
   };
 
+  /** Notes an edit that changed the source text from `before` in the undo history. */
+  const record = (before: string, kind: EditKind = 'replace', time: number = view.performance.now()): void => {
+    recordEdit(history, { text: state.source, start: state.caret, end: state.caret }, kind, time, before);
+  };
+
+  /** One step back or forward; an undo is an edit like any other. */
+  const stepHistory = (key: UndoKey): void => {
+    const selection = sourceOfField(field(), state);
+    const current = { text: state.source, start: selection.start, end: selection.end };
+    const next = key === 'undo' ? undo(history, current) : redo(history, current);
+    if (!next) return;
+    replaceExpression(state, next.text, next.end);
+    edited();
+    if (next.start !== next.end && doc.activeElement === input) {
+      const { map, text } = localizeExpression(state.source, state.preferences);
+      input.setSelectionRange(map[next.start] ?? text.length, map[next.end] ?? text.length);
+    }
+  };
+
   // ---- Copying
 
   const showCopied = (): void => {
@@ -246,6 +272,13 @@ function runWidget(host: HTMLElement): WidgetPage {
   /** Carries out a keyboard command; answers false when it leaves the key to its default. */
   const runCommand = (command: WidgetCommand, event: KeyboardEvent): boolean => {
     if (command.kind !== 'help') setShortcutsOpen(false);
+    const before = state.source;
+    const handled = carryOut(command, event);
+    if (state.source !== before) record(before);
+    return handled;
+  };
+
+  const carryOut = (command: WidgetCommand, event: KeyboardEvent): boolean => {
     switch (command.kind) {
       case 'insert':
         sound.action('insert', event);
@@ -301,6 +334,13 @@ function runWidget(host: HTMLElement): WidgetPage {
 
   input.addEventListener('keydown', (event) => {
     if (state.composing || event.isComposing || event.keyCode === 229) return;
+    keyTime = event.timeStamp;
+    const step = undoKeyAction(event);
+    if (step) {
+      event.preventDefault();
+      stepHistory(step);
+      return;
+    }
     const command = widgetCommandForKey(event, input.selectionStart !== input.selectionEnd);
     if (command) {
       if (runCommand(command, event)) event.preventDefault();
@@ -332,7 +372,11 @@ function runWidget(host: HTMLElement): WidgetPage {
       drawError();
       return;
     }
-    takeEditedField(state, field(), (event as InputEvent).inputType ?? '');
+    const before = state.source;
+    const inputType = (event as InputEvent).inputType ?? '';
+    takeEditedField(state, field(), inputType);
+    record(before, editKindOf(inputType), keyTime ?? event.timeStamp);
+    keyTime = undefined;
     edited();
   });
   input.addEventListener('compositionstart', () => {
@@ -340,7 +384,9 @@ function runWidget(host: HTMLElement): WidgetPage {
   });
   input.addEventListener('compositionend', () => {
     state.composing = false;
+    const before = state.source;
     takeEditedField(state, field(), '');
+    record(before);
     edited();
   });
   sound.watchEditor(input);

@@ -29,6 +29,17 @@ import { commitStatusText, createCalculatorEvaluation } from './evaluation';
 import { fitDisplay, type DisplayFit } from './fit';
 import { restartAnimation } from './animation';
 import { isMemoryAction, memoryAfter } from './memory';
+import {
+  createUndoHistory,
+  editKindOf,
+  recordEdit,
+  redo,
+  resetHistory,
+  undo,
+  type EditKind,
+  type UndoSnapshot,
+} from '../../shared/undo-history';
+import { undoKeyAction, type UndoKey } from '../../shared/undo-keys';
 
 /** The panel's elements. */
 interface Elements {
@@ -61,6 +72,12 @@ let fittedResult = '';
 let fittedExpression = '';
 /** The preferences that size the type: when they change the elements are measured again. */
 let fittedType = '';
+/** The expression's undo history; a commit starts a new one. */
+const history = createUndoHistory({ text: '', start: 0, end: 0 });
+/** When the field's last key was pressed: typed runs are grouped by it. */
+let keyTime: number | undefined;
+/** The expression as it was when an input-method composition began. */
+let composedFrom = '';
 
 const COPIED_FOR_MS = 1800;
 
@@ -72,14 +89,23 @@ const evaluation = createCalculatorEvaluation({
   describeError,
   errorKindOf,
   commitStatusText,
-  committed: () => {
+  committing: () => {
     caret = 0;
     selectionEnd = 0;
+  },
+  committed: (untouched) => {
+    if (untouched) resetHistory(history, { text: '', start: 0, end: 0 });
+    // What was typed meanwhile may use `ans`, which the commit has just changed.
+    else if (state.preferences.instantCalculation) scheduleInstantPreview();
+  },
+  restored: (typed) => {
+    caret = typed.length;
+    selectionEnd = caret;
   },
   now: () => performance.now(),
 });
 
-export const { previewExpression, scheduleInstantPreview, cancelPreview, commitExpression } = evaluation;
+export const { previewExpression, scheduleInstantPreview, cancelPreview, commitExpression, commitPending } = evaluation;
 
 function parts(): Elements {
   if (!elements) throw new Error('The calculator is not initialised.');
@@ -88,12 +114,42 @@ function parts(): Elements {
 
 /** Sets the expression and caret, focuses the field, then previews or clears the error. */
 export function setExpression(text: string, start: number = text.length, end: number = start): void {
+  changeExpression(text, start, end, 'replace', performance.now());
+  parts().field.focus({ preventScroll: true });
+  afterEdit();
+}
+
+/** Puts an edit of the user's into the expression and its undo history. */
+function changeExpression(text: string, start: number, end: number, kind: EditKind, time: number): void {
+  const before = state.expression;
   state.expression = text;
   caret = start;
   selectionEnd = end;
-  parts().field.focus({ preventScroll: true });
+  recordEdit(history, snapshot(), kind, time, before);
+}
+
+function snapshot(): UndoSnapshot {
+  return { text: state.expression, start: caret, end: selectionEnd };
+}
+
+/** What follows every edit: the preview, or else the old error goes. */
+function afterEdit(): void {
   if (state.preferences.instantCalculation) scheduleInstantPreview();
   else updateState({ errorMessage: '' });
+}
+
+/** One step back or forward in the undo history; an undo is an edit like any other. */
+function stepHistory(key: UndoKey): void {
+  if (composing) return;
+  const [start, end] = fieldSelection();
+  const current = { text: state.expression, start, end };
+  const next = key === 'undo' ? undo(history, current) : redo(history, current);
+  if (!next) return;
+  dropCommitted();
+  state.expression = next.text;
+  caret = next.start;
+  selectionEnd = next.end;
+  afterEdit();
 }
 
 /** Focuses the field with the caret at the end of the expression. */
@@ -123,7 +179,7 @@ function reopenCommitted(): void {
 
 /** An expression sent from elsewhere (the unit converter) replaces the one being edited. */
 export function sendToCalculator(expression: string): void {
-  state.expression = expression;
+  changeExpression(expression, expression.length, expression.length, 'replace', performance.now());
   state.committedEquation = '';
   state.errorMessage = '';
   focusExpressionEnd();
@@ -172,7 +228,7 @@ function clearDisplay(): void {
 function clearAll(keepMemory: boolean): void {
   cancelPreview();
   const memory = state.memory;
-  state.expression = '';
+  changeExpression('', 0, 0, 'replace', performance.now());
   clearResultContext();
   updateState({
     ...(keepMemory ? {} : { memory: '' }),
@@ -193,7 +249,7 @@ function clearAll(keepMemory: boolean): void {
 
 function clearInput(): void {
   cancelPreview();
-  state.expression = '';
+  changeExpression('', 0, 0, 'replace', performance.now());
   updateState({ committedEquation: '', errorMessage: '', status: 'Input cleared' });
   clearDisplay();
 }
@@ -239,6 +295,7 @@ const ONE_KEY_TRANSFORMS: Readonly<Record<string, (text: string) => string>> = {
 
 /** Carries out a key's or a shortcut's action. */
 export function calculatorAction(action: string): void {
+  let source = state.expression;
   if (state.committedEquation !== '') {
     if (action === 'backspace' || action === 'parenthesize') {
       reopenCommitted();
@@ -246,12 +303,12 @@ export function calculatorAction(action: string): void {
     }
     if (action in ONE_KEY_TRANSFORMS) {
       dropCommitted();
-      state.expression = 'ans';
+      source = 'ans';
     }
   }
   const transform = ONE_KEY_TRANSFORMS[action];
   if (transform) {
-    setExpression(transform(state.expression));
+    setExpression(transform(source));
     return;
   }
   switch (action) {
@@ -363,7 +420,9 @@ function render(): void {
   if (!composing) syncExpressionField();
   const committed = state.committedEquation !== '';
   card.dataset.committed = String(committed);
-  result.dataset.state = committed ? 'committed' : state.expression.trim() === '' ? 'idle' : 'preview';
+  // While its answer is on its way the equation shows, and the result is not yet its own.
+  const shown = commitPending() ? 'pending' : 'committed';
+  result.dataset.state = committed ? shown : state.expression.trim() === '' ? 'idle' : 'preview';
   if (result.textContent !== state.displayedResult) result.textContent = state.displayedResult;
   renderEcho();
   renderError();
@@ -377,7 +436,12 @@ function bindField(): void {
   const reopeningKeys = new Set(['Backspace', 'Delete', 'ArrowLeft', 'ArrowRight', 'Home', 'End']);
 
   field.addEventListener('keydown', (event) => {
-    if (state.committedEquation !== '' && reopeningKeys.has(event.key) && !modified(event)) {
+    keyTime = event.timeStamp;
+    const step = undoKeyAction(event);
+    if (step) {
+      event.preventDefault();
+      stepHistory(step);
+    } else if (state.committedEquation !== '' && reopeningKeys.has(event.key) && !modified(event)) {
       event.preventDefault();
       reopenCommitted();
     } else if (event.key === 'Tab' && !event.shiftKey && !parts().chip.hidden) {
@@ -389,6 +453,8 @@ function bindField(): void {
 
   field.addEventListener('input', (event) => {
     const inputType = (event as InputEvent).inputType ?? '';
+    const time = keyTime ?? event.timeStamp;
+    keyTime = undefined;
     if (composing) {
       state.expression = field.value;
       updateState({ errorMessage: '' });
@@ -400,11 +466,12 @@ function bindField(): void {
       dropCommitted();
       const text = withAnsPrefix(fresh.expression);
       const added = text.length - fresh.expression.length;
-      setExpression(text, fresh.caret + added, fresh.end + added);
+      changeExpression(text, fresh.caret + added, fresh.end + added, editKindOf(inputType), time);
+      afterEdit();
       return;
     }
     edited(normalizeEditedText(state.expression, field.value, field.selectionStart, field.selectionEnd, inputType,
-      state.preferences, { stripSpaces: true }));
+      state.preferences, { stripSpaces: true }), editKindOf(inputType), time);
   });
 
   const recordSelection = (): void => {
@@ -414,6 +481,7 @@ function bindField(): void {
   for (const type of ['select', 'keyup', 'click']) field.addEventListener(type, recordSelection);
 
   field.addEventListener('compositionstart', () => {
+    composedFrom = state.expression;
     composing = true;
     dropCommitted();
     field.classList.add('is-composing');
@@ -423,7 +491,9 @@ function bindField(): void {
     field.classList.remove('is-composing');
     const { text, map } = canonicalizeInput(field.value, state.preferences, { stripSpaces: true });
     const at = map[field.selectionStart] ?? text.length;
-    edited({ expression: text, caret: at, end: at });
+    // The composition is one edit, from the text it began with.
+    state.expression = composedFrom;
+    edited({ expression: text, caret: at, end: at }, 'replace', performance.now());
   });
 
   chip.addEventListener('click', () => applySuggestion());
@@ -440,12 +510,9 @@ function bindField(): void {
 }
 
 /** An edit of the field: the new canonical text and selection, then a preview or a cleared error. */
-function edited(edit: EditResult): void {
-  state.expression = edit.expression;
-  caret = edit.caret;
-  selectionEnd = edit.end;
-  if (state.preferences.instantCalculation) scheduleInstantPreview();
-  else updateState({ errorMessage: '' });
+function edited(edit: EditResult, kind: EditKind, time: number): void {
+  changeExpression(edit.expression, edit.caret, edit.end, kind, time);
+  afterEdit();
 }
 
 /** Binds the panel's elements and events; answers the render function for the store. */

@@ -1,6 +1,10 @@
 // The calculator's two evaluations: the preview while typing and the commit on "=".
-// Previews are numbered; only the newest one's answer is shown. A commit's answer is
-// never dropped, and it never takes away text typed while it was being evaluated.
+// Previews are numbered; only the newest one's answer is shown. A commit takes the
+// expression as it stands at Return and shows it as the equation at once: what is typed
+// while the answer is on its way is the next expression, by the rules for typing after a
+// result. Commits run one after another in the order of their Returns, so a second Return
+// commits after the first has ended (and its `ans` is the first's result). A commit's answer
+// is never dropped.
 import { withTapeEntry } from '../../shared/history-tape';
 import type { CalculationResponse, TapeEntry } from '../../shared/native/records';
 import { IDLE_RESULT, type ResultFields } from '../../shared/result-fields';
@@ -41,8 +45,15 @@ export interface EvaluationPorts {
   describeError(failure: unknown): string;
   errorKindOf(failure: unknown): string;
   commitStatusText(displayed: string): string;
-  /** Runs as a commit puts its equation in place of the expression, before the state changes. */
-  committed(): void;
+  /** Runs as Return takes the expression away to commit it, before the state changes. */
+  committing(): void;
+  /**
+   * Runs after a commit's answer was shown. `untouched`: the equation still stands as Return
+   * left it; otherwise the user went on typing meanwhile.
+   */
+  committed(untouched: boolean): void;
+  /** Runs after a failed commit put the expression (`typed`) back into the editor. */
+  restored(typed: string): void;
   now(): number;
 }
 
@@ -72,7 +83,15 @@ export interface CalculatorEvaluation {
   previewExpression(immediate?: boolean, sequence?: number): Promise<void>;
   scheduleInstantPreview(): void;
   cancelPreview(): void;
+  /** Commits the expression; answers when this commit has ended. */
   commitExpression(): Promise<void>;
+  /** Whether a commit is waiting for its answer. */
+  commitPending(): boolean;
+}
+
+/** Whether the equation being committed still stands as Return left it. */
+function untouchedSince(state: Pick<EvaluationState, 'expression' | 'committedEquation'>, text: string): boolean {
+  return state.committedEquation === text && state.expression === '';
 }
 
 export function createCalculatorEvaluation(ports: EvaluationPorts): CalculatorEvaluation {
@@ -142,19 +161,27 @@ export function createCalculatorEvaluation(ports: EvaluationPorts): CalculatorEv
     }, 0);
   };
 
-  const commitExpression = async (): Promise<void> => {
-    const before = ports.state();
-    const text = before.expression.trim();
-    if (text === '') return;
-    cancelPreview();
-    const typed = before.expression;
+  /** The commits not yet ended, each after the one before it. */
+  let commits: Promise<void> = Promise.resolve();
+  let pending = 0;
+
+  const runCommit = async (text: string, typed: string): Promise<void> => {
     let answer: CalculationAnswer;
     try {
-      answer = await ports.withBusy(() => ports.evaluate(text, before.lastResultContext, true));
+      // `lastResult` as it stands now: an earlier commit in the queue may have just changed it.
+      answer = await ports.withBusy(() => ports.evaluate(text, ports.state().lastResultContext, true));
     } catch (failure) {
-      ports.update({ errorMessage: ports.describeError(failure) });
+      pending -= 1;
+      const message = ports.describeError(failure);
+      if (untouchedSince(ports.state(), text)) {
+        ports.update({ committedEquation: '', expression: typed, errorMessage: message });
+        ports.restored(typed);
+      } else {
+        ports.update({ errorMessage: message });
+      }
       return;
     }
+    pending -= 1;
     const now = ports.state();
     const entry: TapeEntry = {
       expression: text,
@@ -163,22 +190,30 @@ export function createCalculatorEvaluation(ports: EvaluationPorts): CalculatorEv
       exact: answer.exact,
       rounded: answer.rounded,
     };
-    const patch: EvaluationPatch = {
+    const untouched = untouchedSince(now, text);
+    ports.update({
       ...resultFields(answer),
       lastResultContext: answer.canonical_text,
       errorMessage: '',
       tape: withTapeEntry(now.tape, entry, now.historyLimit),
       status: ports.commitStatusText(answer.displayed_text),
-    };
-    // Text typed while the answer was on its way stays in the editor.
-    const edited = now.expression !== typed;
-    if (!edited) {
-      patch.committedEquation = text;
-      patch.expression = '';
-    }
-    if (!edited) ports.committed();
-    ports.update(patch);
+    });
+    ports.committed(untouched);
   };
 
-  return { previewExpression, scheduleInstantPreview, cancelPreview, commitExpression };
+  const commitExpression = (): Promise<void> => {
+    const typed = ports.state().expression;
+    const text = typed.trim();
+    if (text === '') return Promise.resolve();
+    cancelPreview();
+    pending += 1;
+    ports.committing();
+    ports.update({ committedEquation: text, expression: '', errorMessage: '' });
+    // The first at once; any other after the ones before it.
+    const done = pending === 1 ? runCommit(text, typed) : commits.then(() => runCommit(text, typed));
+    commits = done.catch(() => undefined);
+    return done;
+  };
+
+  return { previewExpression, scheduleInstantPreview, cancelPreview, commitExpression, commitPending: () => pending > 0 };
 }

@@ -1,9 +1,16 @@
-// Text changes in the Line-mode editor that join its undo history.
+// Text changes the page makes in the Line-mode editor: each is one step of its undo history.
+
+let replacing = false;
+
+/** Whether the editor's input event comes from `replaceFieldText` rather than from typing. */
+export function isReplacingText(): boolean {
+  return replacing;
+}
 
 /**
- * Replaces `start`..`end` of the field with `text` through the document's text-insertion command,
- * so that Undo takes it back. Where the command is refused or changes nothing, the span is
- * replaced directly and an input event of `inputType` tells the editor.
+ * Replaces `start`..`end` of the field with `text` through the document's text-insertion command;
+ * where the command is refused or changes nothing, the span is replaced directly and an input
+ * event of `inputType` tells the editor.
  */
 export function replaceFieldText(
   field: HTMLTextAreaElement,
@@ -15,13 +22,18 @@ export function replaceFieldText(
   field.focus();
   field.setSelectionRange(start, end);
   const before = field.value;
-  let accepted = false;
+  replacing = true;
   try {
-    accepted = field.ownerDocument.execCommand('insertText', false, text);
-  } catch {
-    accepted = false;
+    let accepted = false;
+    try {
+      accepted = field.ownerDocument.execCommand('insertText', false, text);
+    } catch {
+      accepted = false;
+    }
+    if (accepted && field.value !== before) return;
+    field.setRangeText(text, start, end, 'end');
+    field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType, data: text }));
+  } finally {
+    replacing = false;
   }
-  if (accepted && field.value !== before) return;
-  field.setRangeText(text, start, end, 'end');
-  field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType, data: text }));
 }

@@ -18,12 +18,14 @@ import {
 } from './document';
 import { createCompletion, type Completion } from './completion';
 import { createDocumentEvaluation, type DocumentEvaluation } from './evaluation';
-import { replaceFieldText } from './insert';
+import { isReplacingText, replaceFieldText } from './insert';
 import { gutterCells, variablesCountText, variablesMarkup } from './markup';
 import { patchRows } from './patch';
 import { canonicalDocument, localizedDocument, type ConvertedDocument } from './text';
 import { notify } from '../../shared/notice';
 import { setDocument, setPreferences, state, updateState, withBusy, type UiState } from '../../shared/store';
+import { createUndoHistory, editKindOf, recordEdit, redo, undo, type EditKind, type UndoHistory } from '../../shared/undo-history';
+import { undoKeyAction, type UndoKey } from '../../shared/undo-keys';
 
 export { highlightDocument, highlightExpression, tokenClass } from '../highlight';
 export { lineModeMarkup, lineModeMarkup as lineModePanelMarkup } from './markup';
@@ -58,6 +60,12 @@ let copyFeedbackTimer: ReturnType<typeof setTimeout> | undefined;
 const drawnEcho: string[] = [];
 const drawnGutter: string[] = [];
 const highlightRows = createDocumentHighlighter();
+/** The document's undo history, made at the first edit from the document as it stood then. */
+let history: UndoHistory | undefined;
+/** When the editor's last key was pressed: typed runs are grouped by it. */
+let keyTime: number | undefined;
+/** The document as it was when an input-method composition began. */
+let composedFrom: string | undefined;
 
 function lines(): string[] {
   return splitDocumentLines(state.document);
@@ -106,8 +114,14 @@ function createEvaluation(): DocumentEvaluation {
 // ---------------------------------------------------------------------------------------
 // Editing
 
+/** Notes in the undo history an edit that took the document from `before` to where it is now. */
+function recordDocumentEdit(before: string, start: number, end: number, kind: EditKind, time: number): void {
+  history ??= createUndoHistory({ text: before, start: before.length, end: before.length });
+  recordEdit(history, { text: state.document, start, end }, kind, time, before);
+}
+
 /** Stores the field's text as the canonical document and writes it back localised, caret kept. */
-function takeFieldText(input: HTMLTextAreaElement): void {
+function takeFieldText(input: HTMLTextAreaElement, kind: EditKind = 'replace', time = performance.now()): void {
   const canonical = canonicalDocument(input.value, state.preferences);
   if (composing) {
     // The field is left alone while the input method works; what is stored is canonical still.
@@ -115,7 +129,10 @@ function takeFieldText(input: HTMLTextAreaElement): void {
   } else {
     const start = canonical.position(input.selectionStart);
     const end = canonical.position(input.selectionEnd);
+    const before = composedFrom ?? state.document;
+    composedFrom = undefined;
     setDocument(canonical.text);
+    recordDocumentEdit(before, start, end, kind, time);
     const display = localized(canonical.text);
     if (input.value !== display.text) {
       input.value = display.text;
@@ -123,6 +140,28 @@ function takeFieldText(input: HTMLTextAreaElement): void {
     }
   }
   drawEcho();
+  trackFocusedLine();
+  void completion?.update(true);
+  scheduleDocumentEvaluation();
+}
+
+/** One step back or forward in the undo history; an undo is an edit like any other. */
+function stepHistory(input: HTMLTextAreaElement, key: UndoKey): void {
+  if (composing) return;
+  const shown = canonicalDocument(input.value, state.preferences);
+  const current = {
+    text: state.document,
+    start: shown.position(input.selectionStart),
+    end: shown.position(input.selectionEnd),
+  };
+  history ??= createUndoHistory(current);
+  const next = key === 'undo' ? undo(history, current) : redo(history, current);
+  if (!next) return;
+  setDocument(next.text);
+  const display = localized(next.text);
+  input.value = display.text;
+  input.setSelectionRange(display.position(next.start), display.position(next.end));
+  revealCaret();
   trackFocusedLine();
   void completion?.update(true);
   scheduleDocumentEvaluation();
@@ -367,7 +406,10 @@ function applyChip(): void {
     return;
   }
   documentLines[state.focusedLine] = suggestion.text;
+  const before = state.document;
   setDocument(documentLines.join('\n'));
+  const end = documentLines.slice(0, state.focusedLine + 1).join('\n').length;
+  recordDocumentEdit(before, end, end, 'replace', performance.now());
   elements.input.value = localized(state.document).text;
   updateState({});
   scheduleDocumentEvaluation();
@@ -391,8 +433,14 @@ function onVariableClick(event: Event): void {
 
 function bindEvents(page: Document, els: Elements): void {
   const { input } = els;
-  input.addEventListener('input', () => takeFieldText(input));
+  input.addEventListener('input', (event) => {
+    const kind = isReplacingText() ? 'replace' : editKindOf((event as InputEvent).inputType ?? '');
+    const time = keyTime ?? event.timeStamp;
+    keyTime = undefined;
+    takeFieldText(input, kind, time);
+  });
   input.addEventListener('compositionstart', () => {
+    composedFrom = state.document;
     composing = true;
     completion?.close();
     input.classList.add('is-composing');
@@ -403,6 +451,13 @@ function bindEvents(page: Document, els: Elements): void {
     takeFieldText(input);
   });
   input.addEventListener('keydown', (event) => {
+    keyTime = event.timeStamp;
+    const step = undoKeyAction(event);
+    if (step && !event.isComposing) {
+      event.preventDefault();
+      stepHistory(input, step);
+      return;
+    }
     if (completion?.handleKey(event)) {
       event.preventDefault();
       event.stopPropagation();

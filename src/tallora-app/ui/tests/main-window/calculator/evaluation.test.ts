@@ -22,7 +22,7 @@ function answerFor(displayed: string): CalculationAnswer {
 }
 
 /** A calculator over a plain state record and a native side whose answers the test releases in any order. */
-function harness(initial: Partial<EvaluationState> = {}) {
+function harness(initial: Partial<EvaluationState> & { displayedResult?: string } = {}) {
   const state: EvaluationState & Record<string, unknown> = {
     expression: '',
     committedEquation: '',
@@ -35,9 +35,9 @@ function harness(initial: Partial<EvaluationState> = {}) {
   };
   const sent: Pending[] = [];
   let busy = 0;
-  let committedCalls = 0;
+  const calls: string[] = [];
   const settle = async (): Promise<void> => {
-    for (let i = 0; i < 5; i += 1) await Promise.resolve();
+    for (let i = 0; i < 10; i += 1) await Promise.resolve();
   };
   const calculator = createCalculatorEvaluation({
     state: () => state,
@@ -59,10 +59,18 @@ function harness(initial: Partial<EvaluationState> = {}) {
     describeError: (failure) => (failure as { message: string }).message,
     errorKindOf: (failure) => (failure as { kind: string }).kind,
     commitStatusText: (displayed) => `Equals ${displayed}`,
-    committed: () => { committedCalls += 1; },
+    committing: () => { calls.push('committing'); },
+    committed: (untouched) => { calls.push(untouched ? 'committed' : 'committed behind'); },
+    restored: (typed) => { calls.push(`restored ${typed}`); },
     now: () => Date.now(),
   });
-  return { state, sent, calculator, busy: () => busy, committedCalls: () => committedCalls };
+  return { state, sent, calculator, busy: () => busy, calls };
+}
+
+/** Types after a result the way the field does: an operator continues from ans, a digit starts afresh. */
+function typeAfterResult(h: ReturnType<typeof harness>, text: string): void {
+  h.state.committedEquation = '';
+  type(h, /^[+\-×/^]/.test(text) ? `ans${text}` : text);
 }
 
 /** Types text the way the field does: the expression changes, then a typing preview is queued. */
@@ -174,18 +182,64 @@ describe('commits', () => {
       { expression: '1/3', canonical: 'c:0.333', displayed: '0.333', exact: true, rounded: false },
       older,
     ]);
-    expect(h.committedCalls()).toBe(1);
+    expect(h.calls).toEqual(['committing', 'committed']);
   });
 
-  it('keeps text typed while the commit was being evaluated', async () => {
+  it('shows the equation at once and holds it until the answer, which is then its result', async () => {
+    const h = harness({ expression: ' 2^3 ', displayedResult: 'old' });
+    const commit = h.calculator.commitExpression();
+    expect(h.state).toMatchObject({ committedEquation: '2^3', expression: '', displayedResult: 'old' });
+    expect(h.calculator.commitPending()).toBe(true);
+    await h.sent[0]!.answer('8');
+    await commit;
+    expect(h.calculator.commitPending()).toBe(false);
+    expect(h.state).toMatchObject({ committedEquation: '2^3', expression: '', displayedResult: '8' });
+  });
+
+  it('takes the text as it was at Return: keys typed meanwhile are the next expression, after its rules', async () => {
     const h = harness({ expression: '1/3' });
     const commit = h.calculator.commitExpression();
-    type(h, '1/3+5');
+    typeAfterResult(h, '×5');
     await h.sent[0]!.answer('0.333');
     await commit;
-    expect(h.state).toMatchObject({ expression: '1/3+5', committedEquation: '', displayedResult: '0.333' });
+    expect(h.state).toMatchObject({ expression: 'ans×5', committedEquation: '', displayedResult: '0.333' });
     expect(h.state.tape.map((e) => e.expression)).toEqual(['1/3']);
-    expect(h.committedCalls()).toBe(0);
+    expect(h.calls).toEqual(['committing', 'committed behind']);
+  });
+
+  it('a second Return commits after the first has ended, with its result as lastResult', async () => {
+    const h = harness({ expression: 'slow()', lastResultContext: 'before' });
+    const first = h.calculator.commitExpression();
+    typeAfterResult(h, '5×5');
+    const second = h.calculator.commitExpression();
+    expect(h.state).toMatchObject({ committedEquation: '5×5', expression: '' });
+    // Only the first is on its way; the typing preview went to the native side before the second Return.
+    expect(h.sent.filter((sent) => sent.commitResult).map((sent) => sent.input)).toEqual(['slow()']);
+    await h.sent.find((sent) => sent.commitResult)!.answer('7');
+    expect(h.state).toMatchObject({ committedEquation: '5×5', displayedResult: '7' });
+    expect(h.calculator.commitPending()).toBe(true);
+    const next = h.sent.filter((sent) => sent.commitResult)[1]!;
+    expect(next).toMatchObject({ input: '5×5', lastResult: 'c:7' });
+    await next.answer('25');
+    await Promise.all([first, second]);
+    expect(h.state.tape.map((e) => `${e.expression} = ${e.displayed}`)).toEqual(['5×5 = 25', 'slow() = 7']);
+    expect(h.state).toMatchObject({ committedEquation: '5×5', expression: '', displayedResult: '25' });
+  });
+
+  it('a failed commit puts its text back unless the user went on typing', async () => {
+    const h = harness({ expression: '1/0 ' });
+    const commit = h.calculator.commitExpression();
+    await h.sent[0]!.fail('division-by-zero', 'Division by zero');
+    await commit;
+    expect(h.state).toMatchObject({ expression: '1/0 ', committedEquation: '', errorMessage: 'Division by zero' });
+    expect(h.calls).toEqual(['committing', 'restored 1/0 ']);
+
+    const typedOn = harness({ expression: '1/0' });
+    const failing = typedOn.calculator.commitExpression();
+    typeAfterResult(typedOn, '7');
+    await typedOn.sent[0]!.fail('division-by-zero', 'Division by zero');
+    await failing;
+    expect(typedOn.state).toMatchObject({ expression: '7', committedEquation: '', errorMessage: 'Division by zero' });
   });
 
   it('drops the answers of previews started before it, never its own', async () => {
@@ -207,7 +261,7 @@ describe('commits', () => {
     expect(h.state.tape.map((e) => e.expression)).toEqual(['4', '1', '2']);
   });
 
-  it('leaves the expression and the tape alone when the evaluation fails, and ignores a blank one', async () => {
+  it('leaves the expression and the tape as they were when the evaluation fails, and ignores a blank one', async () => {
     const h = harness({ expression: '2+', tape: [older] });
     const commit = h.calculator.commitExpression();
     await h.sent[0]!.fail('parse', 'Expected a number');
