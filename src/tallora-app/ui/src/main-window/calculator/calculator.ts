@@ -95,8 +95,9 @@ const evaluation = createCalculatorEvaluation({
   },
   committed: (untouched) => {
     if (untouched) resetHistory(history, { text: '', start: 0, end: 0 });
-    // What was typed meanwhile may use `ans`, which the commit has just changed.
-    else if (state.preferences.instantCalculation) scheduleInstantPreview();
+    // What was typed meanwhile may use `ans`, which the commit has just changed. A cleared
+    // field keeps the commit's result, as a clear after a result does.
+    else if (state.preferences.instantCalculation && state.expression.trim() !== '') scheduleInstantPreview();
   },
   restored: (typed) => {
     caret = typed.length;
@@ -437,7 +438,7 @@ function bindField(): void {
 
   field.addEventListener('keydown', (event) => {
     keyTime = event.timeStamp;
-    const step = undoKeyAction(event);
+    const step = event.isComposing ? undefined : undoKeyAction(event);
     if (step) {
       event.preventDefault();
       stepHistory(step);
