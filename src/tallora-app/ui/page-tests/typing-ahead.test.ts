@@ -67,3 +67,13 @@ pageTest('keys typed after Return while the answer is on its way are the next ex
   }));
   expect(shown).toEqual({ expression: '', echo: 'ans×2 =' });
 });
+
+pageTest('forty quick calculations typed at 8 ms a key are forty commits, none joined to the next', async ({ launch }) => {
+  const app = await launch({ windowManager: true, seed: { preferences: { ...AGREED, mode: 'basic' } } });
+  await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'expression');
+  const rounds = 40;
+  await run('xdotool', ['key', '--delay', '8', ...Array.from({ length: rounds }, () => ['7', 'asterisk', '8', 'Return']).flat()]);
+  const tape = await savedTape(app, rounds);
+  expect(tape.length).toBe(rounds);
+  expect(new Set(tape.map((entry) => `${entry.expression} = ${entry.displayed}`))).toEqual(new Set(['7×8 = 56']));
+});
