@@ -2,10 +2,13 @@
 // what the user did (typed runs, keypad insertions, pastes, cuts), Ctrl+Shift+Z and Ctrl+Y
 // forward again, the caret comes back where the edit was, and an undo is an edit like typing
 // (its preview, its save).
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/shared/terms';
 import { display, pageTest, waitFor, type App, type Page } from './support';
 
+const run = promisify(execFile);
 const AGREED = { accepted_terms_version: currentTermsVersion, key_sound: false, theme: 'system' };
 
 /** Waits until the field `id` of `page` shows `text` and answers its selection. */
@@ -80,6 +83,10 @@ pageTest('calculator: Ctrl+Z steps back through typing, a keypad key, a cut and 
   await display.pressKeys('ctrl+z');
   await display.typeText('+1');
   await fieldShows(main, 'expression', 'ans+1');
+  // A pause of more than a second between two keys ends a run of typing.
+  await run('xdotool', ['key', '--delay', '1300', '2', '3']);
+  await fieldShows(main, 'expression', 'ans+123');
+  await pressUntil(main, 'expression', 'ctrl+z', 'ans+12');
   const workspace = await waitFor(() => app.home.readWorkspace());
   expect((workspace?.tape as { expression: string }[]).map((entry) => entry.expression)).toEqual(['12+3×4']);
 });
