@@ -151,6 +151,41 @@ function takeFieldText(input: HTMLTextAreaElement, kind: EditKind = 'replace', t
   scheduleDocumentEvaluation();
 }
 
+/**
+ * Typing that the page would at once write back otherwise (a digit that moves the group
+ * separators) goes into the field already localised, in one change: every change of a text area
+ * lays out all of its text again, and a long document would pay for it twice. The input event
+ * follows as for any typing. Answers whether it took the key.
+ */
+function typeLocalized(input: HTMLTextAreaElement, event: InputEvent): boolean {
+  if (composing || event.isComposing || event.inputType !== 'insertText' || !event.data) return false;
+  const value = input.value;
+  const start = Math.min(input.selectionStart, input.selectionEnd);
+  const end = Math.max(input.selectionStart, input.selectionEnd);
+  const typed = value.slice(0, start) + event.data + value.slice(end);
+  const canonical = canonicalDocument(typed, state.preferences);
+  const display = localized(canonical.text);
+  if (display.text === typed) return false;
+  const caret = display.position(canonical.position(start + event.data.length));
+  // Only the span that differs is replaced.
+  let head = 0;
+  const shorter = Math.min(value.length, display.text.length);
+  while (head < shorter && value.charCodeAt(head) === display.text.charCodeAt(head)) head += 1;
+  let tail = 0;
+  while (
+    tail < shorter - head &&
+    value.charCodeAt(value.length - 1 - tail) === display.text.charCodeAt(display.text.length - 1 - tail)
+  ) {
+    tail += 1;
+  }
+  event.preventDefault();
+  input.setRangeText(display.text.slice(head, display.text.length - tail), head, value.length - tail);
+  input.setSelectionRange(caret, caret);
+  input.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: event.data }));
+  revealCaret();
+  return true;
+}
+
 /** One step back or forward in the undo history; an undo is an edit like any other. */
 function stepHistory(input: HTMLTextAreaElement, key: UndoKey): void {
   if (composing) return;
@@ -475,6 +510,9 @@ function bindEvents(page: Document, els: Elements): void {
     const time = keyTime ?? event.timeStamp;
     keyTime = undefined;
     takeFieldText(input, kind, time);
+  });
+  input.addEventListener('beforeinput', (event) => {
+    typeLocalized(input, event);
   });
   input.addEventListener('compositionstart', () => {
     composedFrom = state.document;
