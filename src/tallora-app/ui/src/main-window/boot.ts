@@ -17,6 +17,7 @@ import { focusEditor, previewAfterChange, switchMode } from './actions';
 import { onPreferencesChanged, onTrayToggled } from './events';
 import { setHistoryDrawer } from './panes';
 import { notify } from '../shared/notice';
+import { reportFailure } from '../shared/failure-notice';
 import { applyCapabilityRequirements, currentCapabilities, loadPlatformCapabilities } from '../shared/platform';
 import { SAMPLE_DOCUMENT } from '../shared/preferences-model';
 import { updateSoundPreferences } from '../shared/sound/sound';
@@ -24,6 +25,7 @@ import {
   beginPreferencesStep,
   endPreferencesStep,
   endWorkspaceStep,
+  failPreferencesStep,
   notifyState,
   setDocument,
   state,
@@ -50,8 +52,8 @@ async function loadNativePreferences(): Promise<void> {
   try {
     stored = await loadPreferences();
   } catch (failure) {
-    setError('persistence', failure);
-    endPreferencesStep(undefined);
+    // The file stays as it is until the user changes a setting.
+    failPreferencesStep(describeError(failure));
     return;
   }
   if (endPreferencesStep(stored ?? undefined) || stored) return;
@@ -59,6 +61,7 @@ async function loadNativePreferences(): Promise<void> {
     await savePreferences(state.preferences);
   } catch (failure) {
     setError('persistence', failure);
+    reportFailure('preferences', describeError(failure));
   }
 }
 
@@ -68,8 +71,8 @@ async function loadNativeWorkspace(): Promise<void> {
   try {
     saved = await loadWorkspace();
   } catch (failure) {
-    setError('recovery', failure);
-    endWorkspaceStep({ outcome: 'failed' });
+    // What is on disk stays until the user changes the workspace.
+    endWorkspaceStep({ outcome: 'failed', message: describeError(failure) });
     return;
   }
   if (!saved) {
@@ -87,6 +90,7 @@ async function loadNativeWorkspace(): Promise<void> {
       });
     } catch (failure) {
       setError('recovery', failure);
+      reportFailure('workspace', describeError(failure));
     }
     endWorkspaceStep({ outcome: 'absent' });
     return;

@@ -7,6 +7,15 @@ import { notify, withdrawNotice, type NoticeHandle } from './notice';
 /** The browser storage the failure is published in. */
 export type FailureStorage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
 
+/** The page's browser storage for publishing, or undefined where there is none. */
+export function failureStorage(): FailureStorage | undefined {
+  try {
+    return typeof window === 'undefined' ? undefined : (window.localStorage ?? undefined);
+  } catch {
+    return undefined;
+  }
+}
+
 /** What failed: the workspace file, the preferences file, or another lasting thing of the page. */
 export type FailureSource = string;
 
