@@ -36,6 +36,7 @@ import {
 } from '../shared/store';
 import { endBooting } from '../shared/booting';
 import { followSystemColorScheme } from '../shared/theme';
+import { termsNeeded } from '../shared/terms';
 
 const WARM_WIDGET_TIMEOUT_MS = 2000;
 
@@ -168,7 +169,8 @@ export async function bootMainWindow(hooks: BootHooks): Promise<void> {
   await loadPlatformCapabilities();
   const capabilities = currentCapabilities();
   void listenEvent('insert-line-constant', (identifier) => {
-    if (typeof identifier !== 'string') return;
+    // Behind the terms gate the window acts on nothing another window asks of it.
+    if (typeof identifier !== 'string' || termsNeeded(state.preferences.acceptedTermsVersion)) return;
     switchMode('line', true);
     insertAtLineCaret(identifier);
   });

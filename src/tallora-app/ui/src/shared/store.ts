@@ -25,6 +25,8 @@ export interface SettingsErrors {
   cli?: string | undefined;
   /** A setting this platform or engine cannot honour; cleared by every accepted change. */
   unsupported?: string | undefined;
+  /** The main window's current failure to load or save its files, as the settings window hears of it. */
+  mainWindow?: string | undefined;
 }
 
 export interface UiState {
