@@ -7,8 +7,8 @@ import {
   listenEvent,
   loadPreferences,
   loadWorkspace,
-  savePreferences,
-  saveWorkspace,
+  seedPreferences,
+  seedWorkspace,
   warmWidget,
   widgetShortcutStatus,
 } from '../shared/native/ipc';
@@ -27,7 +27,7 @@ import {
   endWorkspaceStep,
   failPreferencesStep,
   notifyState,
-  setDocument,
+  seedDocument,
   state,
   subscribeState,
   updateState,
@@ -46,20 +46,21 @@ function setError(slot: keyof SettingsErrors, failure: unknown): void {
 
 /**
  * Step 9: the native preferences, or the page's own saved as the first native copy. Changes
- * the user made meanwhile are kept, laid over the saved record.
+ * the user made meanwhile are kept, laid over the saved record. A file the load could not use
+ * stays as it is until the user changes a setting.
  */
 async function loadNativePreferences(): Promise<void> {
   let stored;
   try {
     stored = await loadPreferences();
   } catch (failure) {
-    // The file stays as it is until the user changes a setting.
     failPreferencesStep(describeError(failure));
     return;
   }
   if (endPreferencesStep(stored ?? undefined) || stored) return;
   try {
-    await savePreferences(state.preferences);
+    // Refused where another release's file answered as nothing saved.
+    await seedPreferences(state.preferences);
   } catch (failure) {
     setError('persistence', failure);
     reportFailure('preferences', describeError(failure));
@@ -78,20 +79,21 @@ async function loadNativeWorkspace(): Promise<void> {
   }
   if (!saved) {
     if (state.document === '') {
-      setDocument(SAMPLE_DOCUMENT);
+      seedDocument(SAMPLE_DOCUMENT);
       notifyState();
       if (state.preferences.mode === 'line') void evaluateDocumentNow();
     }
     try {
-      await saveWorkspace({
+      // Refused where another release's file answered as nothing saved: that one stays.
+      await seedWorkspace({
         tape: state.tape,
         memory: state.memory,
         document: state.document,
         parsingMode: state.preferences.parsingMode,
       });
     } catch (failure) {
-      setError('recovery', failure);
-      reportFailure('workspace', describeError(failure));
+      endWorkspaceStep({ outcome: 'failed', message: describeError(failure) });
+      return;
     }
     endWorkspaceStep({ outcome: 'absent' });
     return;

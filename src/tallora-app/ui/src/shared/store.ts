@@ -177,6 +177,11 @@ export interface Store {
   setMode(mode: Mode): void;
   /** Stores the canonical document and saves it as the preferences ask; does not notify. */
   setDocument(text: string): void;
+  /**
+   * Opens the sample document where nothing is saved: stored as `setDocument` stores it, but
+   * no change of the user's, so it saves nothing by itself (the boot's first save carries it).
+   */
+  seedDocument(text: string): void;
   /** Sends the workspace to the native side; answers the command's promise. */
   persistWorkspace(): Promise<unknown>;
   /** Runs an evaluation, showing the busy state when evaluations take 200 ms or more. */
@@ -394,6 +399,18 @@ export function createStore(options: StoreOptions): Store {
     return true;
   }
 
+  /** The document and its copies as the preferences ask, without a save. */
+  function storeDocument(text: string): void {
+    const { autosave, documentRecovery } = state.preferences;
+    if (autosave) saveLocalDocument(storage, text);
+    state.document = text;
+    if (autosave) state.savedDocument = text;
+    if (documentRecovery) {
+      state.recoveryDocument = text;
+      state.recoveryUpdatedAt = now().toISOString();
+    }
+  }
+
   return {
     state,
     subscribeState(subscriber) {
@@ -416,15 +433,10 @@ export function createStore(options: StoreOptions): Store {
       const { autosave, documentRecovery } = state.preferences;
       const changes = text !== state.document;
       if (!workspaceStepEnded) changedWhileLoading.add('document');
-      if (autosave) saveLocalDocument(storage, text);
-      state.document = text;
-      if (autosave) state.savedDocument = text;
-      if (documentRecovery) {
-        state.recoveryDocument = text;
-        state.recoveryUpdatedAt = now().toISOString();
-      }
+      storeDocument(text);
       if (autosave || documentRecovery) saveWorkspaceSoon(changes);
     },
+    seedDocument: storeDocument,
     persistWorkspace,
     async withBusy(task) {
       runningTasks += 1;
@@ -494,6 +506,7 @@ export const {
   applyPreferences,
   setMode,
   setDocument,
+  seedDocument,
   persistWorkspace,
   withBusy,
   endWorkspaceStep,
