@@ -78,10 +78,15 @@ export async function resetEverything(steps: ResetEverythingSteps): Promise<bool
   return registration.ok;
 }
 
-/** Whether a record holds every setting at its default: what either reset saves. */
+/**
+ * Whether a record holds every setting at its default: what either reset saves. The widget's
+ * shortcut and switch are left out: a reset keeps them when the default shortcut is refused.
+ */
 export function isResetPreferences(preferences: UiPreferences): boolean {
   const defaults = defaultPreferences();
-  return PREFERENCE_FIELDS.every((field) => preferences[field] === defaults[field]);
+  return PREFERENCE_FIELDS.every(
+    (field) => field === 'widgetShortcut' || field === 'widgetEnabled' || preferences[field] === defaults[field],
+  );
 }
 
 /**

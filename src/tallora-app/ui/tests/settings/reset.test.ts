@@ -167,5 +167,7 @@ describe('what the main window recognises as Reset everything', () => {
     expect(isResetPreferences({ ...DEFAULT_PREFERENCES, mainWindowWidth: 1000, mainWindowHeight: 800 })).toBe(true);
     expect(isResetPreferences({ ...DEFAULT_PREFERENCES, acceptedTermsVersion: '2026-11-29' })).toBe(false);
     expect(isResetPreferences({ ...DEFAULT_PREFERENCES, theme: 'dark' })).toBe(false);
+    // A reset whose default shortcut was refused keeps the shortcut in force.
+    expect(isResetPreferences({ ...DEFAULT_PREFERENCES, widgetShortcut: 'CmdOrCtrl+Alt+J', widgetEnabled: false })).toBe(true);
   });
 });
