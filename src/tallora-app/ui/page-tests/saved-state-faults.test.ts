@@ -210,6 +210,22 @@ pageTest(
   },
 );
 
+pageTest('a setting that cannot be saved is told, and the next one saved takes the notice down', async ({ launch }) => {
+  const app = await launch({ seed: { preferences: ACCEPTED } });
+  const stored = app.home.readDataFile('preferences.json');
+  const blocker = join(app.home.dataFolder, 'preferences.json.tmp');
+  mkdirSync(join(blocker, 'in-the-way'), { recursive: true });
+  await app.main.press('Ctrl+Shift+T');
+  expect(await app.main.waitFor(() => document.getElementById('notice-text')?.textContent)).toMatch(
+    /^Tallora could not save its settings: /,
+  );
+  expect(app.home.readDataFile('preferences.json')).toBe(stored);
+  rmSync(blocker, { recursive: true });
+  await app.main.press('Ctrl+Shift+T');
+  await waitFor(() => app.home.readPreferences()?.theme === 'dark', { message: 'the theme saved' });
+  await app.main.waitFor(() => document.getElementById('notice')?.dataset.visible === 'false');
+});
+
 /** Another client's grab of a key, held until the test ends. */
 async function grabKey(app: App, ...args: string[]): Promise<ChildProcess> {
   const grabber = app.processes.start(join(dirname(programs.automationHost()), 'tallora-grab-key'), args, {
