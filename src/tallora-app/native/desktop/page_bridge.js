@@ -1,5 +1,6 @@
-// The pages' path to the native side, injected at document start into every window's
-// top frame. It defines window.__TALLORA__:
+// The pages' path to the native side, injected at document start into every frame of every
+// window. In each frame it binds the channel's messages (below); in the top frame it also
+// defines window.__TALLORA__:
 //   invoke(cmd, args)      -> Promise of the command's answer; a rejection carries the
 //                             command's JSON error value as it is (a string or a record)
 //   listen(event, handler) -> Promise of an async function that stops listening;
@@ -11,10 +12,9 @@
   'use strict';
   const handlers = window.webkit && window.webkit.messageHandlers;
   const channel = handlers && handlers.tallora;
-  if (!channel || Object.prototype.hasOwnProperty.call(window, '__TALLORA__')) {
+  if (!channel) {
     return;
   }
-  const listeners = new Map();
 
   // The native side refuses arguments nested deeper than this. Refused here, such a value is
   // never copied into a message: WebKit's copying runs the web process out of stack somewhere
@@ -46,25 +46,9 @@
     return false;
   }
 
-  // The native refusal of arguments nested too deeply, or null.
-  function nestingRefusal(cmd, args) {
-    if (args === null || typeof args !== 'object') {
-      return null;
-    }
-    if (Array.isArray(args)) {
-      return nestsDeeperThan(args, MAX_NESTING) ? 'Tallora received a malformed command.' : null;
-    }
-    for (const key of Object.keys(args)) {
-      if (nestsDeeperThan(args[key], MAX_NESTING - 1)) {
-        return `invalid args \`${key}\` for command \`${cmd}\`: nested deeper than ${MAX_NESTING} levels`;
-      }
-    }
-    return null;
-  }
-
   // The channel's own postMessage, taken before any page script runs, then replaced by one that
   // refuses a message nested deeper than any command takes (the message and its arguments are
-  // two levels more), so that a page calling the channel directly is bound too.
+  // two levels more), so that a page calling the channel directly, from any frame, is bound too.
   const handlerPrototype = Object.getPrototypeOf(channel);
   const postMessage = handlerPrototype.postMessage;
   const post = (message) => postMessage.call(channel, message);
@@ -82,6 +66,27 @@
     writable: false,
     configurable: false,
   });
+
+  if (window !== window.top || Object.prototype.hasOwnProperty.call(window, '__TALLORA__')) {
+    return;
+  }
+  const listeners = new Map();
+
+  // The native refusal of arguments nested too deeply, or null.
+  function nestingRefusal(cmd, args) {
+    if (args === null || typeof args !== 'object') {
+      return null;
+    }
+    if (Array.isArray(args)) {
+      return nestsDeeperThan(args, MAX_NESTING) ? 'Tallora received a malformed command.' : null;
+    }
+    for (const key of Object.keys(args)) {
+      if (nestsDeeperThan(args[key], MAX_NESTING - 1)) {
+        return `invalid args \`${key}\` for command \`${cmd}\`: nested deeper than ${MAX_NESTING} levels`;
+      }
+    }
+    return null;
+  }
 
   function invoke(cmd, args) {
     try {

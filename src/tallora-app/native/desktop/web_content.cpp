@@ -340,7 +340,7 @@ WebContent::~WebContent() {
 std::unique_ptr<PageView> WebContent::create_view(std::string label, std::string_view page, const GdkRGBA& background) {
   auto manager = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   webkit_user_content_manager_register_script_message_handler_with_reply(manager.get(), message_handler, nullptr);
-  WebKitUserScript* script = webkit_user_script_new(page_bridge_script.data(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  WebKitUserScript* script = webkit_user_script_new(page_bridge_script.data(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager.get(), script);
   webkit_user_script_unref(script);

@@ -168,6 +168,13 @@ pageTest('a deeply nested message is refused with an answer and the web process 
     const cyclic: unknown[] = [];
     cyclic.push(cyclic);
     results.push(await settle(() => bridge.invoke('save_workspace', { workspace: cyclic })));
+    // A frame of the page's own has the channel too.
+    const frame = document.createElement('iframe');
+    document.body.append(frame);
+    const frameChannel = (frame.contentWindow as unknown as typeof window & { webkit: { messageHandlers: { tallora: typeof channel } } })
+      .webkit.messageHandlers.tallora;
+    results.push(await settle(() => frameChannel.postMessage({ cmd: 'save_workspace', args: { workspace: nested(30_000) } })));
+    frame.remove();
     return results;
   });
   const refusal = 'invalid args `workspace` for command `save_workspace`: nested deeper than 256 levels';
@@ -180,6 +187,7 @@ pageTest('a deeply nested message is refused with an answer and the web process 
     `refused ${refusal}`,
     `refused ${malformed}`,
     `refused ${refusal}`,
+    `refused ${malformed}`,
   ]);
   // The same process answers a command afterwards, and nothing was saved.
   expect(webProcesses(app)).toEqual([web]);
