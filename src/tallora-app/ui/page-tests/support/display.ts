@@ -49,8 +49,15 @@ export async function movePointer(x: number, y: number): Promise<void> {
 }
 
 /** Presses and releases the pointer's first button where the pointer is, as a user's click. */
-export async function clickPointer(): Promise<void> {
-  await tool('xdotool', ['click', '1']);
+export async function clickPointer(holdMs = 0): Promise<void> {
+  if (holdMs <= 0) {
+    await tool('xdotool', ['click', '1']);
+    return;
+  }
+  // A hand holds the button down for a moment: the page may work between the press and the release.
+  await tool('xdotool', ['mousedown', '1']);
+  await new Promise((resolve) => setTimeout(resolve, holdMs));
+  await tool('xdotool', ['mouseup', '1']);
 }
 
 /** Gives `window` the keyboard focus (without a window manager, as the X server's own focus). */

@@ -35,20 +35,20 @@ export interface ResetEverythingSteps {
 }
 
 /**
- * Runs the reset; answers false when the default shortcut could not be registered, in which
- * case nothing is changed. The erased workspace is written before the default preferences are
- * saved, so a window that hears of those preferences already finds the blank workspace.
+ * Runs the reset, which the user has confirmed; answers whether the default shortcut could be
+ * registered. A refused registration is only reported in the shortcut's error line: the shortcut
+ * stays as it was, and everything else is reset and erased all the same. The erased workspace
+ * is written before the default preferences are saved, so a window that hears of those
+ * preferences already finds the blank workspace.
  */
 export async function resetEverything(steps: ResetEverythingSteps): Promise<boolean> {
   const { state } = steps;
   const fresh = defaultPreferences();
   const registration = await steps.registerWidgetShortcut(fresh.widgetShortcut, fresh.widgetEnabled);
   if (!registration.ok) {
-    // Its own line is on the Widget & Tray panel; the footer is where the user is.
-    steps.showMessage(state.settingsErrors.shortcut ?? '');
-    return false;
-  }
-  if (registration.status) {
+    fresh.widgetShortcut = state.preferences.widgetShortcut;
+    fresh.widgetEnabled = state.preferences.widgetEnabled;
+  } else if (registration.status) {
     fresh.widgetShortcut = registration.status.shortcut;
     fresh.widgetEnabled = registration.status.enabled;
   }
@@ -75,13 +75,18 @@ export async function resetEverything(steps: ResetEverythingSteps): Promise<bool
   steps.showMessage(erased ? RESET_EVERYTHING_DONE : (state.settingsErrors.recovery ?? RESET_EVERYTHING_DONE));
   steps.updateState({ committedEquation: '' });
   await steps.previewAfterChange();
-  return true;
+  return registration.ok;
 }
 
-/** Whether a record holds every setting at its default: what either reset saves. */
+/**
+ * Whether a record holds every setting at its default: what either reset saves. The widget's
+ * shortcut and switch are left out: a reset keeps them when the default shortcut is refused.
+ */
 export function isResetPreferences(preferences: UiPreferences): boolean {
   const defaults = defaultPreferences();
-  return PREFERENCE_FIELDS.every((field) => preferences[field] === defaults[field]);
+  return PREFERENCE_FIELDS.every(
+    (field) => field === 'widgetShortcut' || field === 'widgetEnabled' || preferences[field] === defaults[field],
+  );
 }
 
 /**

@@ -371,7 +371,7 @@ function syncErrorLines(root: HTMLElement): void {
     const line = byId(root, id);
     if (line) line.textContent = text ?? '';
   };
-  write('settings-workspace-error', errors.persistence ?? errors.recovery);
+  write('settings-workspace-error', errors.persistence ?? errors.recovery ?? errors.mainWindow);
   write('settings-number-error', errors.unsupported);
   if (currentCapabilities().globalShortcuts === true) write('settings-widget-error', errors.shortcut ?? errors.cli);
 }

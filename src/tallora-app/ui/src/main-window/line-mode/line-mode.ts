@@ -31,6 +31,7 @@ export { highlightDocument, highlightExpression, tokenClass } from '../highlight
 export { lineModeMarkup, lineModeMarkup as lineModePanelMarkup } from './markup';
 
 const COPY_FEEDBACK_MS = 1400;
+const CHIP_TITLE = 'Click to apply fix to focused line';
 
 interface Elements {
   input: HTMLTextAreaElement;
@@ -358,10 +359,15 @@ function drawError(current: UiState): void {
   // The chip repairs the focused line, so it is offered only for that line's own error.
   const own = current.lineResults[current.focusedLine]?.error === text;
   const suggestion = text !== '' && own ? recoverySuggestion(text, lines()[current.focusedLine] ?? '') : undefined;
-  chip.hidden = suggestion === undefined;
-  chip.textContent = suggestion?.label ?? '';
-  if (suggestion) chip.title = 'Click to apply fix to focused line';
-  else chip.removeAttribute('title');
+  // Only what changed is written: a chip rewritten while the button is down under the pointer
+  // is no longer the node the press landed on, and the release makes no click.
+  const hidden = suggestion === undefined;
+  if (chip.hidden !== hidden) chip.hidden = hidden;
+  const label = suggestion?.label ?? '';
+  if (chip.textContent !== label) chip.textContent = label;
+  if (suggestion) {
+    if (chip.title !== CHIP_TITLE) chip.title = CHIP_TITLE;
+  } else if (chip.hasAttribute('title')) chip.removeAttribute('title');
 }
 
 function drawVariables(current: UiState): void {
