@@ -17,7 +17,7 @@ struct GtkWindows::Window {
   std::unique_ptr<PageView> page;
   GObjectRef<GtkCssProvider> background;
   std::array<std::uint8_t, 4> colour{0xf7, 0xf4, 0xed, 0xff};  // the background it was last given
-  GtkWidget* stopped_message = nullptr;  // in the view's place while its page is stopped
+  GtkWidget* stopped_message = nullptr;                        // in the view's place while its page is stopped
   std::vector<SignalConnection> signals;
   int width = -1;
   int height = -1;
@@ -76,8 +76,8 @@ GtkWidget* stopped_message(std::array<std::uint8_t, 4> background) {
   }
   const double luminance = (0.2126 * background[0] + 0.7152 * background[1] + 0.0722 * background[2]) / 255.0;
   auto provider = GObjectRef<GtkCssProvider>::adopt(gtk_css_provider_new());
-  gtk_css_provider_load_from_data(provider.get(), luminance > 0.5 ? "label { color: #24211c; }" : "label { color: #eeeae2; }",
-                                  -1, nullptr);
+  gtk_css_provider_load_from_data(
+      provider.get(), luminance > 0.5 ? "label { color: #24211c; }" : "label { color: #eeeae2; }", -1, nullptr);
   gtk_style_context_add_provider(gtk_widget_get_style_context(label), GTK_STYLE_PROVIDER(provider.get()),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   return label;

@@ -17,7 +17,7 @@ function homeWithBrowser(): Home {
   writeFileSync(
     join(applications, 'stand-in-browser.desktop'),
     '[Desktop Entry]\nType=Application\nName=Stand-in browser\nMimeType=x-scheme-handler/https;x-scheme-handler/http;\n' +
-      'Exec=/usr/bin/python3 -c "import os, sys; open(os.environ[\'HOME\'] + \'/opened\', \'a\').write(sys.argv[1] + \'\\\\n\')" %u\n',
+      "Exec=/usr/bin/python3 -c \"import os, sys; open(os.environ['HOME'] + '/opened', 'a').write(sys.argv[1] + '\\\\n')\" %u\n",
   );
   writeFileSync(
     join(home.path, '.config/mimeapps.list'),
@@ -49,29 +49,32 @@ const placeOutsideThePolicy = (app: App, markup: string): Promise<void> =>
     document.body.append(box);
   }, markup);
 
-pageTest('a new-window link or a form reaches the browser only when open_external would open it', async ({ launch }) => {
-  const home = homeWithBrowser();
-  const app = await launch({ home, windowManager: true });
+pageTest(
+  'a new-window link or a form reaches the browser only when open_external would open it',
+  async ({ launch }) => {
+    const home = homeWithBrowser();
+    const app = await launch({ home, windowManager: true });
 
-  await placeOutsideThePolicy(app, '<a id="away" href="https://example.org/taken" target="_blank">away</a>');
-  await app.clickWithPointer('main', '#away');
-  await placeOutsideThePolicy(app, '<a id="plain" href="http://marrowgate.com/" target="_blank">plain</a>');
-  await app.clickWithPointer('main', '#plain');
-  await placeOutsideThePolicy(
-    app,
-    '<form action="https://marrowgate.com/form" target="_blank" method="get"><input name="q" value="1">' +
-      '<button id="send">send</button></form>',
-  );
-  await app.clickWithPointer('main', '#send');
-  // What a refused click would have opened has had time to arrive.
-  await sleep(1500);
-  expect(opened(home)).toEqual([]);
+    await placeOutsideThePolicy(app, '<a id="away" href="https://example.org/taken" target="_blank">away</a>');
+    await app.clickWithPointer('main', '#away');
+    await placeOutsideThePolicy(app, '<a id="plain" href="http://marrowgate.com/" target="_blank">plain</a>');
+    await app.clickWithPointer('main', '#plain');
+    await placeOutsideThePolicy(
+      app,
+      '<form action="https://marrowgate.com/form" target="_blank" method="get"><input name="q" value="1">' +
+        '<button id="send">send</button></form>',
+    );
+    await app.clickWithPointer('main', '#send');
+    // What a refused click would have opened has had time to arrive.
+    await sleep(1500);
+    expect(opened(home)).toEqual([]);
 
-  // The same path opens an allowed address, as written.
-  await placeOutsideThePolicy(app, '<a id="maker" href="HTTPS://Marrowgate.com/about" target="_blank">maker</a>');
-  await app.clickWithPointer('main', '#maker');
-  await waitFor(() => opened(home).length > 0, { message: 'the allowed address in the browser' });
-  expect(opened(home)).toEqual(['https://marrowgate.com/about']);
-  // The page itself never left.
-  expect(await app.main.evaluate(() => location.href)).toBe('tallora://localhost/index.html');
-});
+    // The same path opens an allowed address, as written.
+    await placeOutsideThePolicy(app, '<a id="maker" href="HTTPS://Marrowgate.com/about" target="_blank">maker</a>');
+    await app.clickWithPointer('main', '#maker');
+    await waitFor(() => opened(home).length > 0, { message: 'the allowed address in the browser' });
+    expect(opened(home)).toEqual(['https://marrowgate.com/about']);
+    // The page itself never left.
+    expect(await app.main.evaluate(() => location.href)).toBe('tallora://localhost/index.html');
+  },
+);

@@ -28,10 +28,13 @@ function webProcesses(app: App): number[] {
 
 /** Kills the one web process with SIGKILL, as the out-of-memory killer does; its id. */
 async function killWebProcess(app: App): Promise<number> {
-  const pid = await waitFor(() => {
-    const found = webProcesses(app);
-    return found.length === 1 ? found[0] : undefined;
-  }, { message: 'one web process' });
+  const pid = await waitFor(
+    () => {
+      const found = webProcesses(app);
+      return found.length === 1 ? found[0] : undefined;
+    },
+    { message: 'one web process' },
+  );
   process.kill(pid, 'SIGKILL');
   return pid;
 }
@@ -68,10 +71,13 @@ async function pixelsIn(app: App, box: Box): Promise<Buffer> {
 
 /** Waits for the notice to show over what the strip showed at rest. */
 async function noticeShown(app: App, box: Box, atRest: Buffer): Promise<void> {
-  await waitFor(async () => {
-    const now = await pixelsIn(app, box);
-    return now.length === atRest.length && now.some((value, index) => Math.abs(value - atRest[index]!) > 60);
-  }, { message: 'the restart notice on the display', interval: 150 });
+  await waitFor(
+    async () => {
+      const now = await pixelsIn(app, box);
+      return now.length === atRest.length && now.some((value, index) => Math.abs(value - atRest[index]!) > 60);
+    },
+    { message: 'the restart notice on the display', interval: 150 },
+  );
 }
 
 interface Entry {
@@ -91,53 +97,66 @@ async function calculate(app: App, keys: string, expression: string): Promise<vo
   });
 }
 
-pageTest('a killed web process is replaced: the page comes back with the saved History, says so, and takes keys', async ({ launch }) => {
-  const app = await launch({ windowManager: true, seed: { preferences: AGREED } });
-  await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'expression');
-  await calculate(app, '2+3', '2+3');
-  const strip = await noticeStrip(app);
-  const atRest = await pixelsIn(app, strip);
+pageTest(
+  'a killed web process is replaced: the page comes back with the saved History, says so, and takes keys',
+  async ({ launch }) => {
+    const app = await launch({ windowManager: true, seed: { preferences: AGREED } });
+    await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'expression');
+    await calculate(app, '2+3', '2+3');
+    const strip = await noticeStrip(app);
+    const atRest = await pixelsIn(app, strip);
 
-  const killed = await killWebProcess(app);
-  await nextWebProcess(app, killed);
-  await noticeShown(app, strip, atRest);
-  expect(await app.windowsOf('main')).toHaveLength(1);
+    const killed = await killWebProcess(app);
+    await nextWebProcess(app, killed);
+    await noticeShown(app, strip, atRest);
+    expect(await app.windowsOf('main')).toHaveLength(1);
 
-  // The page read the saved History again: the next calculation is saved above it.
-  await calculate(app, '4*5', '4×5');
-  expect(savedTape(app).map((entry) => `${entry.expression} = ${entry.displayed}`)).toEqual(['4×5 = 20', '2+3 = 5']);
-  // The notice goes as any other does.
-  await waitFor(async () => (await pixelsIn(app, strip)).equals(atRest), { message: 'the notice to go', interval: 250 });
-  expect(webProcesses(app)).toHaveLength(1);
-});
+    // The page read the saved History again: the next calculation is saved above it.
+    await calculate(app, '4*5', '4×5');
+    expect(savedTape(app).map((entry) => `${entry.expression} = ${entry.displayed}`)).toEqual(['4×5 = 20', '2+3 = 5']);
+    // The notice goes as any other does.
+    await waitFor(async () => (await pixelsIn(app, strip)).equals(atRest), {
+      message: 'the notice to go',
+      interval: 250,
+    });
+    expect(webProcesses(app)).toHaveLength(1);
+  },
+);
 
-pageTest('a web process that dies again at once is left stopped, and "Open Tallora" starts it again', async ({ launch }) => {
-  const app = await launch({ windowManager: true, tray: true, seed: { preferences: AGREED } });
-  await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'expression');
-  await calculate(app, '6*7', '6×7');
-  const size = await app.main.evaluate(() => ({ width: window.innerWidth, height: window.innerHeight }));
-  const strip = await noticeStrip(app);
-  const atRest = await pixelsIn(app, strip);
+pageTest(
+  'a web process that dies again at once is left stopped, and "Open Tallora" starts it again',
+  async ({ launch }) => {
+    const app = await launch({ windowManager: true, tray: true, seed: { preferences: AGREED } });
+    await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'expression');
+    await calculate(app, '6*7', '6×7');
+    const size = await app.main.evaluate(() => ({ width: window.innerWidth, height: window.innerHeight }));
+    const strip = await noticeStrip(app);
+    const atRest = await pixelsIn(app, strip);
 
-  const first = await killWebProcess(app);
-  const second = await nextWebProcess(app, first);
-  // Dead again as the restarted page loads (killed before it has even started, WebKit itself
-  // gives up on the process and the application with it).
-  await sleep(1500);
-  process.kill(second, 'SIGKILL');
-  // No third process comes; the window stays, saying what happened in place of its page.
-  await sleep(3000);
-  expect(webProcesses(app)).toEqual([]);
-  expect(await app.windowsOf('main')).toHaveLength(1);
-  const message = await pixelsIn(app, { x: size.width / 2 - 200, y: size.height / 2 - 40, width: 400, height: 80 });
-  expect(message.some((value) => value < 100), 'dark text in the middle of the window').toBe(true);
+    const first = await killWebProcess(app);
+    await nextWebProcess(app, first);
+    // Dead again as the restarted page loads. Not before the process has started: WebKit itself
+    // gives up on a process killed while it launches, and the application with it. WebKit may
+    // also have started a spare process and ended it meanwhile: the one left is killed.
+    await sleep(1500);
+    const second = await killWebProcess(app);
+    // No third process comes; the window stays, saying what happened in place of its page.
+    await sleep(3000);
+    expect(webProcesses(app)).toEqual([]);
+    expect(await app.windowsOf('main')).toHaveLength(1);
+    const message = await pixelsIn(app, { x: size.width / 2 - 200, y: size.height / 2 - 40, width: 400, height: 80 });
+    expect(
+      message.some((value) => value < 100),
+      'dark text in the middle of the window',
+    ).toBe(true);
 
-  await app.tray!.click('Open Tallora');
-  await nextWebProcess(app, second);
-  await noticeShown(app, strip, atRest);
-  await calculate(app, '8*9', '8×9');
-  expect(savedTape(app).map((entry) => entry.expression)).toEqual(['8×9', '6×7']);
-});
+    await app.tray!.click('Open Tallora');
+    await nextWebProcess(app, second);
+    await noticeShown(app, strip, atRest);
+    await calculate(app, '8*9', '8×9');
+    expect(savedTape(app).map((entry) => entry.expression)).toEqual(['8×9', '6×7']);
+  },
+);
 
 pageTest('a deeply nested message is refused with an answer and the web process lives on', async ({ launch }) => {
   const app = await launch({ seed: { preferences: AGREED } });
@@ -150,11 +169,15 @@ pageTest('a deeply nested message is refused with an answer and the web process 
     };
     const bridge = (window as unknown as { __TALLORA__: { invoke(cmd: string, args: unknown): Promise<unknown> } })
       .__TALLORA__;
-    const channel = (window as unknown as { webkit: { messageHandlers: { tallora: { postMessage(m: unknown): Promise<string> } } } })
-      .webkit.messageHandlers.tallora;
+    const channel = (
+      window as unknown as { webkit: { messageHandlers: { tallora: { postMessage(m: unknown): Promise<string> } } } }
+    ).webkit.messageHandlers.tallora;
     const settle = (promise: () => Promise<unknown>): Promise<string> => {
       try {
-        return promise().then((value) => `answered ${String(value)}`, (error) => `refused ${String(error)}`);
+        return promise().then(
+          (value) => `answered ${String(value)}`,
+          (error) => `refused ${String(error)}`,
+        );
       } catch (error) {
         return Promise.resolve(`thrown ${String(error)}`);
       }
@@ -163,7 +186,9 @@ pageTest('a deeply nested message is refused with an answer and the web process 
     for (const depth of [300, 30_000, 100_000]) {
       // Through the bridge, as the pages call; and past it, straight to the channel.
       results.push(await settle(() => bridge.invoke('save_workspace', { workspace: { tape: nested(depth) } })));
-      results.push(await settle(() => channel.postMessage({ cmd: 'save_workspace', args: { workspace: nested(depth) } })));
+      results.push(
+        await settle(() => channel.postMessage({ cmd: 'save_workspace', args: { workspace: nested(depth) } })),
+      );
     }
     const cyclic: unknown[] = [];
     cyclic.push(cyclic);
@@ -171,9 +196,12 @@ pageTest('a deeply nested message is refused with an answer and the web process 
     // A frame of the page's own has the channel too.
     const frame = document.createElement('iframe');
     document.body.append(frame);
-    const frameChannel = (frame.contentWindow as unknown as typeof window & { webkit: { messageHandlers: { tallora: typeof channel } } })
-      .webkit.messageHandlers.tallora;
-    results.push(await settle(() => frameChannel.postMessage({ cmd: 'save_workspace', args: { workspace: nested(30_000) } })));
+    const frameChannel = (
+      frame.contentWindow as unknown as typeof window & { webkit: { messageHandlers: { tallora: typeof channel } } }
+    ).webkit.messageHandlers.tallora;
+    results.push(
+      await settle(() => frameChannel.postMessage({ cmd: 'save_workspace', args: { workspace: nested(30_000) } })),
+    );
     frame.remove();
     return results;
   });
@@ -191,5 +219,5 @@ pageTest('a deeply nested message is refused with an answer and the web process 
   ]);
   // The same process answers a command afterwards, and nothing was saved.
   expect(webProcesses(app)).toEqual([web]);
-  expect((await app.main.invoke('plugin:app|version'))).toEqual({ ok: true, value: '2.3.0' });
+  expect(await app.main.invoke('plugin:app|version')).toEqual({ ok: true, value: '2.3.0' });
 });
