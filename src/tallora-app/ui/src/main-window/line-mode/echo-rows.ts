@@ -7,7 +7,7 @@ import { escapeHtml } from '../../shared/dom';
 import { lineIndexAt } from './document';
 
 /** Lines drawn as rows of their own; the native side evaluates fewer. */
-export const ROW_LINES = 2000;
+export const ROW_LINES = 5000;
 /** Lines in each block after the rows. */
 export const BLOCK_LINES = 1000;
 
