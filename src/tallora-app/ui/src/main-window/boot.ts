@@ -37,6 +37,7 @@ import {
 import { endBooting } from '../shared/booting';
 import { followSystemColorScheme } from '../shared/theme';
 import { termsNeeded } from '../shared/terms';
+import { pageSignal } from '../shared/page-signal';
 
 const WARM_WIDGET_TIMEOUT_MS = 2000;
 
@@ -125,7 +126,7 @@ function whenVisible(): Promise<void> {
       document.removeEventListener('visibilitychange', onChange);
       resolve();
     };
-    document.addEventListener('visibilitychange', onChange);
+    document.addEventListener('visibilitychange', onChange, { signal: pageSignal() });
   });
 }
 
@@ -163,6 +164,7 @@ export interface BootHooks {
 }
 
 export async function bootMainWindow(hooks: BootHooks): Promise<void> {
+  const signal = pageSignal();
   const root = document.documentElement;
   beginPreferencesStep();
   // A tray check item flips the saved preference, so a toggle waits for the saved record.
@@ -197,10 +199,10 @@ export async function bootMainWindow(hooks: BootHooks): Promise<void> {
   await reveal(root, capabilities.deferredReveal);
 
   focusEditor();
-  window.addEventListener('focus', () => focusEditor());
+  window.addEventListener('focus', () => focusEditor(), { signal });
   document.addEventListener('visibilitychange', () => {
     if (!document.hidden) focusEditor();
-  });
+  }, { signal });
   if (capabilities.globalShortcuts) {
     widgetShortcutStatus().then(
       (status) => {

@@ -10,6 +10,7 @@ import {
   syncSettingsControls,
   type SettingsHost,
 } from '../settings/settings-view';
+import { pageSignal } from '../shared/page-signal';
 
 /** The settings view's operations the dialog uses. */
 export interface InPageSettingsView {
@@ -59,6 +60,7 @@ let focusBefore: Element | null = null;
 
 /** Starts the dialog's view and binds its closing. */
 export function bindInPageSettings(previewAfterChange: () => Promise<void>): void {
+  const signal = pageSignal();
   const { settingsDialog: dialog } = shellElements();
   view = mountSettingsView(dialog, {
     isVisible: () => dialog.open,
@@ -70,13 +72,13 @@ export function bindInPageSettings(previewAfterChange: () => Promise<void>): voi
       event.preventDefault();
       view.settingsBack();
     }
-  });
+  }, { signal });
   dialog.addEventListener('close', () => {
     const message = dialog.querySelector('#settings-message');
     if (message) message.textContent = '';
     if (focusBefore instanceof HTMLElement) focusBefore.focus();
     focusBefore = null;
-  });
+  }, { signal });
 }
 
 /** The redraw of the dialog's controls, run after every state change. */

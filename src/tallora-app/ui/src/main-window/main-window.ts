@@ -44,23 +44,25 @@ import { bindTermsAgree, guardTermsGate, termsNeeded } from '../shared/terms';
 import { initUnitConverter, openUnitConverter } from './unit-converter/unit-converter';
 import { unitConverterMarkup } from './unit-converter/markup';
 import type { Mode } from '../shared/preferences-model';
+import { pageSignal } from '../shared/page-signal';
 
 /** Key sounds stay off until the boot has loaded the preferences. */
 let keySoundsEnabled = false;
 
 function bindSwitcher(): void {
+  const signal = pageSignal();
   const { switcher } = shellElements();
   switcher.addEventListener('click', (event) => {
     const radio = (event.target as Element).closest<HTMLElement>('[data-mode]');
     if (radio?.dataset.mode) switchMode(radio.dataset.mode as Mode, true);
-  });
+  }, { signal });
   switcher.addEventListener('keydown', (event) => {
     const mode = modeForKey(state.preferences.mode, event.key);
     if (!mode) return;
     event.preventDefault();
     switchMode(mode, false);
     shellElements().modeRadios.get(mode)?.focus();
-  });
+  }, { signal });
 }
 
 function openTool(tool: string): void {
@@ -132,6 +134,7 @@ function keepKeysWithEditor(app: HTMLElement, page: Document): void {
 
 /** Starts the main window's page; stops with a message when the page has no root. */
 export function startMainWindow(page: Document = document): void {
+  const signal = pageSignal();
   const app = page.getElementById('app');
   if (!app) throw new Error('Tallora could not find its application root.');
 
@@ -177,8 +180,8 @@ export function startMainWindow(page: Document = document): void {
     currentModeRadio: () => elements.modeRadios.get(state.preferences.mode) ?? elements.switcher,
     redraw: () => renderShell(gestures, page),
   });
-  elements.theme.addEventListener('click', cycleTheme);
-  elements.toggleSound.addEventListener('click', toggleKeySound);
+  elements.theme.addEventListener('click', cycleTheme, { signal });
+  elements.toggleSound.addEventListener('click', toggleKeySound, { signal });
   bindClearHistory(elements.clearHistory, elements.clearHistoryDialog);
   guardTermsGate(elements.termsDialog, () => !termsNeeded(state.preferences.acceptedTermsVersion));
   bindTermsAgree(elements.termsAgree, (version) => {
@@ -202,11 +205,11 @@ export function startMainWindow(page: Document = document): void {
 
   window.addEventListener('blur', () => {
     for (const key of page.querySelectorAll('[data-pressed]')) key.removeAttribute('data-pressed');
-  });
-  app.addEventListener('click', (event) => routeClick(event, feedback, gestures));
+  }, { signal });
+  app.addEventListener('click', (event) => routeClick(event, feedback, gestures), { signal });
   keepKeysWithEditor(app, page);
   const superKey = followSuperKey();
-  window.addEventListener('keydown', (event) => routeKeyDown(event, feedback, superKey.held()));
+  window.addEventListener('keydown', (event) => routeKeyDown(event, feedback, superKey.held()), { signal });
 
   void bootMainWindow({ enableKeySounds: () => { keySoundsEnabled = true; } });
 }

@@ -7,6 +7,7 @@ import { infoRows } from './info';
 import { shellElements } from './elements';
 import { notify } from '../shared/notice';
 import { setPreferences, state, updateState } from '../shared/store';
+import { pageSignal } from '../shared/page-signal';
 
 const WIDE = '(min-width: 881px)';
 const MEDIUM = '(min-width: 581px)';
@@ -131,34 +132,35 @@ export interface PaneActions {
 }
 
 export function bindPanes(actions: PaneActions): void {
+  const signal = pageSignal();
   const elements = shellElements();
   const { openHistory, closeHistory, scrim, toggleTools, toggleHistory, openInfo, closeInfo } = elements;
   const { infoPanel, infoOpenSettings, moreDialog, openMore, closeMore } = elements;
 
-  toggleTools.addEventListener('click', () => togglePane('tools'));
-  toggleHistory.addEventListener('click', () => togglePane('history'));
-  openHistory.addEventListener('click', () => setHistoryDrawer(!drawerOpen));
-  closeHistory.addEventListener('click', () => setHistoryDrawer(false));
-  scrim.addEventListener('click', () => setHistoryDrawer(false));
+  toggleTools.addEventListener('click', () => togglePane('tools'), { signal });
+  toggleHistory.addEventListener('click', () => togglePane('history'), { signal });
+  openHistory.addEventListener('click', () => setHistoryDrawer(!drawerOpen), { signal });
+  closeHistory.addEventListener('click', () => setHistoryDrawer(false), { signal });
+  scrim.addEventListener('click', () => setHistoryDrawer(false), { signal });
 
-  openInfo.addEventListener('click', (event) => setInfoPanel(!infoOpen, event.detail === 0));
-  closeInfo.addEventListener('click', () => setInfoPanel(false));
+  openInfo.addEventListener('click', (event) => setInfoPanel(!infoOpen, event.detail === 0), { signal });
+  closeInfo.addEventListener('click', () => setInfoPanel(false), { signal });
   infoOpenSettings.addEventListener('click', () => {
     setInfoPanel(false);
     actions.openSettings();
-  });
+  }, { signal });
   document.addEventListener('pointerdown', (event) => {
     const target = event.target as Node | null;
     if (infoOpen && target && !infoPanel.contains(target) && !infoOpener?.contains(target)) setInfoPanel(false, false);
-  }, true);
-  window.addEventListener('resize', () => setInfoPanel(false, false));
+  }, { capture: true, signal });
+  window.addEventListener('resize', () => setInfoPanel(false, false), { signal });
 
-  openMore.addEventListener('click', openMoreSheet);
-  closeMore.addEventListener('click', () => closeMoreSheet());
+  openMore.addEventListener('click', openMoreSheet, { signal });
+  closeMore.addEventListener('click', () => closeMoreSheet(), { signal });
   moreDialog.addEventListener('cancel', (event) => {
     event.preventDefault();
     closeMoreSheet();
-  });
+  }, { signal });
   moreDialog.addEventListener('click', (event) => {
     if (isBackdropClick(moreDialog, event)) {
       closeMoreSheet();
@@ -171,21 +173,21 @@ export function bindPanes(actions: PaneActions): void {
     else if (action === 'settings') actions.openSettings();
     else if (action === 'information') setInfoPanel(true, true, openMore);
     else if (action === 'theme') actions.cycleTheme();
-  });
+  }, { signal });
   moreDialog.addEventListener('close', () => {
     openMore.setAttribute('aria-expanded', 'false');
     const target = moreFocus;
     moreFocus = undefined;
     if (target) target.focus();
     else if (!infoOpen && !anyDialogOpen()) openMore.focus();
-  });
+  }, { signal });
 
   wideQuery.addEventListener('change', () => {
     if (isWide()) setHistoryDrawer(false, false);
     actions.redraw();
-  });
-  mediumQuery.addEventListener('change', () => actions.redraw());
+  }, { signal });
+  mediumQuery.addEventListener('change', () => actions.redraw(), { signal });
   moreQuery.addEventListener('change', () => {
     if (!moreQuery.matches && moreDialog.open) closeMoreSheet(actions.currentModeRadio());
-  });
+  }, { signal });
 }

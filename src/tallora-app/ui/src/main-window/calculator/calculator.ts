@@ -40,6 +40,7 @@ import {
   type UndoSnapshot,
 } from '../../shared/undo-history';
 import { undoKeyAction, type UndoKey } from '../../shared/undo-keys';
+import { pageSignal } from '../../shared/page-signal';
 
 /** The panel's elements. */
 interface Elements {
@@ -431,6 +432,7 @@ function render(): void {
 }
 
 function bindField(): void {
+  const signal = pageSignal();
   const { field, box, chip, copy, complexSwitch } = parts();
   const modified = (event: KeyboardEvent): boolean => event.metaKey || event.ctrlKey || event.altKey;
   const reopeningKeys = new Set(['Backspace', 'Delete', 'ArrowLeft', 'ArrowRight', 'Home', 'End']);
@@ -448,8 +450,8 @@ function bindField(): void {
       event.preventDefault();
       applySuggestion();
     }
-  });
-  box.addEventListener('click', () => reopenCommitted());
+  }, { signal });
+  box.addEventListener('click', () => reopenCommitted(), { signal });
 
   field.addEventListener('input', (event) => {
     const inputType = (event as InputEvent).inputType ?? '';
@@ -471,20 +473,20 @@ function bindField(): void {
     }
     edited(normalizeEditedText(state.expression, field.value, field.selectionStart, field.selectionEnd, inputType,
       state.preferences, { stripSpaces: true }), editKindOf(inputType), time);
-  });
+  }, { signal });
 
   const recordSelection = (): void => {
     if (composing) return;
     [caret, selectionEnd] = fieldSelection();
   };
-  for (const type of ['select', 'keyup', 'click']) field.addEventListener(type, recordSelection);
+  for (const type of ['select', 'keyup', 'click']) field.addEventListener(type, recordSelection, { signal });
 
   field.addEventListener('compositionstart', () => {
     composedFrom = state.expression;
     composing = true;
     dropCommitted();
     field.classList.add('is-composing');
-  });
+  }, { signal });
   field.addEventListener('compositionend', () => {
     composing = false;
     field.classList.remove('is-composing');
@@ -493,11 +495,11 @@ function bindField(): void {
     // The composition is one edit, from the text it began with.
     updateState({ expression: composedFrom }, { quiet: true });
     edited({ expression: text, caret: at, end: at }, 'replace', performance.now());
-  });
+  }, { signal });
 
-  chip.addEventListener('click', () => applySuggestion());
-  copy.addEventListener('click', () => calculatorAction('copy-result'));
-  complexSwitch.addEventListener('click', () => setComplexMode(!state.complexMode));
+  chip.addEventListener('click', () => applySuggestion(), { signal });
+  copy.addEventListener('click', () => calculatorAction('copy-result'), { signal });
+  complexSwitch.addEventListener('click', () => setComplexMode(!state.complexMode), { signal });
   // The display stack's size follows the window, and the result card's the rows above it (an
   // error line takes room from it): neither follows its own text.
   const resized = new ResizeObserver(() => {
