@@ -16,6 +16,7 @@ import { whenIdle } from './idle';
 import { focusEditor, previewAfterChange, switchMode } from './actions';
 import { onPreferencesChanged, onTrayToggled } from './events';
 import { setHistoryDrawer } from './panes';
+import { announceRestart } from './restart-notice';
 import { notify } from '../shared/notice';
 import { reportFailure } from '../shared/failure-notice';
 import { applyCapabilityRequirements, currentCapabilities, loadPlatformCapabilities } from '../shared/platform';
@@ -197,6 +198,7 @@ export async function bootMainWindow(hooks: BootHooks): Promise<void> {
   }
 
   await reveal(root, capabilities.deferredReveal);
+  announceRestart(window);
 
   focusEditor();
   window.addEventListener('focus', () => focusEditor(), { signal });

@@ -1,6 +1,7 @@
 // "Reset everything": every setting back to its default, and History, memory and the saved
 // document erased, in the files and in every open window.
 import { IDLE_RESULT } from '../shared/result-fields';
+import { reportRecovery } from '../shared/failure-notice';
 import { loadWorkspace } from '../shared/native/ipc';
 import type { PageWorkspace } from '../shared/native/workspace-record';
 import type { PlatformCapabilities } from '../shared/platform';
@@ -128,5 +129,7 @@ export async function takeWorkspaceErasedElsewhere(): Promise<boolean> {
     savedDocument: document,
   }, { quiet: true });
   setDocument(document);
+  // The file is readable again: a failure of the window's own load or saves is over.
+  reportRecovery('workspace');
   return true;
 }
