@@ -14,7 +14,7 @@ import { notify } from '../shared/notice';
 import { currentCapabilities } from '../shared/platform';
 import type { Mode } from '../shared/preferences-model';
 import { playActivationSound } from '../shared/sound/sound';
-import { setMode, setPreferences, state, updateState } from '../shared/store';
+import { flushState, setMode, setPreferences, state, updateState } from '../shared/store';
 import { refreshUnitConverter } from './unit-converter/unit-converter';
 
 /** A settings category the main window can open settings on. */
@@ -44,6 +44,8 @@ export function isInteractive(element: Element | null): boolean {
 
 /** Puts the focus into the current mode's editor unless something else holds it on purpose. */
 export function focusEditor(): void {
+  // The mode's panel and the dialogs as the state has them.
+  flushState();
   if (!currentCapabilities().keyboardShortcuts || historyDrawerOpen() || anyDialogOpen()) return;
   if (isInteractive(document.activeElement)) return;
   if (state.preferences.mode === 'line') focusLineEnd();

@@ -35,7 +35,14 @@ import { shellMarkup } from './markup';
 import { installSoundHooks } from '../shared/sound/sound';
 import { currentCapabilities } from '../shared/platform';
 import { requireElement } from '../shared/dom';
-import { reportFailuresTo, setPreferences, state, subscribeState, updateState } from '../shared/store';
+import {
+  renderBeforeUserInput,
+  reportFailuresTo,
+  setPreferences,
+  state,
+  subscribeState,
+  updateState,
+} from '../shared/store';
 import { clearKeyPressed, installKeyGestures, markKeyPressed, type KeyGestures } from './swipe';
 import { trackModifierKeys } from './modifier-keys';
 import { followSuperKey } from './super-key';
@@ -143,6 +150,7 @@ export function startMainWindow(page: Document = document): void {
     lineMode: lineModeMarkup(),
     unitConverter: unitConverterMarkup(),
   });
+  renderBeforeUserInput(window);
   installLinkPolicy(page);
   const elements = findShellElements(page);
   bindNotice(requireElement('notice', page));

@@ -5,6 +5,7 @@ import { IDLE_RESULT } from './result-fields';
 import { limitTape } from './history-tape';
 import { describeError } from './native/failures';
 import { savePreferences, saveWorkspace } from './native/ipc';
+import { pageSignal } from './page-signal';
 import type { LineResult, TapeEntry } from './native/records';
 import type { PageWorkspace } from './native/workspace-record';
 import {
@@ -159,6 +160,12 @@ export interface StoreOptions {
   now?: () => Date;
   /** Told of every save's outcome and of failed loads; none by default. */
   reporter?: FailureReporter;
+  /**
+   * When subscribers are called: `render` runs them later, once for every change made since
+   * (the page's own store waits for the next animation frame). By default they are called at
+   * every change.
+   */
+  schedule?: (render: () => void) => void;
 }
 
 export type Subscriber = (state: PageState) => void;
@@ -174,10 +181,15 @@ export interface PatchOptions {
 
 export interface Store {
   readonly state: PageState;
-  /** Adds a subscriber, called after every change in order of subscription; answers its remover. */
+  /**
+   * Adds a subscriber, called after changes in order of subscription (once for all the changes
+   * a scheduled render gathers); answers its remover.
+   */
   subscribeState(subscriber: Subscriber): () => void;
   /** Calls every subscriber without a change. */
   notifyState(): void;
+  /** Calls the subscribers now when a change is waiting for them: before reading what they draw. */
+  flushState(): void;
   /**
    * The one way to change the state: merges the patch and notifies; a patch holding tape or
    * memory saves the workspace under autosave.
@@ -256,8 +268,28 @@ export function createStore(options: StoreOptions): Store {
   let runningTasks = 0;
   let busyTimer: ReturnType<typeof setTimeout> | undefined;
 
-  function notifyState(): void {
+  /** Whether a change waits for the scheduled call of the subscribers. */
+  let waiting = false;
+
+  function callSubscribers(): void {
+    waiting = false;
     for (const subscriber of [...subscribers]) subscriber(state);
+  }
+
+  function notifyState(): void {
+    if (!options.schedule) {
+      callSubscribers();
+      return;
+    }
+    if (waiting) return;
+    waiting = true;
+    options.schedule(() => {
+      if (waiting) callSubscribers();
+    });
+  }
+
+  function flushState(): void {
+    if (waiting) callSubscribers();
   }
 
   function setErrors(errors: SettingsErrors): void {
@@ -441,6 +473,7 @@ export function createStore(options: StoreOptions): Store {
       };
     },
     notifyState,
+    flushState,
     updateState,
     setPreferences: (preferences) => applyPreferencesWith(preferences, true),
     applyPreferences: (preferences) => {
@@ -519,7 +552,43 @@ export function createStore(options: StoreOptions): Store {
 let page = createStore(pageStoreOptions());
 
 function pageStoreOptions(): StoreOptions {
-  return { bridge: { savePreferences, saveWorkspace }, storage: browserStorage() };
+  return { bridge: { savePreferences, saveWorkspace }, storage: browserStorage(), schedule: nextFrame };
+}
+
+/** How long a render waits for a frame that does not come (a window WebKit stopped drawing). */
+const FRAME_WAIT_MS = 100;
+
+/**
+ * Runs `render` in the next animation frame. WebKit runs no frames for a hidden page (the main
+ * window starts hidden): there it renders after the current task, so that it is ready when shown.
+ */
+function nextFrame(render: () => void): void {
+  if (typeof requestAnimationFrame !== 'function' || document.hidden) {
+    setTimeout(render, 0);
+    return;
+  }
+  const timer = setTimeout(render, FRAME_WAIT_MS);
+  requestAnimationFrame(() => {
+    clearTimeout(timer);
+    render();
+  });
+}
+
+/** What a user does to the page: before it arrives, the page shows the state it acts on. */
+const USER_INPUT = [
+  'keydown', 'keyup', 'beforeinput', 'compositionstart', 'paste', 'cut', 'drop',
+  'pointerdown', 'mousedown', 'click', 'focusin',
+] as const;
+
+/**
+ * Renders a change still waiting for its frame before the user's next key, press or paste
+ * reaches the page, and when the page is shown: a key must land in the text the state holds,
+ * not in the one drawn before it changed.
+ */
+export function renderBeforeUserInput(view: Window): void {
+  const flush = (): void => page.flushState();
+  for (const type of USER_INPUT) view.addEventListener(type, flush, { capture: true, signal: pageSignal() });
+  view.document.addEventListener('visibilitychange', flush, { signal: pageSignal() });
 }
 
 /** The page's state, read-only: `updateState` changes it. */
@@ -537,6 +606,7 @@ export function startPageStore(options: StoreOptions = pageStoreOptions()): Stor
 
 export const subscribeState: Store['subscribeState'] = (subscriber) => page.subscribeState(subscriber);
 export const notifyState: Store['notifyState'] = () => page.notifyState();
+export const flushState: Store['flushState'] = () => page.flushState();
 export const updateState: Store['updateState'] = (patch, options) => page.updateState(patch, options);
 export const setPreferences: Store['setPreferences'] = (preferences) => page.setPreferences(preferences);
 export const applyPreferences: Store['applyPreferences'] = (preferences) => page.applyPreferences(preferences);

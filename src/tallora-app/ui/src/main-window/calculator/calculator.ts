@@ -23,7 +23,7 @@ import { describeError, errorKindOf } from '../../shared/native/failures';
 import { clearResultContext, evaluateExpression } from '../../shared/native/ipc';
 import { keypadInsertText } from '../../shared/key-actions';
 import { notify } from '../../shared/notice';
-import { setPreferences, state, updateState, withBusy } from '../../shared/store';
+import { flushState, setPreferences, state, updateState, withBusy } from '../../shared/store';
 import { IDLE_RESULT } from '../../shared/result-fields';
 import { commitStatusText, createCalculatorEvaluation } from './evaluation';
 import { fitDisplay, type DisplayFit } from './fit';
@@ -117,6 +117,8 @@ function parts(): Elements {
 /** Sets the expression and caret, focuses the field, then previews or clears the error. */
 export function setExpression(text: string, start: number = text.length, end: number = start): void {
   changeExpression(text, start, end, 'replace', performance.now());
+  // A panel the state has just shown must be drawn before its field takes the focus.
+  flushState();
   parts().field.focus({ preventScroll: true });
   afterEdit();
 }
@@ -156,6 +158,7 @@ function stepHistory(key: UndoKey): void {
 
 /** Focuses the field with the caret at the end of the expression. */
 export function focusExpressionEnd(): void {
+  flushState();
   caret = state.expression.length;
   selectionEnd = caret;
   const { field } = parts();
@@ -165,6 +168,7 @@ export function focusExpressionEnd(): void {
 
 /** The field's selection in canonical positions. */
 function fieldSelection(): [number, number] {
+  flushState();
   const { field } = parts();
   const { map, text } = canonicalizeInput(field.value, state.preferences, { stripSpaces: true });
   const at = (position: number): number => map[position] ?? text.length;

@@ -23,7 +23,7 @@ import { gutterCells, variablesCountText, variablesMarkup } from './markup';
 import { patchRows } from './patch';
 import { canonicalDocument, localizedDocument, type ConvertedDocument } from './text';
 import { notify } from '../../shared/notice';
-import { setDocument, setPreferences, state, updateState, withBusy, type PageState } from '../../shared/store';
+import { flushState, setDocument, setPreferences, state, updateState, withBusy, type PageState } from '../../shared/store';
 import { createUndoHistory, editKindOf, recordEdit, redo, undo, type EditKind, type UndoHistory } from '../../shared/undo-history';
 import { undoKeyAction, type UndoKey } from '../../shared/undo-keys';
 import { pageSignal } from '../../shared/page-signal';
@@ -223,6 +223,8 @@ function revealCaret(): void {
 export function focusLineEnd(): void {
   const input = elements?.input;
   if (!input) return;
+  // A panel the state has just shown must be drawn before its editor takes the focus.
+  flushState();
   input.focus();
   const text = localized(state.document).text;
   if (input.value !== text) input.value = text;
