@@ -16,6 +16,7 @@ import { whenIdle } from './idle';
 import { focusEditor, previewAfterChange, switchMode } from './actions';
 import { onPreferencesChanged, onTrayToggled } from './events';
 import { setHistoryDrawer } from './panes';
+import type { MainView } from './view';
 import { announceRestart } from './restart-notice';
 import { notify } from '../shared/notice';
 import { reportFailure } from '../shared/failure-notice';
@@ -160,6 +161,8 @@ async function reveal(root: HTMLElement, deferred: boolean): Promise<void> {
 
 /** What the first stage hands the second. */
 export interface BootHooks {
+  /** The window's view. */
+  view: MainView;
   /** Lets key sounds play from now on. */
   enableKeySounds(): void;
 }
@@ -182,7 +185,7 @@ export async function bootMainWindow(hooks: BootHooks): Promise<void> {
   applyCapabilityRequirements(document.documentElement);
   if (capabilities.tray) void listenEvent('tray-toggled', (payload) => void loaded.then(() => onTrayToggled(payload)));
   followSystemColorScheme(() => state.preferences.theme, notifyState);
-  setHistoryDrawer(false, false);
+  setHistoryDrawer(hooks.view, false, false);
   notifyState();
   if (state.preferences.mode === 'line') void evaluateDocumentNow();
 
@@ -200,10 +203,10 @@ export async function bootMainWindow(hooks: BootHooks): Promise<void> {
   await reveal(root, capabilities.deferredReveal);
   announceRestart(window);
 
-  focusEditor();
-  window.addEventListener('focus', () => focusEditor(), { signal });
+  focusEditor(hooks.view);
+  window.addEventListener('focus', () => focusEditor(hooks.view), { signal });
   document.addEventListener('visibilitychange', () => {
-    if (!document.hidden) focusEditor();
+    if (!document.hidden) focusEditor(hooks.view);
   }, { signal });
   if (capabilities.globalShortcuts) {
     widgetShortcutStatus().then(

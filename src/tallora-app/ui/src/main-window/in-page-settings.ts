@@ -11,6 +11,7 @@ import {
   type SettingsHost,
 } from '../settings/settings-view';
 import { pageSignal } from '../shared/page-signal';
+import type { MainView } from './view';
 
 /** The settings view's operations the dialog uses. */
 export interface InPageSettingsView {
@@ -56,10 +57,9 @@ export function mountSettingsView(dialog: HTMLDialogElement, host: SettingsHost)
 }
 
 let view: InPageSettingsView | undefined;
-let focusBefore: Element | null = null;
 
 /** Starts the dialog's view and binds its closing. */
-export function bindInPageSettings(previewAfterChange: () => Promise<void>): void {
+export function bindInPageSettings(mainView: MainView, previewAfterChange: () => Promise<void>): void {
   const signal = pageSignal();
   const { settingsDialog: dialog } = shellElements();
   view = mountSettingsView(dialog, {
@@ -76,8 +76,8 @@ export function bindInPageSettings(previewAfterChange: () => Promise<void>): voi
   dialog.addEventListener('close', () => {
     const message = dialog.querySelector('#settings-message');
     if (message) message.textContent = '';
-    if (focusBefore instanceof HTMLElement) focusBefore.focus();
-    focusBefore = null;
+    if (mainView.settingsFocusBefore instanceof HTMLElement) mainView.settingsFocusBefore.focus();
+    mainView.settingsFocusBefore = null;
   }, { signal });
 }
 
@@ -91,10 +91,10 @@ export function requestInPageSettingsCategory(category: string): void {
 }
 
 /** Opens the dialog on the requested category (nothing while no view is mounted). */
-export function openInPageSettings(): void {
+export function openInPageSettings(mainView: MainView): void {
   const { settingsDialog: dialog } = shellElements();
   if (!view) return;
-  focusBefore = document.activeElement;
+  mainView.settingsFocusBefore = document.activeElement;
   if (!dialog.open) dialog.showModal();
   dialog.querySelector<HTMLElement>('#close-settings')?.focus();
   view.syncSettingsControls();
