@@ -17,12 +17,15 @@
 //   --preferences JSON laid over the seeded preferences (snake_case keys)
 //   --smaps DIR        also writes each process's /proc/PID/smaps into DIR at every sample
 //   --key-delay MS     between two keys (default 8)
+//   --env NAME=VALUE   added to the application's environment (repeatable; JSC_logGC=1 logs
+//                      each collection of the JavaScript heap)
+//   --log FILE         what the application writes on standard error, whole
 //
 // The figure of merit: the application's Pss after all calculations over its Pss after the
 // first sample ("growth"). Each calculation is typed with xdotool at 8 ms a key, ten to a batch;
 // a batch ends when workspace.json holds its last result, so keys never pile up ahead.
 import { execFile } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { createWriteStream, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { parseArgs, promisify } from 'node:util';
@@ -49,6 +52,8 @@ const { values } = parseArgs({
     preferences: { type: 'string', default: '{}' },
     smaps: { type: 'string' },
     'key-delay': { type: 'string', default: '8' },
+    env: { type: 'string', multiple: true, default: [] },
+    log: { type: 'string' },
   },
 });
 const calculations = Number(values.calcs);
@@ -199,7 +204,15 @@ try {
   }
   group.start('/usr/bin/openbox', ['--sm-disable'], { env: environment });
   await waitFor(windowManagerRunning, { message: 'openbox' });
-  group.start(application, [], { env: environment });
+  for (const assignment of values.env) {
+    const at = assignment.indexOf('=');
+    environment[assignment.slice(0, at)] = assignment.slice(at + 1);
+  }
+  const child = group.start(application, [], { env: environment });
+  if (values.log !== undefined) {
+    const log = createWriteStream(values.log);
+    child.stderr?.pipe(log);
+  }
   await focusMain();
   // The page may still be booting: a first calculation, typed again until it lands.
   await waitFor(async () => {

@@ -110,10 +110,15 @@ int on_command_line(GApplication* application, GApplicationCommandLine* command_
   launch.runtime = std::make_unique<Runtime>(GTK_APPLICATION(application), std::move(launch.config),
                                              *launch.preferences, launch.wiring);
   // The main page starts loading first, and its web process launches while the setup installs
-  // the tray, shortcut and login item. Its window is still made where the setup makes it, and
-  // not at all in a minimized start.
+  // the tray, shortcut and login item. Its window is still made where the setup makes it. After
+  // a login start the window is made ahead, hidden, out of the window layer's sight: when the
+  // user summons it, its page has booted and showing it costs a map.
   if (std::ranges::find(arguments, shell::startup::minimized_argument) == arguments.end()) {
     launch.runtime->windows().prepare_page(context::MAIN_WINDOW);
+  } else {
+    auto& app = launch.runtime->app();
+    launch.runtime->windows().prepare_window(context::MAIN_WINDOW,
+                                             shell::windows::creation_size(app, context::MAIN_WINDOW));
   }
   if (auto error = shell::startup::setup(launch.runtime->app(), arguments)) {
     const std::string message = "failed to run Tallora: " + *error;

@@ -21,6 +21,9 @@ struct GtkWindows::Window {
   std::vector<SignalConnection> signals;
   int width = -1;
   int height = -1;
+  /// Made ahead, before anything asked for it: the window layer does not see it until it does.
+  /// Its page still gets every event.
+  bool held = false;
 };
 
 namespace {
@@ -134,7 +137,17 @@ GtkWindows::~GtkWindows() {
 }
 
 GtkWindows::Window* GtkWindows::find(std::string_view label) const {
-  auto found = std::ranges::find_if(windows_, [label](const auto& window) { return window->label == label; });
+  auto found = std::ranges::find_if(windows_, [label](const auto& window) { return !window->held && window->label == label; });
+  return found == windows_.end() ? nullptr : found->get();
+}
+
+GtkWindows::Window* GtkWindows::find_any(std::string_view label) const {
+  Window* window = find(label);
+  return window != nullptr ? window : find_held(label);
+}
+
+GtkWindows::Window* GtkWindows::find_held(std::string_view label) const {
+  auto found = std::ranges::find_if(windows_, [label](const auto& window) { return window->held && window->label == label; });
   return found == windows_.end() ? nullptr : found->get();
 }
 
@@ -154,7 +167,9 @@ std::vector<std::string> GtkWindows::window_labels() const {
   return run_on_main([&] {
     std::vector<std::string> labels;
     for (const auto& window : windows_) {
-      labels.push_back(window->label);
+      if (!window->held) {
+        labels.push_back(window->label);
+      }
     }
     return labels;
   });
@@ -162,6 +177,38 @@ std::vector<std::string> GtkWindows::window_labels() const {
 
 std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view label, std::optional<shell::LogicalSize> inner_size) {
   return run_on_main([&]() -> std::optional<shell::CreateFailure> {
+    if (Window* held = find_held(label)) {
+      // Made ahead with its page booted: handing it over costs nothing.
+      held->held = false;
+      if (inner_size && held->look.resizable &&
+          (static_cast<int>(inner_size->width) != held->width || static_cast<int>(inner_size->height) != held->height)) {
+        size_hidden(*held, static_cast<int>(inner_size->width), static_cast<int>(inner_size->height));
+      }
+      return std::nullopt;
+    }
+    return make_window(label, inner_size, false);
+  });
+}
+
+void GtkWindows::prepare_window(std::string_view label, std::optional<shell::LogicalSize> inner_size) {
+  if (find(label) != nullptr || find_held(label) != nullptr) {
+    return;
+  }
+  (void)make_window(label, inner_size, true);
+}
+
+void GtkWindows::size_hidden(Window& window, int width, int height) {
+  gtk_window_set_default_size(GTK_WINDOW(window.widget), width, height);
+  GtkRequisition minimum{};
+  GtkRequisition natural{};
+  gtk_widget_get_preferred_size(window.widget, &minimum, &natural);
+  GtkAllocation allocation{0, 0, width, height};
+  gtk_widget_size_allocate(window.widget, &allocation);
+}
+
+std::optional<shell::CreateFailure> GtkWindows::make_window(std::string_view label,
+                                                            std::optional<shell::LogicalSize> inner_size, bool held) {
+  {
     auto look = table_(label);
     if (!look || look->width <= 0 || look->height <= 0) {
       return shell::CreateFailure::prepare;
@@ -171,6 +218,7 @@ std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view l
     window.owner = this;
     window.label = std::string(label);
     window.look = *look;
+    window.held = held;
 
     GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (widget == nullptr) {
@@ -237,11 +285,7 @@ std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view l
     // and draws at once when the window maps. Not the fixed-size widget: sized this early, it
     // no longer followed a drag under a window manager.
     if (look->resizable) {
-      GtkRequisition minimum{};
-      GtkRequisition natural{};
-      gtk_widget_get_preferred_size(widget, &minimum, &natural);
-      GtkAllocation allocation{0, 0, width, height};
-      gtk_widget_size_allocate(widget, &allocation);
+      size_hidden(window, width, height);
     }
     gtk_application_add_window(application_, gtk_window);
 
@@ -254,7 +298,7 @@ std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view l
     apply_policy(window);
     windows_.push_back(std::move(record));
     return std::nullopt;
-  });
+  }
 }
 
 void GtkWindows::apply_policy(Window& window) const {
@@ -461,12 +505,15 @@ void GtkWindows::exit_loop(int code) {
   run_on_main([&] { quit_(code); });
 }
 
-bool GtkWindows::has_web_view(std::string_view label) const { return window_exists(label); }
+bool GtkWindows::has_web_view(std::string_view label) const {
+  // A window made ahead is the page's own window already: its page paints it.
+  return run_on_main([&] { return find_any(label) != nullptr; });
+}
 
 bool GtkWindows::set_window_background(std::string_view label, context::Rgba colour) {
   const std::array<std::uint8_t, 4> rgba{colour.red, colour.green, colour.blue, colour.alpha};
   return run_on_main([&] {
-    Window* window = find(label);
+    Window* window = find_any(label);
     if (window == nullptr) {
       return false;
     }
@@ -485,7 +532,7 @@ bool GtkWindows::set_window_background(std::string_view label, context::Rgba col
 bool GtkWindows::set_web_view_background(std::string_view label, context::Rgba colour) {
   const std::array<std::uint8_t, 4> rgba{colour.red, colour.green, colour.blue, colour.alpha};
   return run_on_main([&] {
-    Window* window = find(label);
+    Window* window = find_any(label);
     if (window == nullptr) {
       return false;
     }
@@ -527,7 +574,7 @@ bool GtkWindows::start_dragging(std::string_view label) {
 }
 
 void GtkWindows::prepare_page(std::string_view label) {
-  const bool taken = find(label) != nullptr ||
+  const bool taken = find(label) != nullptr || find_held(label) != nullptr ||
                      std::ranges::any_of(prepared_, [label](const auto& page) { return page->label() == label; });
   auto look = table_(label);
   if (taken || !look) {

@@ -106,7 +106,6 @@ CommandResult save_preferences(const SavedState& state, const nlohmann::json& ar
 
 CommandResult save_preferences(const SavedState& state, StoredPreferences preferences, EventSink& events,
                                SaveWhen when) {
-
   // Hold off the window layer's size saver from reading the stored size until this save is done,
   // so that a size it stores in between is not lost.
   const ResolvedPath path = state.preferences_path();

@@ -62,8 +62,7 @@ struct Save {
   service::SaveWhen when;
 };
 service::SaveWhen read_when(const Arguments& args) {
-  return args.optional<bool>("ifAbsent").value_or(false) ? service::SaveWhen::nothing_saved
-                                                         : service::SaveWhen::always;
+  return args.optional<bool>("ifAbsent").value_or(false) ? service::SaveWhen::nothing_saved : service::SaveWhen::always;
 }
 Save<service::StoredPreferences> read_preferences(const Arguments& args) {
   auto record = args.get<service::StoredPreferences>("preferences");

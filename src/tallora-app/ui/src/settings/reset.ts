@@ -1,6 +1,7 @@
 // "Reset everything": every setting back to its default, and History, memory and the saved
 // document erased, in the files and in every open window.
 import { IDLE_RESULT } from '../shared/result-fields';
+import { reportRecovery } from '../shared/failure-notice';
 import { loadWorkspace } from '../shared/native/ipc';
 import type { PageWorkspace } from '../shared/native/workspace-record';
 import type { PlatformCapabilities } from '../shared/platform';
@@ -11,7 +12,7 @@ import {
   type UiPreferences,
 } from '../shared/preferences-model';
 import type { Registration } from './controls/controls';
-import { setDocument, state as pageState, type UiState } from '../shared/store';
+import { setDocument, state as pageState, updateState, type PageState, type PatchOptions, type UiState } from '../shared/store';
 
 export const RESET_EVERYTHING_QUESTION =
   'Reset every setting and erase History, memory, and the saved document? This cannot be undone.';
@@ -20,7 +21,7 @@ export const RESET_EVERYTHING_DONE = 'Tallora reset to a blank slate.';
 /** What the reset does, each step lent by the page (and by tests). */
 export interface ResetEverythingSteps {
   capabilities: PlatformCapabilities;
-  state: UiState;
+  state: PageState;
   registerWidgetShortcut(shortcut: string, enabled: boolean): Promise<Registration>;
   centerWidget(): void;
   clearResultContext(): void;
@@ -29,7 +30,7 @@ export interface ResetEverythingSteps {
   persistWorkspace(): Promise<unknown>;
   savePreferences(preferences: UiPreferences): Promise<boolean>;
   followDesktopPreferences(change: Partial<UiPreferences>): void;
-  updateState(patch: Partial<UiState>): void;
+  updateState(patch: Partial<UiState>, options?: PatchOptions): void;
   showMessage(text: string): void;
   previewAfterChange(): Promise<void>;
 }
@@ -57,12 +58,11 @@ export async function resetEverything(steps: ResetEverythingSteps): Promise<bool
   if (state.preferences.mainWindowHeight !== undefined) fresh.mainWindowHeight = state.preferences.mainWindowHeight;
 
   if (steps.capabilities.widget) steps.centerWidget();
-  state.tape = [];
-  state.memory = '';
-  state.recoveryDocument = undefined;
-  state.recoveryUpdatedAt = undefined;
-  state.lastResultContext = undefined;
-  state.expression = '';
+  // Saved below, with the document and the preferences, and drawn when those are applied.
+  steps.updateState(
+    { tape: [], memory: '', recoveryDocument: undefined, recoveryUpdatedAt: undefined, lastResultContext: undefined, expression: '' },
+    { quiet: true },
+  );
   steps.clearResultContext();
   steps.applyPreferences(fresh);
   steps.setDocument(SAMPLE_DOCUMENT);
@@ -117,7 +117,7 @@ export async function takeWorkspaceErasedElsewhere(): Promise<boolean> {
   const workspace = await loadWorkspace().catch(() => null);
   if (!workspace || !isBlankSlateFromElsewhere(workspace, pageState)) return false;
   const document = workspace.document ?? SAMPLE_DOCUMENT;
-  Object.assign(pageState, {
+  updateState({
     tape: [],
     memory: '',
     lastResultContext: undefined,
@@ -127,7 +127,9 @@ export async function takeWorkspaceErasedElsewhere(): Promise<boolean> {
     errorMessage: '',
     lineResults: [],
     savedDocument: document,
-  } satisfies Partial<UiState>);
+  }, { quiet: true });
   setDocument(document);
+  // The file is readable again: a failure of the window's own load or saves is over.
+  reportRecovery('workspace');
   return true;
 }

@@ -116,7 +116,7 @@ export async function applySettingChange(change: Partial<UiPreferences>, message
   if (state.settingsErrors.unsupported !== undefined) {
     const errors = { ...state.settingsErrors };
     delete errors.unsupported;
-    state.settingsErrors = errors;
+    updateState({ settingsErrors: errors }, { quiet: true });
   }
   void saveViewPreferences(next);
   followDesktopPreferences(change);

@@ -22,6 +22,9 @@ export type FailureSource = string;
 /** Browser-storage key of the main window's current failure message (absent when none). */
 export const MAIN_WINDOW_FAILURE_KEY = 'tallora.mainWindowFailure';
 
+/** The lasting notice's button: it only hides the notice. */
+const DISMISS = { label: 'Dismiss', run: () => undefined };
+
 interface Run {
   message: string;
   notice: NoticeHandle;
@@ -60,7 +63,8 @@ export function reportFailure(source: FailureSource, message: string): void {
   if (run) {
     run.message = message;
   } else {
-    runs.set(source, { message, notice: notify(message, undefined, { lasting: true }) });
+    // It stays until dismissed: the button says how, where Escape is not known.
+    runs.set(source, { message, notice: notify(message, DISMISS, { lasting: true }) });
   }
   publish();
 }

@@ -1,5 +1,6 @@
 // The page's state, one plain record changed through a merge-and-notify setter, and the rules
 // that carry preference and workspace changes into browser storage and the native files.
+import type { DeepReadonly } from './deep-readonly';
 import { IDLE_RESULT } from './result-fields';
 import { limitTape } from './history-tape';
 import { describeError } from './native/failures';
@@ -77,6 +78,9 @@ export interface UiState {
   /** When `recoveryDocument` was taken, ISO 8601 UTC. */
   recoveryUpdatedAt?: string | null | undefined;
 }
+
+/** The page's state as every module but the store sees it: changed only through `updateState`. */
+export type PageState = DeepReadonly<UiState>;
 
 /** The state of a page that has just started, from its browser-storage copies. */
 export function initialState(storage: PreferenceStorage | undefined): UiState {
@@ -157,16 +161,28 @@ export interface StoreOptions {
   reporter?: FailureReporter;
 }
 
-export type Subscriber = (state: UiState) => void;
+export type Subscriber = (state: PageState) => void;
+
+/** How `updateState` takes a patch. */
+export interface PatchOptions {
+  /**
+   * Only written: no subscriber is called and nothing is saved. For what the page already shows
+   * (the text of a field being typed in), or what the caller saves and redraws itself.
+   */
+  quiet?: boolean;
+}
 
 export interface Store {
-  readonly state: UiState;
+  readonly state: PageState;
   /** Adds a subscriber, called after every change in order of subscription; answers its remover. */
   subscribeState(subscriber: Subscriber): () => void;
   /** Calls every subscriber without a change. */
   notifyState(): void;
-  /** Merges the patch and notifies; a patch holding tape or memory saves the workspace under autosave. */
-  updateState(patch: Partial<UiState>): void;
+  /**
+   * The one way to change the state: merges the patch and notifies; a patch holding tape or
+   * memory saves the workspace under autosave.
+   */
+  updateState(patch: Partial<UiState>, options?: PatchOptions): void;
   /**
    * A preferences change made in this page: stored locally, saved natively, applied. Answers
    * whether the native save succeeded; callers need not wait for it.
@@ -326,7 +342,11 @@ export function createStore(options: StoreOptions): Store {
     return saves;
   }
 
-  function updateState(patch: Partial<UiState>): void {
+  function updateState(patch: Partial<UiState>, options?: PatchOptions): void {
+    if (options?.quiet) {
+      Object.assign(state, patch);
+      return;
+    }
     merge(patch);
     notifyState();
   }
@@ -494,24 +514,39 @@ export function createStore(options: StoreOptions): Store {
   };
 }
 
-// The page's own store, over its browser storage and the native side.
-const page = createStore({ bridge: { savePreferences, saveWorkspace }, storage: browserStorage() });
+// The page's own store, over its browser storage and the native side; the module's functions
+// act on it.
+let page = createStore(pageStoreOptions());
 
-export const state: UiState = page.state;
-export const {
-  subscribeState,
-  notifyState,
-  updateState,
-  setPreferences,
-  applyPreferences,
-  setMode,
-  setDocument,
-  seedDocument,
-  persistWorkspace,
-  withBusy,
-  endWorkspaceStep,
-  beginPreferencesStep,
-  endPreferencesStep,
-  failPreferencesStep,
-  reportFailuresTo,
-} = page;
+function pageStoreOptions(): StoreOptions {
+  return { bridge: { savePreferences, saveWorkspace }, storage: browserStorage() };
+}
+
+/** The page's state, read-only: `updateState` changes it. */
+export let state: PageState = page.state;
+
+/**
+ * Starts the page's store afresh, as a page that has just loaded (a test's next page); the
+ * modules read the new one from then on.
+ */
+export function startPageStore(options: StoreOptions = pageStoreOptions()): Store {
+  page = createStore(options);
+  state = page.state;
+  return page;
+}
+
+export const subscribeState: Store['subscribeState'] = (subscriber) => page.subscribeState(subscriber);
+export const notifyState: Store['notifyState'] = () => page.notifyState();
+export const updateState: Store['updateState'] = (patch, options) => page.updateState(patch, options);
+export const setPreferences: Store['setPreferences'] = (preferences) => page.setPreferences(preferences);
+export const applyPreferences: Store['applyPreferences'] = (preferences) => page.applyPreferences(preferences);
+export const setMode: Store['setMode'] = (mode) => page.setMode(mode);
+export const setDocument: Store['setDocument'] = (text) => page.setDocument(text);
+export const seedDocument: Store['seedDocument'] = (text) => page.seedDocument(text);
+export const persistWorkspace: Store['persistWorkspace'] = () => page.persistWorkspace();
+export const withBusy: Store['withBusy'] = (task) => page.withBusy(task);
+export const endWorkspaceStep: Store['endWorkspaceStep'] = (step) => page.endWorkspaceStep(step);
+export const beginPreferencesStep: Store['beginPreferencesStep'] = () => page.beginPreferencesStep();
+export const endPreferencesStep: Store['endPreferencesStep'] = (stored) => page.endPreferencesStep(stored);
+export const failPreferencesStep: Store['failPreferencesStep'] = (message) => page.failPreferencesStep(message);
+export const reportFailuresTo: Store['reportFailuresTo'] = (reporter) => page.reportFailuresTo(reporter);

@@ -58,9 +58,9 @@ function pageWithWork(registration: Registration = { ok: true }) {
       return true;
     },
     followDesktopPreferences: (change) => done.push(`desktop ${Object.keys(change).length > 40 ? 'all' : 'some'}`),
-    updateState: (patch) => {
+    updateState: (patch, options) => {
       Object.assign(state, patch);
-      done.push('notify');
+      if (!options?.quiet) done.push('notify');
     },
     showMessage: (text) => done.push(`message ${text}`),
     previewAfterChange: async () => {

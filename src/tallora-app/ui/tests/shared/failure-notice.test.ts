@@ -38,7 +38,9 @@ describe('a run of failures', () => {
     expect(localStorage.getItem(MAIN_WINDOW_FAILURE_KEY)).toBe('Tallora could not save its workspace: disk full');
 
     // Dismissed by the user, the run goes on without showing again at every keystroke.
-    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' }));
+    const dismiss = document.getElementById('notice-action') as HTMLButtonElement;
+    expect([dismiss.hidden, dismiss.textContent]).toEqual([false, 'Dismiss']);
+    dismiss.click();
     expect(visible()).toBe('false');
     reportFailure('workspace', 'Tallora could not save its workspace: disk full');
     expect(visible()).toBe('false');

@@ -328,7 +328,7 @@ describe('the workspace step of the boot', () => {
         reporter: { failure: (file, message) => reported.push(`${file}: ${message}`), recovery: (file) => reported.push(`${file} ok`) },
       });
       // As a page holds a result restored from browser storage.
-      store.state.lastResultContext = '7';
+      store.updateState({ lastResultContext: '7' }, { quiet: true });
       // Applying the stored preferences during the boot asks for a save; it is held, then dropped.
       store.applyPreferences(preferences({ theme: 'dark' }));
       store.endWorkspaceStep({ outcome: 'failed', message: 'Tallora could not read its saved workspace: bad' });

@@ -23,7 +23,7 @@ import { gutterCells, variablesCountText, variablesMarkup } from './markup';
 import { patchRows } from './patch';
 import { canonicalDocument, localizedDocument, type ConvertedDocument } from './text';
 import { notify } from '../../shared/notice';
-import { setDocument, setPreferences, state, updateState, withBusy, type UiState } from '../../shared/store';
+import { setDocument, setPreferences, state, updateState, withBusy, type PageState } from '../../shared/store';
 import { createUndoHistory, editKindOf, recordEdit, redo, undo, type EditKind, type UndoHistory } from '../../shared/undo-history';
 import { undoKeyAction, type UndoKey } from '../../shared/undo-keys';
 
@@ -337,9 +337,9 @@ function fitGutterRows(): void {
   }
 }
 
-let gutterFor: { document: string; results: UiState['lineResults']; policy: string } | undefined;
+let gutterFor: { document: string; results: PageState['lineResults']; policy: string } | undefined;
 
-function drawGutter(current: UiState): void {
+function drawGutter(current: PageState): void {
   if (!elements) return;
   const { document, lineResults: results } = current;
   const policy = current.preferences.copyPolicy;
@@ -350,7 +350,7 @@ function drawGutter(current: UiState): void {
   }
 }
 
-function drawError(current: UiState): void {
+function drawError(current: PageState): void {
   if (!elements) return;
   const { error, chip, errorBox } = elements;
   const text = lineErrorText(current.lineResults, current.focusedLine, previousLine);
@@ -370,7 +370,7 @@ function drawError(current: UiState): void {
   } else if (chip.hasAttribute('title')) chip.removeAttribute('title');
 }
 
-function drawVariables(current: UiState): void {
+function drawVariables(current: PageState): void {
   if (!elements) return;
   const variables = definedVariables(current.lineResults);
   const count = variablesCountText(variables.size);
@@ -382,7 +382,7 @@ function drawVariables(current: UiState): void {
   elements.strip.classList.toggle('is-open', current.variablesOpen);
 }
 
-function render(current: UiState): void {
+function render(current: PageState): void {
   if (!elements) return;
   const { input } = elements;
   if (!composing) {
@@ -501,7 +501,7 @@ function bindEvents(page: Document, els: Elements): void {
 }
 
 /** Binds the panel's elements and events; answers the render function to subscribe to the store. */
-export function initLineMode(page: Document = document): (current: UiState) => void {
+export function initLineMode(page: Document = document): (current: PageState) => void {
   const input = requireElement<HTMLTextAreaElement>('line-input', page);
   const handle = requireElement<HTMLButtonElement>('variables-handle', page);
   elements = {
