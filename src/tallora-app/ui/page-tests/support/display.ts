@@ -43,6 +43,11 @@ export async function typeText(text: string): Promise<void> {
   await tool('xdotool', ['type', '--delay', '20', '--', text]);
 }
 
+/** Types text through the X server with `delayMs` between the keys (a burst of typing). */
+export async function typeTextWithDelay(text: string, delayMs: number): Promise<void> {
+  await tool('xdotool', ['type', '--delay', String(delayMs), '--', text]);
+}
+
 /** Moves the X pointer to (x, y) on the display. */
 export async function movePointer(x: number, y: number): Promise<void> {
   await tool('xdotool', ['mousemove', String(Math.round(x)), String(Math.round(y))]);

@@ -19,7 +19,7 @@ import {
 import { createCompletion, type Completion } from './completion';
 import { createDocumentEvaluation, type DocumentEvaluation } from './evaluation';
 import { isReplacingText, replaceFieldText } from './insert';
-import { gutterCells, variablesCountText, variablesMarkup } from './markup';
+import { gutterCells, variablesCountText, variablesMarkup, widestCells } from './markup';
 import { patchRows } from './patch';
 import { canonicalDocument, localizedDocument, type ConvertedDocument } from './text';
 import { notify } from '../../shared/notice';
@@ -38,6 +38,8 @@ interface Elements {
   input: HTMLTextAreaElement;
   echo: HTMLElement;
   gutter: HTMLElement;
+  /** Holds the widest cells, out of sight, to size the gutter. */
+  gutterProbe: HTMLElement;
   errorBox: HTMLElement;
   error: HTMLElement;
   chip: HTMLButtonElement;
@@ -103,7 +105,10 @@ function createEvaluation(): DocumentEvaluation {
           performance.mark('tallora-line-answer');
         }
       }),
-    applyResults: (results) => updateState({ lineResults: results }),
+    applyResults: (results) => {
+      updateState({ lineResults: results });
+      performance.mark('tallora-line-results');
+    },
     applyFailure: (failure) => {
       updateState({ lineResults: [] });
       notify(describeError(failure));
@@ -145,6 +150,41 @@ function takeFieldText(input: HTMLTextAreaElement, kind: EditKind = 'replace', t
   trackFocusedLine();
   void completion?.update(true);
   scheduleDocumentEvaluation();
+}
+
+/**
+ * Typing that the page would at once write back otherwise (a digit that moves the group
+ * separators) goes into the field already localised, in one change: every change of a text area
+ * lays out all of its text again, and a long document would pay for it twice. The input event
+ * follows as for any typing. Answers whether it took the key.
+ */
+function typeLocalized(input: HTMLTextAreaElement, event: InputEvent): boolean {
+  if (composing || event.isComposing || event.inputType !== 'insertText' || !event.data) return false;
+  const value = input.value;
+  const start = Math.min(input.selectionStart, input.selectionEnd);
+  const end = Math.max(input.selectionStart, input.selectionEnd);
+  const typed = value.slice(0, start) + event.data + value.slice(end);
+  const canonical = canonicalDocument(typed, state.preferences);
+  const display = localized(canonical.text);
+  if (display.text === typed) return false;
+  const caret = display.position(canonical.position(start + event.data.length));
+  // Only the span that differs is replaced.
+  let head = 0;
+  const shorter = Math.min(value.length, display.text.length);
+  while (head < shorter && value.charCodeAt(head) === display.text.charCodeAt(head)) head += 1;
+  let tail = 0;
+  while (
+    tail < shorter - head &&
+    value.charCodeAt(value.length - 1 - tail) === display.text.charCodeAt(display.text.length - 1 - tail)
+  ) {
+    tail += 1;
+  }
+  event.preventDefault();
+  input.setRangeText(display.text.slice(head, display.text.length - tail), head, value.length - tail);
+  input.setSelectionRange(caret, caret);
+  input.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: event.data }));
+  revealCaret();
+  return true;
 }
 
 /** One step back or forward in the undo history; an undo is an edit like any other. */
@@ -311,10 +351,16 @@ function drawEcho(): void {
   }
   const names = new Set(definedVariables(state.lineResults).keys());
   const source = composing ? elements.input.value : localized(state.document).text;
-  const rows = highlightRows(source, names).map((line) => `<div class="line-row">${line}</div>`);
+  const highlighted = highlightRows(source, names);
+  // The highlighter answers the same lines for the same text and names: nothing to draw.
+  if (highlighted === echoDrawnFrom && elements.echo.children.length === drawnEcho.length) return;
+  echoDrawnFrom = highlighted;
+  const rows = highlighted.map((line) => `<div class="line-row">${line}</div>`);
   if (patchRows(elements.echo, drawnEcho, rows)) completion?.placeMarker();
   fitGutterRowsSoon();
 }
+
+let echoDrawnFrom: readonly string[] | undefined;
 
 let fitFrame: number | undefined;
 
@@ -348,9 +394,29 @@ function drawGutter(current: PageState): void {
   const policy = current.preferences.copyPolicy;
   if (gutterFor?.document === document && gutterFor.results === results && gutterFor.policy === policy) return;
   gutterFor = { document, results, policy };
-  if (patchRows(elements.gutter, drawnGutter, gutterCells(splitDocumentLines(document), results, policy))) {
+  const cells = gutterCells(splitDocumentLines(document), results, policy);
+  if (patchRows(elements.gutter, drawnGutter, cells)) {
     fitGutterRowsSoon();
+    sizeGutter(widestCells(cells, results).join(''));
   }
+}
+
+let probed: string | undefined;
+
+/**
+ * The gutter is as wide as its widest cell. It keeps the layout of its cells to itself (a new
+ * result laid out would otherwise lay out the whole document beside it again), so its width is
+ * set from the widest cells, measured in a probe, and changes only when they do.
+ */
+function sizeGutter(widest: string): void {
+  if (!elements || widest === probed) return;
+  probed = widest;
+  const { gutterProbe } = elements;
+  gutterProbe.innerHTML = widest;
+  const box = gutterProbe.parentElement;
+  // jsdom lays nothing out: its widths are 0.
+  const width = gutterProbe.getBoundingClientRect().width;
+  if (box && width > 0) box.style.width = `${width}px`;
 }
 
 function drawError(current: PageState): void {
@@ -449,6 +515,9 @@ function bindEvents(page: Document, els: Elements): void {
     keyTime = undefined;
     takeFieldText(input, kind, time);
   }, { signal });
+  input.addEventListener('beforeinput', (event) => {
+    typeLocalized(input, event);
+  }, { signal });
   input.addEventListener('compositionstart', () => {
     composedFrom = state.document;
     composing = true;
@@ -512,6 +581,7 @@ export function initLineMode(page: Document = document): (current: PageState) =>
     input,
     echo: requireElement('line-echo', page),
     gutter: requireElement('line-gutter', page),
+    gutterProbe: requireElement('line-gutter', page).parentElement!.querySelector<HTMLElement>('.line-gutter-probe')!,
     errorBox: requireElement('line-error-container', page),
     error: requireElement('line-error', page),
     chip: requireElement<HTMLButtonElement>('line-recovery-chip', page),
