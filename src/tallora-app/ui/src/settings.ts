@@ -76,7 +76,7 @@ async function boot(): Promise<void> {
   }
 
   updateSoundPreferences(state.preferences);
-  subscribeState(() => updateSoundPreferences(state.preferences));
+  subscribeState(() => updateSoundPreferences(state.preferences), { immediate: true });
 
   await listenEvent('preferences-changed', receivePreferences);
   try {

@@ -193,7 +193,7 @@ export async function bootMainWindow(hooks: BootHooks): Promise<void> {
   preferencesLoaded();
   hooks.enableKeySounds();
   updateSoundPreferences(state.preferences);
-  subscribeState(() => updateSoundPreferences(state.preferences));
+  subscribeState(() => updateSoundPreferences(state.preferences), { immediate: true });
 
   await loadNativeWorkspace();
   if (capabilities.settingsWindow) {

@@ -22,6 +22,7 @@ import { findShellElements, shellElements } from './elements';
 import { routeKeyDown } from './keys';
 import { anyDialogOpen, bindPanes } from './panes';
 import { createMainView, type MainView } from './view';
+import { beforePaint } from '../shared/frames';
 import { keepFocusOffControls, takesText } from './pointer-focus';
 import { renderShell } from './render';
 import { bindInPageSettings, syncInPageSettings } from './in-page-settings';
@@ -172,7 +173,7 @@ export function startMainWindow(page: Document = document): void {
   // Fades read the layout: they wait for the frame that lays the change out anyway.
   let fadeFrame: number | undefined;
   subscribeState(() => {
-    fadeFrame ??= requestAnimationFrame(() => {
+    fadeFrame ??= beforePaint(() => {
       fadeFrame = undefined;
       fades.updateScrollFades();
     });

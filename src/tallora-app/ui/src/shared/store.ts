@@ -5,6 +5,7 @@ import { IDLE_RESULT } from './result-fields';
 import { limitTape } from './history-tape';
 import { describeError } from './native/failures';
 import { savePreferences, saveWorkspace } from './native/ipc';
+import { nextFrame } from './frames';
 import { pageSignal } from './page-signal';
 import type { LineResult, TapeEntry } from './native/records';
 import type { PageWorkspace } from './native/workspace-record';
@@ -170,6 +171,15 @@ export interface StoreOptions {
 
 export type Subscriber = (state: PageState) => void;
 
+/** How a subscriber is called. */
+export interface SubscribeOptions {
+  /**
+   * At every change, without waiting for the scheduled render: for what is no drawing and must
+   * follow at once (key sounds, whose audio may start only within the user's gesture).
+   */
+  immediate?: boolean;
+}
+
 /** How `updateState` takes a patch. */
 export interface PatchOptions {
   /**
@@ -185,7 +195,7 @@ export interface Store {
    * Adds a subscriber, called after changes in order of subscription (once for all the changes
    * a scheduled render gathers); answers its remover.
    */
-  subscribeState(subscriber: Subscriber): () => void;
+  subscribeState(subscriber: Subscriber, options?: SubscribeOptions): () => void;
   /** Calls every subscriber without a change. */
   notifyState(): void;
   /** Calls the subscribers now when a change is waiting for them: before reading what they draw. */
@@ -251,6 +261,8 @@ export function createStore(options: StoreOptions): Store {
   const now = options.now ?? (() => new Date());
   const state = initialState(storage);
   const subscribers: Subscriber[] = [];
+  /** The subscribers called at every change rather than on the schedule. */
+  const immediate = new Set<Subscriber>();
   let reporter = options.reporter;
   let workspaceStepEnded = false;
   let workspaceSaveHeld = false;
@@ -281,6 +293,7 @@ export function createStore(options: StoreOptions): Store {
       callSubscribers();
       return;
     }
+    for (const subscriber of [...immediate]) subscriber(state);
     if (waiting) return;
     waiting = true;
     options.schedule(() => {
@@ -465,7 +478,13 @@ export function createStore(options: StoreOptions): Store {
 
   return {
     state,
-    subscribeState(subscriber) {
+    subscribeState(subscriber, subscribing) {
+      if (subscribing?.immediate && options.schedule) {
+        immediate.add(subscriber);
+        return () => {
+          immediate.delete(subscriber);
+        };
+      }
       subscribers.push(subscriber);
       return () => {
         const index = subscribers.indexOf(subscriber);
@@ -555,25 +574,6 @@ function pageStoreOptions(): StoreOptions {
   return { bridge: { savePreferences, saveWorkspace }, storage: browserStorage(), schedule: nextFrame };
 }
 
-/** How long a render waits for a frame that does not come (a window WebKit stopped drawing). */
-const FRAME_WAIT_MS = 100;
-
-/**
- * Runs `render` in the next animation frame. WebKit runs no frames for a hidden page (the main
- * window starts hidden): there it renders after the current task, so that it is ready when shown.
- */
-function nextFrame(render: () => void): void {
-  if (typeof requestAnimationFrame !== 'function' || document.hidden) {
-    setTimeout(render, 0);
-    return;
-  }
-  const timer = setTimeout(render, FRAME_WAIT_MS);
-  requestAnimationFrame(() => {
-    clearTimeout(timer);
-    render();
-  });
-}
-
 /** What a user does to the page: before it arrives, the page shows the state it acts on. */
 const USER_INPUT = [
   'keydown', 'keyup', 'beforeinput', 'compositionstart', 'paste', 'cut', 'drop',
@@ -604,7 +604,8 @@ export function startPageStore(options: StoreOptions = pageStoreOptions()): Stor
   return page;
 }
 
-export const subscribeState: Store['subscribeState'] = (subscriber) => page.subscribeState(subscriber);
+export const subscribeState: Store['subscribeState'] = (subscriber, options) =>
+  page.subscribeState(subscriber, options);
 export const notifyState: Store['notifyState'] = () => page.notifyState();
 export const flushState: Store['flushState'] = () => page.flushState();
 export const updateState: Store['updateState'] = (patch, options) => page.updateState(patch, options);

@@ -1,6 +1,7 @@
 // The page's own store: its renders wait for the next animation frame, or for the end of the
 // task in a hidden window, and come before the user's next key or press.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforePaint } from '../../src/shared/frames';
 import { stopPage } from '../../src/shared/page-signal';
 import { renderBeforeUserInput, startPageStore } from '../../src/shared/store';
 
@@ -61,6 +62,20 @@ describe('the page store', () => {
     expect(seen).toEqual([]);
     vi.advanceTimersByTime(1);
     expect(seen).toEqual(['late']);
+  });
+
+  it('a measure a render asks for runs in the frame being drawn, after every render', () => {
+    const { store, seen } = page();
+    const order: string[] = [];
+    store.subscribeState(() => beforePaint(() => order.push(`measured after ${seen.length} render`)));
+    store.subscribeState(() => order.push('second render'));
+    store.updateState({ status: 'wrapped' });
+    runFrame();
+    expect(order).toEqual(['second render', 'measured after 1 render']);
+    expect(frames).toEqual([]);
+    // Outside a render, the measure waits for the next frame.
+    beforePaint(() => order.push('later'));
+    expect(frames).toHaveLength(1);
   });
 
   it.each(['keydown', 'pointerdown', 'paste', 'compositionstart'])(

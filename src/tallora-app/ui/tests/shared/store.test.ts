@@ -140,6 +140,19 @@ describe('renders on a schedule', () => {
     expect(seen).toEqual(['a:Copied', 'b:Copied']);
   });
 
+  it('an immediate subscriber follows every change at once, until it is removed', () => {
+    const { store, seen, run } = scheduledStore();
+    const heard: string[] = [];
+    const remove = store.subscribeState((state) => heard.push(state.status), { immediate: true });
+    store.updateState({ status: 'Key sound on' });
+    store.updateState({ status: 'Key sound off' });
+    expect([heard, seen]).toEqual([['Key sound on', 'Key sound off'], []]);
+    remove();
+    store.updateState({ status: 'gone' });
+    run();
+    expect([heard, seen]).toEqual([['Key sound on', 'Key sound off'], ['a:gone', 'b:gone']]);
+  });
+
   it('a quiet patch schedules no render', () => {
     const { store, renders } = scheduledStore();
     store.updateState({ expression: '2' }, { quiet: true });

@@ -27,6 +27,7 @@ import { flushState, setDocument, setPreferences, state, updateState, withBusy, 
 import { createUndoHistory, editKindOf, recordEdit, redo, undo, type EditKind, type UndoHistory } from '../../shared/undo-history';
 import { undoKeyAction, type UndoKey } from '../../shared/undo-keys';
 import { pageSignal } from '../../shared/page-signal';
+import { beforePaint } from '../../shared/frames';
 
 export { highlightDocument, highlightExpression, tokenClass } from '../highlight';
 export { lineModeMarkup, lineModeMarkup as lineModePanelMarkup } from './markup';
@@ -366,7 +367,7 @@ let fitFrame: number | undefined;
 
 /** Fits the gutter to the rows before the next frame: reading the rows' heights lays the page out. */
 function fitGutterRowsSoon(): void {
-  fitFrame ??= requestAnimationFrame(() => {
+  fitFrame ??= beforePaint(() => {
     fitFrame = undefined;
     fitGutterRows();
   });
