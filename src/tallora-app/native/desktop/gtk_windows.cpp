@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "desktop/main_loop.hpp"
 
@@ -15,6 +16,8 @@ struct GtkWindows::Window {
   GtkWidget* widget = nullptr;  // the GtkWindow; GTK owns it until it is destroyed
   std::unique_ptr<PageView> page;
   GObjectRef<GtkCssProvider> background;
+  std::array<std::uint8_t, 4> colour{0xf7, 0xf4, 0xed, 0xff};  // the background it was last given
+  GtkWidget* stopped_message = nullptr;                        // in the view's place while its page is stopped
   std::vector<SignalConnection> signals;
   int width = -1;
   int height = -1;
@@ -55,6 +58,35 @@ GdkPixbuf* pixbuf_of(const shell::IconImage& icon) {
   return pixbuf;
 }
 
+/// Shown in a window whose page could not be kept running. The web process is gone, so GTK
+/// says it, in the colours the page last gave the window.
+constexpr const char* stopped_text =
+    "This window stopped working again right after Tallora restarted it, so Tallora did not restart "
+    "it a second time. Your saved work is safe. Choose \u201cOpen Tallora\u201d in the tray menu, or "
+    "start Tallora again, to try once more.";
+
+GtkWidget* stopped_message(std::array<std::uint8_t, 4> background) {
+  GtkWidget* label = gtk_label_new(stopped_text);
+  gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+  gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
+  gtk_label_set_max_width_chars(GTK_LABEL(label), 48);
+  gtk_label_set_selectable(GTK_LABEL(label), FALSE);
+  // Centred at its own width, so that the text wraps into a column.
+  gtk_widget_set_halign(label, GTK_ALIGN_CENTER);
+  gtk_widget_set_valign(label, GTK_ALIGN_CENTER);
+  for (auto* set_margin : {gtk_widget_set_margin_start, gtk_widget_set_margin_end, gtk_widget_set_margin_top,
+                           gtk_widget_set_margin_bottom}) {
+    set_margin(label, 24);
+  }
+  const double luminance = (0.2126 * background[0] + 0.7152 * background[1] + 0.0722 * background[2]) / 255.0;
+  auto provider = GObjectRef<GtkCssProvider>::adopt(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(
+      provider.get(), luminance > 0.5 ? "label { color: #24211c; }" : "label { color: #eeeae2; }", -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(label), GTK_STYLE_PROVIDER(provider.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  return label;
+}
+
 GdkWindowState window_state(GtkWidget* widget) {
   GdkWindow* window = gtk_widget_get_window(widget);
   return window != nullptr ? gdk_window_get_state(window) : GdkWindowState{};
@@ -86,6 +118,11 @@ GtkWindows::GtkWindows(GtkApplication* application, WebContent& web, WindowTable
   web_.set_close_handler([this](const std::string& label) {
     if (Window* window = find(label)) {
       gtk_widget_destroy(window->widget);
+    }
+  });
+  web_.set_ended_handler([this](const std::string& label) {
+    if (Window* window = find(label)) {
+      show_stopped(*window);
     }
   });
 }
@@ -236,6 +273,7 @@ std::optional<shell::CreateFailure> GtkWindows::make_window(std::string_view lab
       gtk_widget_set_app_paintable(widget, TRUE);
     }
     if (look->background) {
+      window.colour = *look->background;
       window.background = GObjectRef<GtkCssProvider>::adopt(gtk_css_provider_new());
       const std::string css = css_background(*look->background);
       gtk_css_provider_load_from_data(window.background.get(), css.c_str(), -1, nullptr);
@@ -248,6 +286,9 @@ std::optional<shell::CreateFailure> GtkWindows::make_window(std::string_view lab
     if (prepared != prepared_.end()) {
       window.page = std::move(*prepared);
       prepared_.erase(prepared);
+      if (window.page->stopped()) {
+        window.page->restart();
+      }
     } else {
       window.page = web_.create_view(window.label, look->page, page_background(*look));
     }
@@ -295,12 +336,38 @@ void GtkWindows::apply_policy(Window& window) const {
   gtk_window_set_skip_pager_hint(GTK_WINDOW(window.widget), skip);
 }
 
+void GtkWindows::show_stopped(Window& window) {
+  if (!window.page->stopped() || window.stopped_message != nullptr) {
+    return;
+  }
+  GtkWidget* view = GTK_WIDGET(window.page->view());
+  // The page view keeps its own reference while it is out of the window.
+  gtk_container_remove(GTK_CONTAINER(window.widget), view);
+  window.stopped_message = stopped_message(window.colour);
+  gtk_container_add(GTK_CONTAINER(window.widget), window.stopped_message);
+  gtk_widget_show(window.stopped_message);
+}
+
+void GtkWindows::resume_page(Window& window) {
+  if (window.stopped_message != nullptr) {
+    gtk_widget_destroy(std::exchange(window.stopped_message, nullptr));
+    GtkWidget* view = GTK_WIDGET(window.page->view());
+    gtk_container_add(GTK_CONTAINER(window.widget), view);
+    gtk_widget_show(view);
+  }
+  if (window.page->stopped()) {
+    window.page->restart();
+  }
+}
+
 bool GtkWindows::show_window(std::string_view label) {
   return run_on_main([&] {
     Window* window = find(label);
     if (window == nullptr) {
       return false;
     }
+    // Asked for by the user: a page that was left stopped gets one more start.
+    resume_page(*window);
     gtk_widget_show(window->widget);
     return true;
   });
@@ -485,6 +552,7 @@ bool GtkWindows::set_window_background(std::string_view label, context::Rgba col
                                      GTK_STYLE_PROVIDER(window->background.get()),
                                      GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
+    window->colour = rgba;
     const std::string css = css_background(rgba);
     return gtk_css_provider_load_from_data(window->background.get(), css.c_str(), -1, nullptr) != FALSE;
   });

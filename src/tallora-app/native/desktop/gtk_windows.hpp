@@ -104,6 +104,9 @@ private:
   static void unstage(Window& window);
   void apply_policy(Window& window) const;
   void forget(Window* window);
+  /// Puts a message in place of a view whose page was left stopped, and back again.
+  static void show_stopped(Window& window);
+  static void resume_page(Window& window);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
   static void on_size_allocate(GtkWidget*, GdkRectangle*, gpointer self);

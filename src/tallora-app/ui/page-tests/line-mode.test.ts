@@ -3,7 +3,7 @@
 // completion.
 import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/shared/terms';
-import { pageTest, waitFor, type App } from './support';
+import { display, pageTest, waitFor, type App } from './support';
 
 const LINE_MODE = { accepted_terms_version: currentTermsVersion, mode: 'line' };
 
@@ -105,6 +105,19 @@ pageTest('editing one line of a 500-line document recalculates from that line on
   await waitFor(async () => (await gutterTexts(app)).at(-1) === '510', { message: 'the last line to read 510' });
   const gutter = await gutterTexts(app);
   expect(gutter.slice(247, 251)).toEqual(['248', '249', '260', '261']);
+  // Digits typed before the caret regroup the number around it; the caret stays where they went in.
+  await app.main.evaluate(() => {
+    const input = document.getElementById('line-input') as HTMLTextAreaElement;
+    const at = input.value.indexOf('line249 + 11') + 'line249 + 1'.length;
+    input.setSelectionRange(at, at);
+  });
+  await app.main.type('234');
+  await waitFor(async () => (await gutterTexts(app)).at(-1) === '12,840', { message: 'the last line to read 12,840' });
+  expect(await app.main.evaluate(() => {
+    const input = document.getElementById('line-input') as HTMLTextAreaElement;
+    const line = input.value.split('\n')[249];
+    return { line, after: input.value.slice(input.selectionStart, input.selectionStart + 2) };
+  })).toEqual({ line: 'line249 + 12,341', after: '1\n' });
   expect(gutter[0]).toBe('start 1');
   expect(await app.main.evaluate(() => document.getElementById('line-echo')?.children.length)).toBe(500);
 });
@@ -197,4 +210,44 @@ pageTest('on the smallest window, wrapped and scrolled lines, failed ones too, k
   expect(heights[0]).toBeGreaterThan(heights[1]!);
   expect(heights[2]).toBeGreaterThan(heights[1]!);
   expect((await gutterTexts(app)).slice(0, 3)).toEqual([expect.any(String), '3', '⚠']);
+});
+
+pageTest('one click of the pointer on the fix chip mends the focused line', async ({ launch }) => {
+  const app = await launch({
+    windowManager: true,
+    seed: { preferences: LINE_MODE, workspace: { document: '', memory: '' }, mainWindowSize: { width: 1180, height: 860 } },
+  });
+  await editorFocused(app);
+  // What happens to the page while the button is down, as the press and the release see it.
+  await app.main.evaluate(() => {
+    const seen: string[] = [];
+    Object.assign(window, { chipEvents: seen });
+    const chip = document.getElementById('line-recovery-chip')!;
+    for (const type of ['mousedown', 'mouseup', 'click']) chip.addEventListener(type, () => seen.push(type), { capture: true });
+    new MutationObserver(() => {
+      if (seen.includes('mousedown') && !seen.includes('mouseup')) seen.push('status');
+    }).observe(document.getElementById('status')!, { childList: true, characterData: true, subtree: true });
+  });
+  await display.typeText('(1+2');
+  // Keys sent through X may still be on their way: wait for the whole text and its chip.
+  await app.main.waitFor(
+    () =>
+      (document.getElementById('line-input') as HTMLTextAreaElement).value === '(1+2' &&
+      !(document.getElementById('line-recovery-chip') as HTMLButtonElement).hidden,
+    { message: 'the fix chip' },
+  );
+  expect(await text(app, 'line-recovery-chip')).toBe('Close with )');
+  // The button is held down across the page's redraw that announces the document's summary a
+  // second after its results: the chip under the pointer must still be the one pressed.
+  await app.clickWithPointer('main', '#line-recovery-chip', 1500);
+  await app.main.waitFor(() => (document.getElementById('line-input') as HTMLTextAreaElement).value === '(1+2)', {
+    message: 'the line closed by one click',
+  }).catch(async (error: unknown) => {
+    expect(await app.main.evaluate(() => (window as unknown as { chipEvents: string[] }).chipEvents)).toContain('click');
+    throw error;
+  });
+  expect(await app.main.evaluate(() => (window as unknown as { chipEvents: string[] }).chipEvents))
+    .toEqual(['mousedown', 'status', 'mouseup', 'click']);
+  await gutterReads(app, ['3']);
+  await waitFor(() => app.home.readWorkspace()?.document === '(1+2)', { message: 'the mended line saved' });
 });

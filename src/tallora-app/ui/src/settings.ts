@@ -16,7 +16,8 @@ import {
 import { receivePreferences } from './settings/save';
 import { SHELL_FACES, whenFacesLoaded } from './shared/shell-faces';
 import { endBooting } from './shared/booting';
-import { applyPreferences, notifyState, state, subscribeState } from './shared/store';
+import { applyPreferences, notifyState, state, subscribeState, updateState } from './shared/store';
+import { failureStorage, mainWindowFailure, watchMainWindowFailure } from './shared/failure-notice';
 import { applyTheme, followSystemColorScheme } from './shared/theme';
 
 const page = document.documentElement;
@@ -51,7 +52,12 @@ async function boot(): Promise<void> {
   });
   subscribeState(syncSettingsControls);
   subscribeState(applyPageLooks);
-  notifyState();
+  // The main window's failures to load or save its files show in this window's error lines too.
+  const storage = failureStorage();
+  const takeMainWindowFailure = (message: string | undefined): void =>
+    updateState({ settingsErrors: { ...state.settingsErrors, mainWindow: message } });
+  takeMainWindowFailure(mainWindowFailure(storage));
+  watchMainWindowFailure(window, takeMainWindowFailure);
 
   try {
     const stored = await loadPreferences();

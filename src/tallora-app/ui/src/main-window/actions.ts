@@ -91,7 +91,7 @@ export function recallHistory(index: number): void {
   const expression = tapeExpression(state.tape, index);
   if (expression === undefined) return;
   setHistoryDrawer(false, false);
-  state.committedEquation = '';
+  updateState({ committedEquation: '' }, { quiet: true });
   const mode = state.preferences.mode;
   switchMode(mode === 'line' ? 'basic' : mode, true);
   // As an edit: the result and the error follow the recalled expression, not the one before it.

@@ -7,8 +7,8 @@ import {
   listenEvent,
   loadPreferences,
   loadWorkspace,
-  savePreferences,
-  saveWorkspace,
+  seedPreferences,
+  seedWorkspace,
   warmWidget,
   widgetShortcutStatus,
 } from '../shared/native/ipc';
@@ -16,7 +16,9 @@ import { whenIdle } from './idle';
 import { focusEditor, previewAfterChange, switchMode } from './actions';
 import { onPreferencesChanged, onTrayToggled } from './events';
 import { setHistoryDrawer } from './panes';
+import { announceRestart } from './restart-notice';
 import { notify } from '../shared/notice';
+import { reportFailure } from '../shared/failure-notice';
 import { applyCapabilityRequirements, currentCapabilities, loadPlatformCapabilities } from '../shared/platform';
 import { SAMPLE_DOCUMENT } from '../shared/preferences-model';
 import { updateSoundPreferences } from '../shared/sound/sound';
@@ -24,8 +26,9 @@ import {
   beginPreferencesStep,
   endPreferencesStep,
   endWorkspaceStep,
+  failPreferencesStep,
   notifyState,
-  setDocument,
+  seedDocument,
   state,
   subscribeState,
   updateState,
@@ -34,6 +37,7 @@ import {
 } from '../shared/store';
 import { endBooting } from '../shared/booting';
 import { followSystemColorScheme } from '../shared/theme';
+import { termsNeeded } from '../shared/terms';
 
 const WARM_WIDGET_TIMEOUT_MS = 2000;
 
@@ -43,22 +47,24 @@ function setError(slot: keyof SettingsErrors, failure: unknown): void {
 
 /**
  * Step 9: the native preferences, or the page's own saved as the first native copy. Changes
- * the user made meanwhile are kept, laid over the saved record.
+ * the user made meanwhile are kept, laid over the saved record. A file the load could not use
+ * stays as it is until the user changes a setting.
  */
 async function loadNativePreferences(): Promise<void> {
   let stored;
   try {
     stored = await loadPreferences();
   } catch (failure) {
-    setError('persistence', failure);
-    endPreferencesStep(undefined);
+    failPreferencesStep(describeError(failure));
     return;
   }
   if (endPreferencesStep(stored ?? undefined) || stored) return;
   try {
-    await savePreferences(state.preferences);
+    // Refused where another release's file answered as nothing saved.
+    await seedPreferences(state.preferences);
   } catch (failure) {
     setError('persistence', failure);
+    reportFailure('preferences', describeError(failure));
   }
 }
 
@@ -68,25 +74,27 @@ async function loadNativeWorkspace(): Promise<void> {
   try {
     saved = await loadWorkspace();
   } catch (failure) {
-    setError('recovery', failure);
-    endWorkspaceStep({ outcome: 'failed' });
+    // What is on disk stays until the user changes the workspace.
+    endWorkspaceStep({ outcome: 'failed', message: describeError(failure) });
     return;
   }
   if (!saved) {
     if (state.document === '') {
-      setDocument(SAMPLE_DOCUMENT);
+      seedDocument(SAMPLE_DOCUMENT);
       notifyState();
       if (state.preferences.mode === 'line') void evaluateDocumentNow();
     }
     try {
-      await saveWorkspace({
+      // Refused where another release's file answered as nothing saved: that one stays.
+      await seedWorkspace({
         tape: state.tape,
         memory: state.memory,
         document: state.document,
         parsingMode: state.preferences.parsingMode,
       });
     } catch (failure) {
-      setError('recovery', failure);
+      endWorkspaceStep({ outcome: 'failed', message: describeError(failure) });
+      return;
     }
     endWorkspaceStep({ outcome: 'absent' });
     return;
@@ -164,7 +172,8 @@ export async function bootMainWindow(hooks: BootHooks): Promise<void> {
   await loadPlatformCapabilities();
   const capabilities = currentCapabilities();
   void listenEvent('insert-line-constant', (identifier) => {
-    if (typeof identifier !== 'string') return;
+    // Behind the terms gate the window acts on nothing another window asks of it.
+    if (typeof identifier !== 'string' || termsNeeded(state.preferences.acceptedTermsVersion)) return;
     switchMode('line', true);
     insertAtLineCaret(identifier);
   });
@@ -187,6 +196,7 @@ export async function bootMainWindow(hooks: BootHooks): Promise<void> {
   }
 
   await reveal(root, capabilities.deferredReveal);
+  announceRestart(window);
 
   focusEditor();
   window.addEventListener('focus', () => focusEditor());

@@ -25,6 +25,7 @@ import { keepFocusOffControls, takesText } from './pointer-focus';
 import { renderShell } from './render';
 import { bindInPageSettings, syncInPageSettings } from './in-page-settings';
 import { bindNotice, notify } from '../shared/notice';
+import { failureStorage, publishFailuresTo, reportFailure, reportRecovery } from '../shared/failure-notice';
 import { bindOneLinePaste } from '../shared/one-line-paste';
 import { onConstantsCatalog } from '../shared/constants-catalog';
 import { installPadFitting } from './pad-fitting';
@@ -34,7 +35,7 @@ import { shellMarkup } from './markup';
 import { installSoundHooks } from '../shared/sound/sound';
 import { currentCapabilities } from '../shared/platform';
 import { requireElement } from '../shared/dom';
-import { setPreferences, state, subscribeState, updateState } from '../shared/store';
+import { reportFailuresTo, setPreferences, state, subscribeState, updateState } from '../shared/store';
 import { clearKeyPressed, installKeyGestures, markKeyPressed, type KeyGestures } from './swipe';
 import { trackModifierKeys } from './modifier-keys';
 import { followSuperKey } from './super-key';
@@ -142,6 +143,9 @@ export function startMainWindow(page: Document = document): void {
   installLinkPolicy(page);
   const elements = findShellElements(page);
   bindNotice(requireElement('notice', page));
+  // Failed loads and saves of the two files are shown here, and published for the settings window.
+  publishFailuresTo(failureStorage());
+  reportFailuresTo({ failure: reportFailure, recovery: reportRecovery });
 
   // Key sounds stay off until the boot has loaded the preferences.
   const feedback = createFeedback(() =>

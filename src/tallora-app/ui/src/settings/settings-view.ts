@@ -116,7 +116,7 @@ export async function applySettingChange(change: Partial<UiPreferences>, message
   if (state.settingsErrors.unsupported !== undefined) {
     const errors = { ...state.settingsErrors };
     delete errors.unsupported;
-    state.settingsErrors = errors;
+    updateState({ settingsErrors: errors }, { quiet: true });
   }
   void saveViewPreferences(next);
   followDesktopPreferences(change);
@@ -371,7 +371,7 @@ function syncErrorLines(root: HTMLElement): void {
     const line = byId(root, id);
     if (line) line.textContent = text ?? '';
   };
-  write('settings-workspace-error', errors.persistence ?? errors.recovery);
+  write('settings-workspace-error', errors.persistence ?? errors.recovery ?? errors.mainWindow);
   write('settings-number-error', errors.unsupported);
   if (currentCapabilities().globalShortcuts === true) write('settings-widget-error', errors.shortcut ?? errors.cli);
 }

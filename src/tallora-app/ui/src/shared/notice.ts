@@ -8,6 +8,15 @@ export interface NoticeAction {
   run: () => void;
 }
 
+/** How long a notice stays. */
+export interface NoticeOptions {
+  /** Stays until hidden (Escape, `withdrawNotice`, or a newer notice) instead of timing out. */
+  lasting?: boolean;
+}
+
+/** Names one shown notice, so that its owner can take it down without hiding a newer one. */
+export type NoticeHandle = number;
+
 const PLAIN_MS = 4000;
 const WITH_ACTION_MS = 6000;
 const MINIMUM_REMAINING_MS = 1500;
@@ -25,6 +34,8 @@ let timer: ReturnType<typeof setTimeout> | undefined;
 let duration = 0;
 let startedAt = 0;
 let paused = false;
+let lasting = false;
+let shown: NoticeHandle = 0;
 
 const isVisible = (): boolean => bound?.notice.dataset.visible === 'true';
 
@@ -37,7 +48,7 @@ function restartTimer(ms: number): void {
   cancelTimer();
   duration = ms;
   startedAt = Date.now();
-  if (!paused) timer = setTimeout(hideNotice, ms);
+  if (!paused && !lasting) timer = setTimeout(hideNotice, ms);
 }
 
 function pause(): void {
@@ -72,17 +83,28 @@ export function hideNotice(): void {
   bound.button.tabIndex = -1;
 }
 
-/** Shows a message, replacing any notice before it; before `bindNotice` it only sets the status. */
-export function notify(text: string, action?: NoticeAction): void {
+/**
+ * Shows a message, replacing any notice before it; before `bindNotice` it only sets the status.
+ * Answers the notice's handle.
+ */
+export function notify(text: string, action?: NoticeAction, options: NoticeOptions = {}): NoticeHandle {
+  shown += 1;
   updateState({ status: text });
-  if (!bound) return;
+  if (!bound) return shown;
   currentAction = action;
+  lasting = options.lasting === true;
   bound.text.textContent = text;
   bound.button.textContent = action?.label ?? '';
   bound.button.hidden = !action;
   bound.button.tabIndex = 0;
   bound.notice.dataset.visible = 'true';
   restartTimer(action ? WITH_ACTION_MS : PLAIN_MS);
+  return shown;
+}
+
+/** Hides the notice when it is still the one `handle` names; a newer notice stays. */
+export function withdrawNotice(handle: NoticeHandle): void {
+  if (handle === shown && isVisible()) hideNotice();
 }
 
 const OPEN_DIALOG = 'dialog[open], [role="dialog"]:not([hidden])';

@@ -40,6 +40,7 @@ import {
   createWidgetState,
   hasResultToCopy,
   inputGate,
+  patchWidget,
   replaceExpression,
   rootAttributes,
   startEvaluation,
@@ -246,7 +247,7 @@ function runWidget(host: HTMLElement): WidgetPage {
   /** Shows how a copy went: true copied, false refused, undefined nothing to copy. */
   const copied = (outcome: boolean | undefined): void => {
     if (outcome === undefined) return;
-    state.error = outcome ? '' : COPY_UNAVAILABLE;
+    patchWidget(state, { error: outcome ? '' : COPY_UNAVAILABLE });
     drawError();
     if (outcome) showCopied();
   };
@@ -261,7 +262,7 @@ function runWidget(host: HTMLElement): WidgetPage {
 
   const setShortcutsOpen = (open: boolean): void => {
     if (state.shortcutsOpen === open) return;
-    state.shortcutsOpen = open;
+    patchWidget(state, { shortcutsOpen: open });
     drawShortcuts();
   };
 
@@ -368,7 +369,7 @@ function runWidget(host: HTMLElement): WidgetPage {
 
   input.addEventListener('input', (event) => {
     if (state.composing || (event as InputEvent).isComposing) {
-      state.error = '';
+      patchWidget(state, { error: '' });
       drawError();
       return;
     }
@@ -380,10 +381,10 @@ function runWidget(host: HTMLElement): WidgetPage {
     edited();
   });
   input.addEventListener('compositionstart', () => {
-    state.composing = true;
+    patchWidget(state, { composing: true });
   });
   input.addEventListener('compositionend', () => {
-    state.composing = false;
+    patchWidget(state, { composing: false });
     const before = state.source;
     takeEditedField(state, field(), '');
     record(before);
@@ -391,7 +392,7 @@ function runWidget(host: HTMLElement): WidgetPage {
   });
   sound.watchEditor(input);
   bindOneLinePaste(input, (message) => {
-    state.error = message;
+    patchWidget(state, { error: message });
     drawError();
   });
 
@@ -440,7 +441,7 @@ function runWidget(host: HTMLElement): WidgetPage {
 
   const preferencesArrived = (preferences: UiPreferences): void => {
     // The caret the user moved since the last edit, read with the separators it was shown with.
-    if (!state.composing) state.caret = sourceOfField(field(), state).start;
+    if (!state.composing) patchWidget(state, { caret: sourceOfField(field(), state).start });
     takePreferences(state, preferences);
     sound.preferencesChanged(preferences);
     writeRootAttributes();
@@ -455,7 +456,7 @@ function runWidget(host: HTMLElement): WidgetPage {
     try {
       const workspace = await loadWorkspace();
       // Calculations made meanwhile stay in front.
-      state.tape = [...state.tape, ...(workspace?.tape ?? [])];
+      patchWidget(state, { tape: [...state.tape, ...(workspace?.tape ?? [])] });
     } catch {
       // The widget starts with an empty history.
     }

@@ -298,18 +298,79 @@ describe('the workspace step of the boot', () => {
   });
 
   it('saves a change held back during a failed or empty load once the step ends', async () => {
-    for (const outcome of ['failed', 'absent'] as const) {
+    for (const step of [{ outcome: 'failed', message: 'unreadable' }, { outcome: 'absent' }] as const) {
       const { bridge, workspaces } = fakeBridge();
       const store = createStore({ bridge, storage: memoryStorage() });
       store.setDocument('typed while booting');
       store.updateState({ tape: [entry(1)] });
       expect(workspaces()).toEqual([]);
-      store.endWorkspaceStep({ outcome });
+      store.endWorkspaceStep(step);
       expect(workspaces()).toHaveLength(1);
       expect(workspaces()[0]).toMatchObject({ tape: [entry(1)], document: 'typed while booting' });
-      store.endWorkspaceStep({ outcome });
+      store.endWorkspaceStep(step);
       expect(workspaces()).toHaveLength(1);
     }
+  });
+
+  it('after a failed load saves nothing until the user changes the tape, memory, document or result', async () => {
+    const changes: [string, (store: Store) => void][] = [
+      ['a calculation', (store) => store.updateState({ tape: [entry(1)] })],
+      ['the memory', (store) => store.updateState({ memory: '5' })],
+      ['a cleared result', (store) => store.updateState({ lastResultContext: undefined })],
+      ['the document', (store) => store.setDocument('a = 1')],
+    ];
+    for (const [what, change] of changes) {
+      const { bridge, workspaces } = fakeBridge();
+      const reported: string[] = [];
+      const store = createStore({
+        bridge,
+        storage: memoryStorage(),
+        reporter: { failure: (file, message) => reported.push(`${file}: ${message}`), recovery: (file) => reported.push(`${file} ok`) },
+      });
+      // As a page holds a result restored from browser storage.
+      store.updateState({ lastResultContext: '7' }, { quiet: true });
+      // Applying the stored preferences during the boot asks for a save; it is held, then dropped.
+      store.applyPreferences(preferences({ theme: 'dark' }));
+      store.endWorkspaceStep({ outcome: 'failed', message: 'Tallora could not read its saved workspace: bad' });
+      expect(store.state.settingsErrors.recovery, what).toBe('Tallora could not read its saved workspace: bad');
+      store.applyPreferences(preferences({ theme: 'light' }));
+      void store.setPreferences(preferences({ theme: 'dark' }));
+      store.updateState({ memory: '', tape: [] });
+      store.setDocument(store.state.document);
+      await settle();
+      expect(workspaces(), what).toEqual([]);
+      change(store);
+      await settle();
+      expect(workspaces(), what).toHaveLength(1);
+      expect(reported, what).toEqual(['workspace: Tallora could not read its saved workspace: bad', 'preferences ok', 'workspace ok']);
+      // Saved once, the file is the page's: the store saves as always again.
+      store.applyPreferences(preferences({ theme: 'light' }));
+      expect(workspaces(), what).toHaveLength(2);
+    }
+  });
+
+  it('saves a cleared result, so that it stays cleared after a restart', async () => {
+    const { store, workspaces } = bootedStore();
+    store.updateState({ lastResultContext: '42' });
+    store.updateState({ lastResultContext: undefined });
+    expect(workspaces().map((workspace) => workspace.lastResultContext)).toEqual(['42', undefined]);
+  });
+
+  it('reports each failed save and the success that ends the run', async () => {
+    const { bridge, failures } = fakeBridge();
+    const reported: string[] = [];
+    const store = createStore({
+      bridge,
+      storage: memoryStorage(),
+      reporter: { failure: (file, message) => reported.push(`${file}: ${message}`), recovery: (file) => reported.push(`${file} ok`) },
+    });
+    store.endWorkspaceStep({ outcome: 'absent' });
+    failures.push('full', 'full');
+    await store.persistWorkspace().catch(() => undefined);
+    await store.setPreferences(preferences({ theme: 'dark' }));
+    await store.persistWorkspace();
+    // The preferences change saves the workspace too.
+    expect(reported).toEqual(['workspace: full', 'preferences: full', 'workspace ok', 'workspace ok']);
   });
 
   it('saves nothing when nothing changed before an empty load', () => {

@@ -123,7 +123,7 @@ export function setExpression(text: string, start: number = text.length, end: nu
 /** Puts an edit of the user's into the expression and its undo history. */
 function changeExpression(text: string, start: number, end: number, kind: EditKind, time: number): void {
   const before = state.expression;
-  state.expression = text;
+  updateState({ expression: text }, { quiet: true });
   caret = start;
   selectionEnd = end;
   recordEdit(history, snapshot(), kind, time, before);
@@ -147,7 +147,7 @@ function stepHistory(key: UndoKey): void {
   const next = key === 'undo' ? undo(history, current) : redo(history, current);
   if (!next) return;
   dropCommitted();
-  state.expression = next.text;
+  updateState({ expression: next.text }, { quiet: true });
   caret = next.start;
   selectionEnd = next.end;
   afterEdit();
@@ -174,21 +174,20 @@ function fieldSelection(): [number, number] {
 function reopenCommitted(): void {
   const equation = state.committedEquation;
   if (equation === '') return;
-  state.committedEquation = '';
+  updateState({ committedEquation: '' }, { quiet: true });
   setExpression(equation);
 }
 
 /** An expression sent from elsewhere (the unit converter) replaces the one being edited. */
 export function sendToCalculator(expression: string): void {
   changeExpression(expression, expression.length, expression.length, 'replace', performance.now());
-  state.committedEquation = '';
-  state.errorMessage = '';
+  updateState({ committedEquation: '', errorMessage: '' }, { quiet: true });
   focusExpressionEnd();
   void previewExpression(false);
 }
 
 function dropCommitted(): void {
-  state.committedEquation = '';
+  updateState({ committedEquation: '' }, { quiet: true });
 }
 
 export function setComplexMode(on: boolean): void {
@@ -457,8 +456,7 @@ function bindField(): void {
     const time = keyTime ?? event.timeStamp;
     keyTime = undefined;
     if (composing) {
-      state.expression = field.value;
-      updateState({ errorMessage: '' });
+      updateState({ expression: field.value, errorMessage: '' });
       return;
     }
     if (state.committedEquation !== '') {
@@ -493,7 +491,7 @@ function bindField(): void {
     const { text, map } = canonicalizeInput(field.value, state.preferences, { stripSpaces: true });
     const at = map[field.selectionStart] ?? text.length;
     // The composition is one edit, from the text it began with.
-    state.expression = composedFrom;
+    updateState({ expression: composedFrom }, { quiet: true });
     edited({ expression: text, caret: at, end: at }, 'replace', performance.now());
   });
 

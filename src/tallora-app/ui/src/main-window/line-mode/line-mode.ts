@@ -19,11 +19,11 @@ import {
 import { createCompletion, type Completion } from './completion';
 import { createDocumentEvaluation, type DocumentEvaluation } from './evaluation';
 import { isReplacingText, replaceFieldText } from './insert';
-import { gutterCells, variablesCountText, variablesMarkup } from './markup';
+import { gutterCells, variablesCountText, variablesMarkup, widestCells } from './markup';
 import { patchRows } from './patch';
 import { canonicalDocument, localizedDocument, type ConvertedDocument } from './text';
 import { notify } from '../../shared/notice';
-import { setDocument, setPreferences, state, updateState, withBusy, type UiState } from '../../shared/store';
+import { setDocument, setPreferences, state, updateState, withBusy, type PageState } from '../../shared/store';
 import { createUndoHistory, editKindOf, recordEdit, redo, undo, type EditKind, type UndoHistory } from '../../shared/undo-history';
 import { undoKeyAction, type UndoKey } from '../../shared/undo-keys';
 
@@ -31,11 +31,14 @@ export { highlightDocument, highlightExpression, tokenClass } from '../highlight
 export { lineModeMarkup, lineModeMarkup as lineModePanelMarkup } from './markup';
 
 const COPY_FEEDBACK_MS = 1400;
+const CHIP_TITLE = 'Click to apply fix to focused line';
 
 interface Elements {
   input: HTMLTextAreaElement;
   echo: HTMLElement;
   gutter: HTMLElement;
+  /** Holds the widest cells, out of sight, to size the gutter. */
+  gutterProbe: HTMLElement;
   errorBox: HTMLElement;
   error: HTMLElement;
   chip: HTMLButtonElement;
@@ -101,7 +104,10 @@ function createEvaluation(): DocumentEvaluation {
           performance.mark('tallora-line-answer');
         }
       }),
-    applyResults: (results) => updateState({ lineResults: results }),
+    applyResults: (results) => {
+      updateState({ lineResults: results });
+      performance.mark('tallora-line-results');
+    },
     applyFailure: (failure) => {
       updateState({ lineResults: [] });
       notify(describeError(failure));
@@ -143,6 +149,41 @@ function takeFieldText(input: HTMLTextAreaElement, kind: EditKind = 'replace', t
   trackFocusedLine();
   void completion?.update(true);
   scheduleDocumentEvaluation();
+}
+
+/**
+ * Typing that the page would at once write back otherwise (a digit that moves the group
+ * separators) goes into the field already localised, in one change: every change of a text area
+ * lays out all of its text again, and a long document would pay for it twice. The input event
+ * follows as for any typing. Answers whether it took the key.
+ */
+function typeLocalized(input: HTMLTextAreaElement, event: InputEvent): boolean {
+  if (composing || event.isComposing || event.inputType !== 'insertText' || !event.data) return false;
+  const value = input.value;
+  const start = Math.min(input.selectionStart, input.selectionEnd);
+  const end = Math.max(input.selectionStart, input.selectionEnd);
+  const typed = value.slice(0, start) + event.data + value.slice(end);
+  const canonical = canonicalDocument(typed, state.preferences);
+  const display = localized(canonical.text);
+  if (display.text === typed) return false;
+  const caret = display.position(canonical.position(start + event.data.length));
+  // Only the span that differs is replaced.
+  let head = 0;
+  const shorter = Math.min(value.length, display.text.length);
+  while (head < shorter && value.charCodeAt(head) === display.text.charCodeAt(head)) head += 1;
+  let tail = 0;
+  while (
+    tail < shorter - head &&
+    value.charCodeAt(value.length - 1 - tail) === display.text.charCodeAt(display.text.length - 1 - tail)
+  ) {
+    tail += 1;
+  }
+  event.preventDefault();
+  input.setRangeText(display.text.slice(head, display.text.length - tail), head, value.length - tail);
+  input.setSelectionRange(caret, caret);
+  input.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: event.data }));
+  revealCaret();
+  return true;
 }
 
 /** One step back or forward in the undo history; an undo is an edit like any other. */
@@ -307,10 +348,16 @@ function drawEcho(): void {
   }
   const names = new Set(definedVariables(state.lineResults).keys());
   const source = composing ? elements.input.value : localized(state.document).text;
-  const rows = highlightRows(source, names).map((line) => `<div class="line-row">${line}</div>`);
+  const highlighted = highlightRows(source, names);
+  // The highlighter answers the same lines for the same text and names: nothing to draw.
+  if (highlighted === echoDrawnFrom && elements.echo.children.length === drawnEcho.length) return;
+  echoDrawnFrom = highlighted;
+  const rows = highlighted.map((line) => `<div class="line-row">${line}</div>`);
   if (patchRows(elements.echo, drawnEcho, rows)) completion?.placeMarker();
   fitGutterRowsSoon();
 }
+
+let echoDrawnFrom: readonly string[] | undefined;
 
 let fitFrame: number | undefined;
 
@@ -336,20 +383,40 @@ function fitGutterRows(): void {
   }
 }
 
-let gutterFor: { document: string; results: UiState['lineResults']; policy: string } | undefined;
+let gutterFor: { document: string; results: PageState['lineResults']; policy: string } | undefined;
 
-function drawGutter(current: UiState): void {
+function drawGutter(current: PageState): void {
   if (!elements) return;
   const { document, lineResults: results } = current;
   const policy = current.preferences.copyPolicy;
   if (gutterFor?.document === document && gutterFor.results === results && gutterFor.policy === policy) return;
   gutterFor = { document, results, policy };
-  if (patchRows(elements.gutter, drawnGutter, gutterCells(splitDocumentLines(document), results, policy))) {
+  const cells = gutterCells(splitDocumentLines(document), results, policy);
+  if (patchRows(elements.gutter, drawnGutter, cells)) {
     fitGutterRowsSoon();
+    sizeGutter(widestCells(cells, results).join(''));
   }
 }
 
-function drawError(current: UiState): void {
+let probed: string | undefined;
+
+/**
+ * The gutter is as wide as its widest cell. It keeps the layout of its cells to itself (a new
+ * result laid out would otherwise lay out the whole document beside it again), so its width is
+ * set from the widest cells, measured in a probe, and changes only when they do.
+ */
+function sizeGutter(widest: string): void {
+  if (!elements || widest === probed) return;
+  probed = widest;
+  const { gutterProbe } = elements;
+  gutterProbe.innerHTML = widest;
+  const box = gutterProbe.parentElement;
+  // jsdom lays nothing out: its widths are 0.
+  const width = gutterProbe.getBoundingClientRect().width;
+  if (box && width > 0) box.style.width = `${width}px`;
+}
+
+function drawError(current: PageState): void {
   if (!elements) return;
   const { error, chip, errorBox } = elements;
   const text = lineErrorText(current.lineResults, current.focusedLine, previousLine);
@@ -358,13 +425,18 @@ function drawError(current: UiState): void {
   // The chip repairs the focused line, so it is offered only for that line's own error.
   const own = current.lineResults[current.focusedLine]?.error === text;
   const suggestion = text !== '' && own ? recoverySuggestion(text, lines()[current.focusedLine] ?? '') : undefined;
-  chip.hidden = suggestion === undefined;
-  chip.textContent = suggestion?.label ?? '';
-  if (suggestion) chip.title = 'Click to apply fix to focused line';
-  else chip.removeAttribute('title');
+  // Only what changed is written: a chip rewritten while the button is down under the pointer
+  // is no longer the node the press landed on, and the release makes no click.
+  const hidden = suggestion === undefined;
+  if (chip.hidden !== hidden) chip.hidden = hidden;
+  const label = suggestion?.label ?? '';
+  if (chip.textContent !== label) chip.textContent = label;
+  if (suggestion) {
+    if (chip.title !== CHIP_TITLE) chip.title = CHIP_TITLE;
+  } else if (chip.hasAttribute('title')) chip.removeAttribute('title');
 }
 
-function drawVariables(current: UiState): void {
+function drawVariables(current: PageState): void {
   if (!elements) return;
   const variables = definedVariables(current.lineResults);
   const count = variablesCountText(variables.size);
@@ -376,7 +448,7 @@ function drawVariables(current: UiState): void {
   elements.strip.classList.toggle('is-open', current.variablesOpen);
 }
 
-function render(current: UiState): void {
+function render(current: PageState): void {
   if (!elements) return;
   const { input } = elements;
   if (!composing) {
@@ -439,6 +511,9 @@ function bindEvents(page: Document, els: Elements): void {
     keyTime = undefined;
     takeFieldText(input, kind, time);
   });
+  input.addEventListener('beforeinput', (event) => {
+    typeLocalized(input, event);
+  });
   input.addEventListener('compositionstart', () => {
     composedFrom = state.document;
     composing = true;
@@ -495,13 +570,14 @@ function bindEvents(page: Document, els: Elements): void {
 }
 
 /** Binds the panel's elements and events; answers the render function to subscribe to the store. */
-export function initLineMode(page: Document = document): (current: UiState) => void {
+export function initLineMode(page: Document = document): (current: PageState) => void {
   const input = requireElement<HTMLTextAreaElement>('line-input', page);
   const handle = requireElement<HTMLButtonElement>('variables-handle', page);
   elements = {
     input,
     echo: requireElement('line-echo', page),
     gutter: requireElement('line-gutter', page),
+    gutterProbe: requireElement('line-gutter', page).parentElement!.querySelector<HTMLElement>('.line-gutter-probe')!,
     errorBox: requireElement('line-error-container', page),
     error: requireElement('line-error', page),
     chip: requireElement<HTMLButtonElement>('line-recovery-chip', page),

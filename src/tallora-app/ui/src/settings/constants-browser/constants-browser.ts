@@ -14,6 +14,7 @@ import { describeError } from '../../shared/native/failures';
 import { insertScientificConstant } from '../../shared/native/ipc';
 import { notify } from '../../shared/notice';
 import { state, updateState } from '../../shared/store';
+import { termsNeeded } from '../../shared/terms';
 
 /** What the host does once a constant has gone to Line mode, and where messages go. */
 export interface ConstantsBrowserHost {
@@ -109,7 +110,16 @@ export function renderConstants(): void {
   library.dataset.detailOpen = String(opened !== undefined);
 }
 
+/** What the settings say while the main window waits behind its terms gate. */
+export const TERMS_FIRST = 'Agree to the Terms in Tallora first.';
+
 async function insertConstant(identifier: string): Promise<void> {
+  // The main window takes nothing from other windows until its terms are accepted.
+  if (termsNeeded(state.preferences.acceptedTermsVersion)) {
+    notify(TERMS_FIRST);
+    browser.host?.showMessage(TERMS_FIRST);
+    return;
+  }
   try {
     await insertScientificConstant(identifier);
     updateState({ status: `Inserted ${identifier}` });
