@@ -9,7 +9,7 @@ import {
   type CompletionQuery,
 } from './completion-model';
 import { escapeHtml } from '../../shared/dom';
-import { lineIndexAt } from './document';
+import { echoSpot } from './echo-rows';
 import { replaceFieldText } from './insert';
 import { pageSignal } from '../../shared/page-signal';
 
@@ -141,11 +141,11 @@ export function createCompletion<C extends CompletionConstant>(options: Completi
     echo.querySelector('.completion-caret')?.remove();
     const caret = field.selectionStart;
     const text = field.value;
-    const row = echo.children[lineIndexAt(text, caret)];
-    if (!row) return;
+    const spot = echoSpot(echo, text, caret);
+    if (!spot) return;
     const marker = page.createElement('span');
     marker.className = 'completion-caret';
-    insertAtOffset(row, caret - (text.lastIndexOf('\n', caret - 1) + 1), marker);
+    insertAtOffset(spot.element, spot.offset, marker);
     if (frame !== undefined) cancelAnimationFrame(frame);
     frame = requestAnimationFrame(() => {
       frame = undefined;
@@ -238,7 +238,7 @@ export function createCompletion<C extends CompletionConstant>(options: Completi
 }
 
 /** Puts `node` at character `offset` of `row`'s text, or at its end. */
-function insertAtOffset(row: Element, offset: number, node: Node): void {
+export function insertAtOffset(row: Element, offset: number, node: Node): void {
   const walker = row.ownerDocument.createTreeWalker(row, NodeFilter.SHOW_TEXT);
   let remaining = offset;
   for (let text = walker.nextNode() as Text | null; text; text = walker.nextNode() as Text | null) {
