@@ -75,13 +75,28 @@ def first_mark(log, moment):
     return None
 
 
-def until_mapped_and_keys(start, watch, keyboard, log, key_every, timeout=10.0):
+class Ending:
+    """Notes when a child process ends, looked at between the other waits."""
+
+    def __init__(self, pid):
+        self.pid, self.at, self.status = pid, None, None
+
+    def check(self):
+        if self.pid is not None and self.at is None:
+            done, status = os.waitpid(self.pid, os.WNOHANG)
+            if done:
+                self.at, self.status = time.monotonic(), status
+
+
+def until_mapped_and_keys(start, watch, keyboard, log, key_every, ending=None, timeout=10.0):
     """(ms to the main window mapped, ms to the page taking a key), both after `start`."""
+    ending = ending or Ending(None)
     deadline = start + timeout
     mapped = None
     while mapped is None and time.monotonic() < deadline:
-        if MAIN_TITLE in watch.mapped(0.002):
+        if MAIN_TITLE in watch.mapped(0.001):
             mapped = time.monotonic()
+        ending.check()
     if mapped is None:
         raise MeasureError("the main window was not mapped")
     taken = None
@@ -89,6 +104,7 @@ def until_mapped_and_keys(start, watch, keyboard, log, key_every, timeout=10.0):
         keyboard.press()
         time.sleep(key_every / 1000)
         taken = first_mark(log, TAKEN_KEY)
+        ending.check()
     if taken is None:
         raise MeasureError("the main page took no key")
     return (mapped - start) * 1000, (taken - start) * 1000
@@ -117,10 +133,14 @@ def summon_second(tallora, marks_host, home, seed, watch, keyboard, idle, key_ev
         booted = first_mark(log, BOOTED) is not None
         watch.mapped(0)
         start = time.monotonic()
-        second = spawn([tallora], home)
-        mapped, keys = until_mapped_and_keys(start, watch, keyboard, log, key_every)
-        _, status = os.waitpid(second, 0)
-        ended = (time.monotonic() - start) * 1000
+        ending = Ending(spawn([tallora], home))
+        mapped, keys = until_mapped_and_keys(start, watch, keyboard, log, key_every, ending)
+        while ending.at is None and time.monotonic() < start + 10:
+            time.sleep(0.001)
+            ending.check()
+        if ending.at is None:
+            raise MeasureError("the second launch did not end")
+        ended, status = (ending.at - start) * 1000, ending.status
         if status != 0:
             raise MeasureError(f"the second launch ended with status {status}")
         return mapped, keys, ended, booted

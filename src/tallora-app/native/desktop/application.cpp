@@ -7,9 +7,11 @@
 #include "desktop/glib_scheduler.hpp"
 #include "desktop/indicator_tray.hpp"
 #include "desktop/keybinder_hotkeys.hpp"
+#include "desktop/launch_listener.hpp"
 #include "desktop/main_loop.hpp"
 #include "desktop/rendering.hpp"
 #include "identity.hpp"
+#include "service/launch_handover.hpp"
 #include "shell/startup.hpp"
 #include "shell/tray_menu.hpp"
 #include "shell/window_layer.hpp"
@@ -82,6 +84,7 @@ struct Launch {
   shell::PreferencesPort* preferences;
   CommandWiring wiring;
   std::unique_ptr<Runtime> runtime;
+  std::unique_ptr<LaunchListener> launches;
 };
 
 std::vector<std::string> arguments_of(GApplicationCommandLine* command_line) {
@@ -124,6 +127,13 @@ int on_command_line(GApplication* application, GApplicationCommandLine* command_
     const std::string message = "failed to run Tallora: " + *error;
     invariant_failure(message.c_str());
   }
+  // Second launches hand their arguments over here before they load the toolkit; those that
+  // find no socket still come through the session bus, as above.
+  if (auto path = service::handover::socket_path()) {
+    launch.launches = std::make_unique<LaunchListener>(*path, [&launch](const std::vector<std::string>& second) {
+      shell::startup::on_second_instance(launch.runtime->app(), second);
+    });
+  }
   if (marks) {
     marks("setup-done");
   }
@@ -159,13 +169,14 @@ int run_application(int argc, char** argv, DesktopConfig config, shell::Preferen
   adopt_main_thread();
   // The tray and the global shortcut are X11 facilities.
   gdk_set_allowed_backends("x11,*");
-  Launch launch{std::move(config), &preferences, std::move(wiring), nullptr};
+  Launch launch{std::move(config), &preferences, std::move(wiring), nullptr, nullptr};
   const std::string id(APP_IDENTIFIER);
   GtkApplication* application = gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
   g_signal_connect(application, "command-line", G_CALLBACK(on_command_line), &launch);
   g_signal_connect(application, "activate", G_CALLBACK(on_activate), &launch);
   const int status = g_application_run(G_APPLICATION(application), argc, argv);
   const int code = launch.runtime ? launch.runtime->exit_code() : status;
+  launch.launches.reset();
   launch.runtime.reset();
   g_object_unref(application);
   return code;

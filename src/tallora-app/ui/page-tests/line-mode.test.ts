@@ -231,9 +231,13 @@ pageTest('one click of the pointer on the fix chip mends the focused line', asyn
     }).observe(document.getElementById('status')!, { childList: true, characterData: true, subtree: true });
   });
   await display.typeText('(1+2');
-  await app.main.waitFor(() => !(document.getElementById('line-recovery-chip') as HTMLButtonElement).hidden, {
-    message: 'the fix chip',
-  });
+  // Keys sent through X may still be on their way: wait for the whole text and its chip.
+  await app.main.waitFor(
+    () =>
+      (document.getElementById('line-input') as HTMLTextAreaElement).value === '(1+2' &&
+      !(document.getElementById('line-recovery-chip') as HTMLButtonElement).hidden,
+    { message: 'the fix chip' },
+  );
   expect(await text(app, 'line-recovery-chip')).toBe('Close with )');
   // The button is held down across the page's redraw that announces the document's summary a
   // second after its results: the chip under the pointer must still be the one pressed.

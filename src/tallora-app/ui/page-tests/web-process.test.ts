@@ -87,6 +87,17 @@ interface Entry {
 
 const savedTape = (app: App): Entry[] => (app.home.readWorkspace()?.tape ?? []) as Entry[];
 
+/**
+ * Waits for the display's keyboard focus to be in the main window, and a moment more: a page that
+ * was loaded again while its window was hidden can miss a key pressed the instant the window
+ * shows (WebKit's, not seen for a page loaded hidden at start).
+ */
+async function keysReachTheWindow(app: App): Promise<void> {
+  const main = await app.windowOf('main');
+  await waitFor(async () => (await display.focusedWindow()) === main, { message: 'the keyboard in the main window' });
+  await sleep(1000);
+}
+
 /** Types a calculation through X and waits for it on the saved tape. */
 async function calculate(app: App, keys: string, expression: string): Promise<void> {
   const before = savedTape(app).length;
@@ -155,6 +166,35 @@ pageTest(
     await noticeShown(app, strip, atRest);
     await calculate(app, '8*9', '8×9');
     expect(savedTape(app).map((entry) => entry.expression)).toEqual(['8×9', '6×7']);
+  },
+);
+
+pageTest(
+  'a window hidden in the tray when its web process ends shows the notice when "Open Tallora" brings it back',
+  async ({ launch }) => {
+    const app = await launch({
+      windowManager: true,
+      tray: true,
+      seed: { preferences: { ...AGREED, close_to_tray: true } },
+    });
+    await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'expression');
+    await calculate(app, '9*4', '9×4');
+    const strip = await noticeStrip(app);
+    const atRest = await pixelsIn(app, strip);
+    // The window manager's close: the window goes to the tray.
+    await display.focusWindow(await app.windowOf('main'));
+    await display.pressKeys('alt+F4');
+    await waitFor(async () => (await app.windowsOf('main')).length === 0, { message: 'the main window hidden' });
+
+    const killed = await killWebProcess(app);
+    await nextWebProcess(app, killed);
+    // Long enough for the hidden page to have booted; a notice would have run out by now.
+    await sleep(5000);
+    await app.tray!.click('Open Tallora');
+    await noticeShown(app, strip, atRest);
+    await keysReachTheWindow(app);
+    await calculate(app, '3*3', '3×3');
+    expect(savedTape(app).map((entry) => entry.expression)).toEqual(['3×3', '9×4']);
   },
 );
 

@@ -11,6 +11,7 @@ import {
 import { escapeHtml } from '../../shared/dom';
 import { echoSpot } from './echo-rows';
 import { replaceFieldText } from './insert';
+import { pageSignal } from '../../shared/page-signal';
 
 export const COMPLETION_HINT =
   'Constants — type a symbol or name. Use arrows or scroll to browse; Enter, Tab, or tap to insert.';
@@ -44,6 +45,7 @@ const GAP = 8;
 const MARGIN = 12;
 
 export function createCompletion<C extends CompletionConstant>(options: CompletionOptions<C>): Completion {
+  const signal = pageSignal();
   const { field, echo } = options;
   const page = field.ownerDocument;
   let query: CompletionQuery | undefined;
@@ -69,13 +71,13 @@ export function createCompletion<C extends CompletionConstant>(options: Completi
     scroller.className = 'constant-autocomplete-scroll';
     list.append(hint, scroller);
     // A press on the list keeps the focus in the editor.
-    list.addEventListener('pointerdown', (event) => event.preventDefault());
-    list.addEventListener('mousedown', (event) => event.preventDefault());
+    list.addEventListener('pointerdown', (event) => event.preventDefault(), { signal });
+    list.addEventListener('mousedown', (event) => event.preventDefault(), { signal });
     list.addEventListener('click', (event) => {
       const option = event.target instanceof Element ? event.target.closest<HTMLElement>('[data-option-index]') : null;
       const constant = option ? matches[Number(option.dataset.optionIndex)] : undefined;
       if (constant) insert(constant);
-    });
+    }, { signal });
     page.body.append(list);
     field.setAttribute('role', 'combobox');
     field.setAttribute('aria-autocomplete', 'list');

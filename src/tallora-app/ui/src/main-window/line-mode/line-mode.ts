@@ -25,9 +25,11 @@ import { patchRows } from './patch';
 import { canonicalDocument, localizedDocument, type ConvertedDocument } from './text';
 import { notify } from '../../shared/notice';
 import { documentBoundFailure } from '../../shared/text-bounds';
-import { setDocument, setPreferences, state, updateState, withBusy, type PageState } from '../../shared/store';
+import { flushState, setDocument, setPreferences, state, updateState, withBusy, type PageState } from '../../shared/store';
 import { createUndoHistory, editKindOf, recordEdit, redo, undo, type EditKind, type UndoHistory } from '../../shared/undo-history';
 import { undoKeyAction, type UndoKey } from '../../shared/undo-keys';
+import { pageSignal } from '../../shared/page-signal';
+import { beforePaint } from '../../shared/frames';
 
 export { highlightDocument, highlightExpression, tokenClass } from '../highlight';
 export { lineModeMarkup, lineModeMarkup as lineModePanelMarkup } from './markup';
@@ -298,6 +300,8 @@ function revealCaret(): void {
 export function focusLineEnd(): void {
   const input = elements?.input;
   if (!input) return;
+  // A panel the state has just shown must be drawn before its editor takes the focus.
+  flushState();
   input.focus();
   const text = localized(state.document).text;
   if (input.value !== text) input.value = text;
@@ -404,7 +408,7 @@ let fitFrame: number | undefined;
 
 /** Fits the gutter to the rows before the next frame: reading the rows' heights lays the page out. */
 function fitGutterRowsSoon(): void {
-  fitFrame ??= requestAnimationFrame(() => {
+  fitFrame ??= beforePaint(() => {
     fitFrame = undefined;
     fitGutterRows();
   });
@@ -546,29 +550,30 @@ function onVariableClick(event: Event): void {
 }
 
 function bindEvents(page: Document, els: Elements): void {
+  const signal = pageSignal();
   const { input } = els;
   input.addEventListener('input', (event) => {
     const kind = isReplacingText() ? 'replace' : editKindOf((event as InputEvent).inputType ?? '');
     const time = keyTime ?? event.timeStamp;
     keyTime = undefined;
     takeFieldText(input, kind, time);
-  });
-  input.addEventListener('paste', (event) => refuseOverBound(input, event));
-  input.addEventListener('drop', (event) => refuseOverBound(input, event));
+  }, { signal });
+  input.addEventListener('paste', (event) => refuseOverBound(input, event), { signal });
+  input.addEventListener('drop', (event) => refuseOverBound(input, event), { signal });
   input.addEventListener('beforeinput', (event) => {
     typeLocalized(input, event);
-  });
+  }, { signal });
   input.addEventListener('compositionstart', () => {
     composedFrom = state.document;
     composing = true;
     completion?.close();
     input.classList.add('is-composing');
-  });
+  }, { signal });
   input.addEventListener('compositionend', () => {
     composing = false;
     input.classList.remove('is-composing');
     takeFieldText(input);
-  });
+  }, { signal });
   input.addEventListener('keydown', (event) => {
     keyTime = event.timeStamp;
     const step = undoKeyAction(event);
@@ -584,33 +589,33 @@ function bindEvents(page: Document, els: Elements): void {
     }
     // After the new line is in the field.
     if (event.key === 'Enter' && !event.isComposing) setTimeout(() => void evaluateDocumentNow(), 0);
-  });
+  }, { signal });
   input.addEventListener('blur', () => {
     void evaluateDocumentNow();
     // Later, so that a click on the list still lands.
     setTimeout(() => completion?.close(), 0);
-  });
+  }, { signal });
   for (const type of ['click', 'keyup']) {
     input.addEventListener(type, () => {
       trackFocusedLine();
       void completion?.update(false);
-    });
+    }, { signal });
   }
-  input.addEventListener('select', () => void completion?.update(false));
-  input.addEventListener('pointerup', trackFocusedLine);
+  input.addEventListener('select', () => void completion?.update(false), { signal });
+  input.addEventListener('pointerup', trackFocusedLine, { signal });
   page.addEventListener('selectionchange', () => {
     if (page.activeElement === input) trackFocusedLine();
-  });
+  }, { signal });
   if (typeof ResizeObserver !== 'undefined') new ResizeObserver(() => fitGutterRows()).observe(els.echo);
   const view = page.defaultView;
-  view?.visualViewport?.addEventListener('resize', () => completion?.close());
-  view?.addEventListener('orientationchange', () => completion?.close());
+  view?.visualViewport?.addEventListener('resize', () => completion?.close(), { signal });
+  view?.addEventListener('orientationchange', () => completion?.close(), { signal });
 
-  els.gutter.addEventListener('click', onGutterClick);
-  els.variables.addEventListener('click', onVariableClick);
-  els.handle.addEventListener('click', () => updateState({ variablesOpen: !state.variablesOpen }));
-  els.copy.addEventListener('click', () => void copyShownLineResult());
-  els.chip.addEventListener('click', applyChip);
+  els.gutter.addEventListener('click', onGutterClick, { signal });
+  els.variables.addEventListener('click', onVariableClick, { signal });
+  els.handle.addEventListener('click', () => updateState({ variablesOpen: !state.variablesOpen }), { signal });
+  els.copy.addEventListener('click', () => void copyShownLineResult(), { signal });
+  els.chip.addEventListener('click', applyChip, { signal });
 }
 
 /** Binds the panel's elements and events; answers the render function to subscribe to the store. */
