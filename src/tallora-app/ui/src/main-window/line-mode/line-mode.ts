@@ -199,13 +199,14 @@ function typeLocalized(input: HTMLTextAreaElement, event: InputEvent): boolean {
  * once with the bound's message, before the field has taken it in.
  */
 function refuseOverBound(input: HTMLTextAreaElement, event: ClipboardEvent | DragEvent): void {
-  const data = event instanceof DragEvent ? event.dataTransfer : event.clipboardData;
+  const dropped = 'dataTransfer' in event;
+  const data = dropped ? event.dataTransfer : event.clipboardData;
   const text = (data?.getData('text/plain') ?? '').replace(/\r\n?/g, '\n');
   if (text === '') return;
   const value = input.value;
   // A drop goes in beside the selection; a paste replaces it.
-  const start = event instanceof DragEvent ? value.length : Math.min(input.selectionStart, input.selectionEnd);
-  const end = event instanceof DragEvent ? value.length : Math.max(input.selectionStart, input.selectionEnd);
+  const start = dropped ? value.length : Math.min(input.selectionStart, input.selectionEnd);
+  const end = dropped ? value.length : Math.max(input.selectionStart, input.selectionEnd);
   const shown = value.slice(0, start) + text + value.slice(end);
   // The document is sent without the group separators the field shows.
   const failure = documentBoundFailure(shown) && documentBoundFailure(canonicalDocument(shown, state.preferences).text);
