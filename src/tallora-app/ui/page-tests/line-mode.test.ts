@@ -3,7 +3,9 @@
 // completion.
 import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/shared/terms';
+import { DOCUMENT_TOO_LONG, DOCUMENT_TOO_MANY_LINES } from '../src/shared/text-bounds';
 import { display, pageTest, waitFor, type App } from './support';
+import { holdClipboard } from './support/x-clipboard';
 
 const LINE_MODE = { accepted_terms_version: currentTermsVersion, mode: 'line' };
 
@@ -250,4 +252,64 @@ pageTest('one click of the pointer on the fix chip mends the focused line', asyn
     .toEqual(['mousedown', 'status', 'mouseup', 'click']);
   await gutterReads(app, ['3']);
   await waitFor(() => app.home.readWorkspace()?.document === '(1+2)', { message: 'the mended line saved' });
+});
+
+pageTest('a huge paste shows its results and the editor keeps taking keys; one over the bounds is refused at once', async ({ launch }) => {
+  const app = await launch({
+    windowManager: true,
+    seed: { preferences: LINE_MODE, workspace: { document: '', memory: '' }, mainWindowSize: { width: 1180, height: 860 } },
+  });
+  await editorFocused(app);
+  const value = () => app.main.evaluate(() => (document.getElementById('line-input') as HTMLTextAreaElement).value);
+  const notice = () => app.main.evaluate(() => document.getElementById('notice-text')?.textContent ?? '');
+  const paste = async (text: string): Promise<void> => {
+    const clipboard = await holdClipboard(text);
+    const before = await app.main.evaluate(() => ({
+      length: (document.getElementById('line-input') as HTMLTextAreaElement).value.length,
+      notice: document.getElementById('notice-text')?.textContent ?? '',
+    }));
+    try {
+      await display.pressKeys('ctrl+v');
+      // The paste has been read once the field or the notice has changed.
+      await app.main.waitFor((length: number, notice: string) =>
+        (document.getElementById('line-input') as HTMLTextAreaElement).value.length !== length ||
+        (document.getElementById('notice-text')?.textContent ?? '') !== notice, [before.length, before.notice],
+      { message: 'the paste to be read' });
+    } finally {
+      await clipboard.release();
+    }
+  };
+
+  // 50,000 lines, and a line of 200,000 characters: both show their results, and a key typed
+  // afterwards goes in and is calculated.
+  const lines = ['n = 1', ...Array.from({ length: 49_999 }, (_, index) => `n + ${index + 1}`)];
+  await paste(lines.join('\n'));
+  await waitFor(async () => (await gutterTexts(app)).slice(0, 3).join(' ') === 'n 1 2 3', { message: 'the first results' });
+  await display.pressKeys('ctrl+Home');
+  await display.pressKeys('End');
+  await display.typeText('9');
+  await waitFor(async () => (await gutterTexts(app)).slice(0, 3).join(' ') === 'n 19 20 21', { message: 'the key typed after the paste' });
+  expect((await value()).split('\n')).toHaveLength(50_000);
+
+  await display.pressKeys('ctrl+a');
+  await paste(`1${'+1'.repeat(99_999)}`);
+  await waitFor(async () => (await gutterTexts(app))[0] === '100,000', { message: 'the long line calculated' });
+  await display.pressKeys('ctrl+End');
+  await display.typeText('0');
+  await waitFor(async () => (await gutterTexts(app))[0] === '100,009', { message: 'the key typed after the long line' });
+  const kept = await value();
+
+  // Over the bounds: refused with the native side's own words, and the document stays.
+  for (const [text, message] of [
+    [Array.from({ length: 100_001 }, () => '1').join('\n'), DOCUMENT_TOO_MANY_LINES],
+    ['1'.repeat(4_000_001), DOCUMENT_TOO_LONG],
+  ] as const) {
+    await display.pressKeys('ctrl+a');
+    await paste(text);
+    await app.main.waitFor((wanted: string) => document.getElementById('notice-text')?.textContent === wanted, [message],
+      { message: 'the bound told' });
+    expect(await value()).toBe(kept);
+    expect(await notice()).toBe(message);
+  }
+  await waitFor(() => app.home.readWorkspace()?.document === kept.replaceAll(',', ''), { message: 'the kept document saved' });
 });

@@ -16,7 +16,15 @@ import {
 import { receivePreferences } from './settings/save';
 import { SHELL_FACES, whenFacesLoaded } from './shared/shell-faces';
 import { endBooting } from './shared/booting';
-import { applyPreferences, notifyState, state, subscribeState, updateState } from './shared/store';
+import {
+  applyPreferences,
+  flushState,
+  notifyState,
+  renderBeforeUserInput,
+  state,
+  subscribeState,
+  updateState,
+} from './shared/store';
 import { failureStorage, mainWindowFailure, watchMainWindowFailure } from './shared/failure-notice';
 import { applyTheme, followSystemColorScheme } from './shared/theme';
 
@@ -35,6 +43,7 @@ async function boot(): Promise<void> {
   if (!root) throw new Error('Tallora could not find its settings root.');
   root.innerHTML = renderSettingsView();
 
+  renderBeforeUserInput(window);
   installLinkPolicy(document);
   installSoundHooks(document);
   installPressRipple(document);
@@ -67,7 +76,7 @@ async function boot(): Promise<void> {
   }
 
   updateSoundPreferences(state.preferences);
-  subscribeState(() => updateSoundPreferences(state.preferences));
+  subscribeState(() => updateSoundPreferences(state.preferences), { immediate: true });
 
   await listenEvent('preferences-changed', receivePreferences);
   try {
@@ -81,6 +90,7 @@ async function boot(): Promise<void> {
   });
 
   applyPageLooks();
+  flushState();
   showSettingsCategory();
   document.getElementById('settings-search')?.focus();
   endBooting(page);

@@ -16,6 +16,7 @@ import { whenIdle } from './idle';
 import { focusEditor, previewAfterChange, switchMode } from './actions';
 import { onPreferencesChanged, onTrayToggled } from './events';
 import { setHistoryDrawer } from './panes';
+import type { MainView } from './view';
 import { announceRestart } from './restart-notice';
 import { notify } from '../shared/notice';
 import { reportFailure } from '../shared/failure-notice';
@@ -38,6 +39,7 @@ import {
 import { endBooting } from '../shared/booting';
 import { followSystemColorScheme } from '../shared/theme';
 import { termsNeeded } from '../shared/terms';
+import { pageSignal } from '../shared/page-signal';
 
 const WARM_WIDGET_TIMEOUT_MS = 2000;
 
@@ -126,7 +128,7 @@ function whenVisible(): Promise<void> {
       document.removeEventListener('visibilitychange', onChange);
       resolve();
     };
-    document.addEventListener('visibilitychange', onChange);
+    document.addEventListener('visibilitychange', onChange, { signal: pageSignal() });
   });
 }
 
@@ -159,11 +161,14 @@ async function reveal(root: HTMLElement, deferred: boolean): Promise<void> {
 
 /** What the first stage hands the second. */
 export interface BootHooks {
+  /** The window's view. */
+  view: MainView;
   /** Lets key sounds play from now on. */
   enableKeySounds(): void;
 }
 
 export async function bootMainWindow(hooks: BootHooks): Promise<void> {
+  const signal = pageSignal();
   const root = document.documentElement;
   beginPreferencesStep();
   // A tray check item flips the saved preference, so a toggle waits for the saved record.
@@ -180,7 +185,7 @@ export async function bootMainWindow(hooks: BootHooks): Promise<void> {
   applyCapabilityRequirements(document.documentElement);
   if (capabilities.tray) void listenEvent('tray-toggled', (payload) => void loaded.then(() => onTrayToggled(payload)));
   followSystemColorScheme(() => state.preferences.theme, notifyState);
-  setHistoryDrawer(false, false);
+  setHistoryDrawer(hooks.view, false, false);
   notifyState();
   if (state.preferences.mode === 'line') void evaluateDocumentNow();
 
@@ -188,7 +193,7 @@ export async function bootMainWindow(hooks: BootHooks): Promise<void> {
   preferencesLoaded();
   hooks.enableKeySounds();
   updateSoundPreferences(state.preferences);
-  subscribeState(() => updateSoundPreferences(state.preferences));
+  subscribeState(() => updateSoundPreferences(state.preferences), { immediate: true });
 
   await loadNativeWorkspace();
   if (capabilities.settingsWindow) {
@@ -198,11 +203,11 @@ export async function bootMainWindow(hooks: BootHooks): Promise<void> {
   await reveal(root, capabilities.deferredReveal);
   announceRestart(window);
 
-  focusEditor();
-  window.addEventListener('focus', () => focusEditor());
+  focusEditor(hooks.view);
+  window.addEventListener('focus', () => focusEditor(hooks.view), { signal });
   document.addEventListener('visibilitychange', () => {
-    if (!document.hidden) focusEditor();
-  });
+    if (!document.hidden) focusEditor(hooks.view);
+  }, { signal });
   if (capabilities.globalShortcuts) {
     widgetShortcutStatus().then(
       (status) => {

@@ -1,6 +1,7 @@
 // A main page loaded again after its web process ended (the native side adds the flag
 // "restarted" to the address) tells the user so, once the window is seen.
 import { notify } from '../shared/notice';
+import { pageSignal } from '../shared/page-signal';
 
 const RESTARTED_FLAG = 'restarted';
 export const RESTARTED_TEXT = 'Window restarted; your saved work is back';
@@ -34,5 +35,5 @@ export function announceRestart(view: Window): void {
     page.removeEventListener('visibilitychange', onShown);
     notify(RESTARTED_TEXT);
   };
-  page.addEventListener('visibilitychange', onShown);
+  page.addEventListener('visibilitychange', onShown, { signal: pageSignal() });
 }

@@ -3,6 +3,7 @@
 // the same source succeeds again. The main window also publishes its current failure in browser
 // storage, where the settings window reads it.
 import { notify, withdrawNotice, type NoticeHandle } from './notice';
+import { pageSignal } from './page-signal';
 
 /** The browser storage the failure is published in. */
 export type FailureStorage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
@@ -99,6 +100,6 @@ export function watchMainWindowFailure(target: Window, changed: (message: string
   const onStorage = (event: StorageEvent): void => {
     if (event.key === MAIN_WINDOW_FAILURE_KEY || event.key === null) changed(event.newValue ?? undefined);
   };
-  target.addEventListener('storage', onStorage);
+  target.addEventListener('storage', onStorage, { signal: pageSignal() });
   return () => target.removeEventListener('storage', onStorage);
 }

@@ -1,6 +1,7 @@
 // The main window's one visible notice, for messages with no place of their own. Every
 // notice is also announced through the status line.
 import { updateState } from './store';
+import { pageSignal } from './page-signal';
 
 /** A button offered with a notice. */
 export interface NoticeAction {
@@ -130,6 +131,7 @@ const OPEN_DIALOG = 'dialog[open], [role="dialog"]:not([hidden])';
  * it holds it open, Escape hides it when no dialog is open. Answers the unbinder.
  */
 export function bindNotice(notice: HTMLElement): () => void {
+  const signal = pageSignal();
   const text = notice.querySelector<HTMLElement>('#notice-text');
   const button = notice.querySelector<HTMLButtonElement>('#notice-action');
   if (!text || !button) throw new Error(`Missing Tallora element: ${text ? 'notice-action' : 'notice-text'}`);
@@ -160,13 +162,13 @@ export function bindNotice(notice: HTMLElement): () => void {
     hideNotice();
     action?.run();
   };
-  notice.addEventListener('pointerenter', pause);
-  notice.addEventListener('pointerleave', resume);
-  notice.addEventListener('focusin', onFocusIn);
-  notice.addEventListener('focusout', onFocusOut);
-  page.addEventListener('keydown', onKeyDown);
-  page.addEventListener('visibilitychange', onVisibility);
-  button.addEventListener('click', onAction);
+  notice.addEventListener('pointerenter', pause, { signal });
+  notice.addEventListener('pointerleave', resume, { signal });
+  notice.addEventListener('focusin', onFocusIn, { signal });
+  notice.addEventListener('focusout', onFocusOut, { signal });
+  page.addEventListener('keydown', onKeyDown, { signal });
+  page.addEventListener('visibilitychange', onVisibility, { signal });
+  button.addEventListener('click', onAction, { signal });
   return () => {
     hideNotice();
     notice.removeEventListener('pointerenter', pause);

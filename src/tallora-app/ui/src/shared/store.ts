@@ -5,6 +5,8 @@ import { IDLE_RESULT } from './result-fields';
 import { limitTape } from './history-tape';
 import { describeError } from './native/failures';
 import { savePreferences, saveWorkspace } from './native/ipc';
+import { nextFrame } from './frames';
+import { pageSignal } from './page-signal';
 import type { LineResult, TapeEntry } from './native/records';
 import type { PageWorkspace } from './native/workspace-record';
 import {
@@ -159,9 +161,24 @@ export interface StoreOptions {
   now?: () => Date;
   /** Told of every save's outcome and of failed loads; none by default. */
   reporter?: FailureReporter;
+  /**
+   * When subscribers are called: `render` runs them later, once for every change made since
+   * (the page's own store waits for the next animation frame). By default they are called at
+   * every change.
+   */
+  schedule?: (render: () => void) => void;
 }
 
 export type Subscriber = (state: PageState) => void;
+
+/** How a subscriber is called. */
+export interface SubscribeOptions {
+  /**
+   * At every change, without waiting for the scheduled render: for what is no drawing and must
+   * follow at once (key sounds, whose audio may start only within the user's gesture).
+   */
+  immediate?: boolean;
+}
 
 /** How `updateState` takes a patch. */
 export interface PatchOptions {
@@ -174,10 +191,15 @@ export interface PatchOptions {
 
 export interface Store {
   readonly state: PageState;
-  /** Adds a subscriber, called after every change in order of subscription; answers its remover. */
-  subscribeState(subscriber: Subscriber): () => void;
+  /**
+   * Adds a subscriber, called after changes in order of subscription (once for all the changes
+   * a scheduled render gathers); answers its remover.
+   */
+  subscribeState(subscriber: Subscriber, options?: SubscribeOptions): () => void;
   /** Calls every subscriber without a change. */
   notifyState(): void;
+  /** Calls the subscribers now when a change is waiting for them: before reading what they draw. */
+  flushState(): void;
   /**
    * The one way to change the state: merges the patch and notifies; a patch holding tape or
    * memory saves the workspace under autosave.
@@ -239,6 +261,8 @@ export function createStore(options: StoreOptions): Store {
   const now = options.now ?? (() => new Date());
   const state = initialState(storage);
   const subscribers: Subscriber[] = [];
+  /** The subscribers called at every change rather than on the schedule. */
+  const immediate = new Set<Subscriber>();
   let reporter = options.reporter;
   let workspaceStepEnded = false;
   let workspaceSaveHeld = false;
@@ -256,8 +280,29 @@ export function createStore(options: StoreOptions): Store {
   let runningTasks = 0;
   let busyTimer: ReturnType<typeof setTimeout> | undefined;
 
-  function notifyState(): void {
+  /** Whether a change waits for the scheduled call of the subscribers. */
+  let waiting = false;
+
+  function callSubscribers(): void {
+    waiting = false;
     for (const subscriber of [...subscribers]) subscriber(state);
+  }
+
+  function notifyState(): void {
+    if (!options.schedule) {
+      callSubscribers();
+      return;
+    }
+    for (const subscriber of [...immediate]) subscriber(state);
+    if (waiting) return;
+    waiting = true;
+    options.schedule(() => {
+      if (waiting) callSubscribers();
+    });
+  }
+
+  function flushState(): void {
+    if (waiting) callSubscribers();
   }
 
   function setErrors(errors: SettingsErrors): void {
@@ -433,7 +478,13 @@ export function createStore(options: StoreOptions): Store {
 
   return {
     state,
-    subscribeState(subscriber) {
+    subscribeState(subscriber, subscribing) {
+      if (subscribing?.immediate && options.schedule) {
+        immediate.add(subscriber);
+        return () => {
+          immediate.delete(subscriber);
+        };
+      }
       subscribers.push(subscriber);
       return () => {
         const index = subscribers.indexOf(subscriber);
@@ -441,6 +492,7 @@ export function createStore(options: StoreOptions): Store {
       };
     },
     notifyState,
+    flushState,
     updateState,
     setPreferences: (preferences) => applyPreferencesWith(preferences, true),
     applyPreferences: (preferences) => {
@@ -519,7 +571,24 @@ export function createStore(options: StoreOptions): Store {
 let page = createStore(pageStoreOptions());
 
 function pageStoreOptions(): StoreOptions {
-  return { bridge: { savePreferences, saveWorkspace }, storage: browserStorage() };
+  return { bridge: { savePreferences, saveWorkspace }, storage: browserStorage(), schedule: nextFrame };
+}
+
+/** What a user does to the page: before it arrives, the page shows the state it acts on. */
+const USER_INPUT = [
+  'keydown', 'keyup', 'beforeinput', 'compositionstart', 'paste', 'cut', 'drop',
+  'pointerdown', 'mousedown', 'click', 'focusin',
+] as const;
+
+/**
+ * Renders a change still waiting for its frame before the user's next key, press or paste
+ * reaches the page, and when the page is shown: a key must land in the text the state holds,
+ * not in the one drawn before it changed.
+ */
+export function renderBeforeUserInput(view: Window): void {
+  const flush = (): void => page.flushState();
+  for (const type of USER_INPUT) view.addEventListener(type, flush, { capture: true, signal: pageSignal() });
+  view.document.addEventListener('visibilitychange', flush, { signal: pageSignal() });
 }
 
 /** The page's state, read-only: `updateState` changes it. */
@@ -535,8 +604,10 @@ export function startPageStore(options: StoreOptions = pageStoreOptions()): Stor
   return page;
 }
 
-export const subscribeState: Store['subscribeState'] = (subscriber) => page.subscribeState(subscriber);
+export const subscribeState: Store['subscribeState'] = (subscriber, options) =>
+  page.subscribeState(subscriber, options);
 export const notifyState: Store['notifyState'] = () => page.notifyState();
+export const flushState: Store['flushState'] = () => page.flushState();
 export const updateState: Store['updateState'] = (patch, options) => page.updateState(patch, options);
 export const setPreferences: Store['setPreferences'] = (preferences) => page.setPreferences(preferences);
 export const applyPreferences: Store['applyPreferences'] = (preferences) => page.applyPreferences(preferences);

@@ -16,6 +16,7 @@ import { localizeExpression } from '../shared/editing';
 import { createUndoHistory, editKindOf, recordEdit, redo, undo, type EditKind } from '../shared/undo-history';
 import { undoKeyAction, type UndoKey } from '../shared/undo-keys';
 import { bindOneLinePaste } from '../shared/one-line-paste';
+import { pageSignal, stopPage } from '../shared/page-signal';
 import { browserStorage, loadLocalPreferences, type UiPreferences } from '../shared/preferences-model';
 import { bindWindowDrag } from './drag';
 import {
@@ -62,7 +63,7 @@ export interface WidgetPage {
   readonly state: WidgetState;
   /** Resolves once the boot has read the preferences and the tape and drawn the page. */
   readonly booted: Promise<void>;
-  /** Removes the page's listeners on its document and window, for a page that replaces it. */
+  /** Removes every listener the page added, for a page that replaces it. */
   stop(): void;
 }
 
@@ -88,8 +89,7 @@ function runWidget(host: HTMLElement): WidgetPage {
   const shortcuts = requireElement('widget-shortcuts', doc);
 
   const state = createWidgetState();
-  const listening = new AbortController();
-  const { signal } = listening;
+  const signal = pageSignal();
   let instantTimer: number | undefined;
   let copiedTimer: number | undefined;
   /** The field's undo history, in source text. */
@@ -363,7 +363,7 @@ function runWidget(host: HTMLElement): WidgetPage {
         browse(event.key === 'ArrowUp' ? 1 : -1);
         break;
     }
-  });
+  }, { signal: signal });
 
   // ---- Typing
 
@@ -379,17 +379,17 @@ function runWidget(host: HTMLElement): WidgetPage {
     record(before, editKindOf(inputType), keyTime ?? event.timeStamp);
     keyTime = undefined;
     edited();
-  });
+  }, { signal: signal });
   input.addEventListener('compositionstart', () => {
     patchWidget(state, { composing: true });
-  });
+  }, { signal: signal });
   input.addEventListener('compositionend', () => {
     patchWidget(state, { composing: false });
     const before = state.source;
     takeEditedField(state, field(), '');
     record(before);
     edited();
-  });
+  }, { signal: signal });
   sound.watchEditor(input);
   bindOneLinePaste(input, (message) => {
     patchWidget(state, { error: message });
@@ -400,11 +400,11 @@ function runWidget(host: HTMLElement): WidgetPage {
 
   // A press on a button leaves the focus, and the typing, in the field.
   for (const button of [helpButton, copyButton, openButton]) {
-    button.addEventListener('mousedown', (event) => event.preventDefault());
+    button.addEventListener('mousedown', (event) => event.preventDefault(), { signal: signal });
   }
-  helpButton.addEventListener('click', () => setShortcutsOpen(!state.shortcutsOpen));
-  copyButton.addEventListener('click', () => void copy());
-  result.addEventListener('click', () => void copy());
+  helpButton.addEventListener('click', () => setShortcutsOpen(!state.shortcutsOpen), { signal: signal });
+  copyButton.addEventListener('click', () => void copy(), { signal: signal });
+  result.addEventListener('click', () => void copy(), { signal: signal });
   openButton.addEventListener('click', () => {
     void (async () => {
       try {
@@ -414,7 +414,7 @@ function runWidget(host: HTMLElement): WidgetPage {
         console.error(SWITCH_FAILED, error);
       }
     })();
-  });
+  }, { signal: signal });
   doc.addEventListener('pointerdown', (event) => {
     if (!state.shortcutsOpen || !(event.target instanceof Node)) return;
     if (shortcuts.contains(event.target) || helpButton.contains(event.target)) return;
@@ -469,5 +469,5 @@ function runWidget(host: HTMLElement): WidgetPage {
   };
 
   input.focus();
-  return { state, booted: boot(), stop: () => listening.abort() };
+  return { state, booted: boot(), stop: stopPage };
 }

@@ -73,10 +73,16 @@ async function settingsPage(answers: Record<string, Answer> = {}, preferences: P
   view.initSettingsView(root, host);
   store.subscribeState(view.syncSettingsControls);
   store.notifyState();
+  // As the window's boot does: drawn before the category shows.
+  store.flushState();
   view.showSettingsCategory();
   await settle();
   native.sent.length = 0;
-  const $ = <T extends HTMLElement = HTMLElement>(selector: string) => root.querySelector<T>(selector)!;
+  // An element as drawn: renders wait for the next frame, so the page draws first.
+  const $ = <T extends HTMLElement = HTMLElement>(selector: string) => {
+    store.flushState();
+    return root.querySelector<T>(selector)!;
+  };
   return { native, view, store, save, root, host, $ };
 }
 

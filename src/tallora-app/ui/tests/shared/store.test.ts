@@ -101,6 +101,65 @@ describe('updateState', () => {
   });
 });
 
+describe('renders on a schedule', () => {
+  /** A store whose renders wait for `run()`, as the page's wait for the next frame. */
+  function scheduledStore() {
+    const renders: (() => void)[] = [];
+    const schedule = (render: () => void) => renders.push(render);
+    const store = createStore({ bridge: fakeBridge().bridge, storage: memoryStorage(), schedule });
+    const seen: string[] = [];
+    store.subscribeState((state) => seen.push(`a:${state.status}`));
+    store.subscribeState((state) => seen.push(`b:${state.status}`));
+    const run = () => renders.splice(0).forEach((render) => render());
+    return { store, seen, renders, run };
+  }
+
+  it('several changes in one task: one render per subscriber, of the latest state, when the frame comes', () => {
+    const { store, seen, renders, run } = scheduledStore();
+    store.updateState({ status: 'one' });
+    store.updateState({ status: 'two' });
+    store.notifyState();
+    store.updateState({ expression: '1+' }, { quiet: true });
+    expect(seen).toEqual([]);
+    expect(renders).toHaveLength(1);
+    run();
+    expect(seen).toEqual(['a:two', 'b:two']);
+    store.updateState({ status: 'three' });
+    run();
+    expect(seen).toEqual(['a:two', 'b:two', 'a:three', 'b:three']);
+  });
+
+  it('flushState renders what waits at once, and the frame then has nothing left to do', () => {
+    const { store, seen, run } = scheduledStore();
+    store.flushState();
+    expect(seen).toEqual([]);
+    store.updateState({ status: 'Copied' });
+    store.flushState();
+    expect(seen).toEqual(['a:Copied', 'b:Copied']);
+    run();
+    expect(seen).toEqual(['a:Copied', 'b:Copied']);
+  });
+
+  it('an immediate subscriber follows every change at once, until it is removed', () => {
+    const { store, seen, run } = scheduledStore();
+    const heard: string[] = [];
+    const remove = store.subscribeState((state) => heard.push(state.status), { immediate: true });
+    store.updateState({ status: 'Key sound on' });
+    store.updateState({ status: 'Key sound off' });
+    expect([heard, seen]).toEqual([['Key sound on', 'Key sound off'], []]);
+    remove();
+    store.updateState({ status: 'gone' });
+    run();
+    expect([heard, seen]).toEqual([['Key sound on', 'Key sound off'], ['a:gone', 'b:gone']]);
+  });
+
+  it('a quiet patch schedules no render', () => {
+    const { store, renders } = scheduledStore();
+    store.updateState({ expression: '2' }, { quiet: true });
+    expect(renders).toEqual([]);
+  });
+});
+
 describe('setPreferences', () => {
   it('stores the record locally, saves it before the workspace, and applies it', () => {
     const { store, saves, storage } = bootedStore();

@@ -16,16 +16,20 @@ import {
   valueCopyText,
   type LineStatus,
 } from './document';
-import { createCompletion, type Completion } from './completion';
+import { createCompletion, insertAtOffset, type Completion } from './completion';
+import { echoSpot, splitRows, tailMarkup } from './echo-rows';
 import { createDocumentEvaluation, type DocumentEvaluation } from './evaluation';
 import { isReplacingText, replaceFieldText } from './insert';
 import { gutterCells, variablesCountText, variablesMarkup, widestCells } from './markup';
 import { patchRows } from './patch';
 import { canonicalDocument, localizedDocument, type ConvertedDocument } from './text';
 import { notify } from '../../shared/notice';
-import { setDocument, setPreferences, state, updateState, withBusy, type PageState } from '../../shared/store';
+import { documentBoundFailure } from '../../shared/text-bounds';
+import { flushState, setDocument, setPreferences, state, updateState, withBusy, type PageState } from '../../shared/store';
 import { createUndoHistory, editKindOf, recordEdit, redo, undo, type EditKind, type UndoHistory } from '../../shared/undo-history';
 import { undoKeyAction, type UndoKey } from '../../shared/undo-keys';
+import { pageSignal } from '../../shared/page-signal';
+import { beforePaint } from '../../shared/frames';
 
 export { highlightDocument, highlightExpression, tokenClass } from '../highlight';
 export { lineModeMarkup, lineModeMarkup as lineModePanelMarkup } from './markup';
@@ -186,6 +190,26 @@ function typeLocalized(input: HTMLTextAreaElement, event: InputEvent): boolean {
   return true;
 }
 
+/**
+ * A paste or a drop that would take the document over the native side's bounds is refused at
+ * once with the bound's message, before the field has taken it in.
+ */
+function refuseOverBound(input: HTMLTextAreaElement, event: ClipboardEvent | DragEvent): void {
+  const data = event instanceof DragEvent ? event.dataTransfer : event.clipboardData;
+  const text = (data?.getData('text/plain') ?? '').replace(/\r\n?/g, '\n');
+  if (text === '') return;
+  const value = input.value;
+  // A drop goes in beside the selection; a paste replaces it.
+  const start = event instanceof DragEvent ? value.length : Math.min(input.selectionStart, input.selectionEnd);
+  const end = event instanceof DragEvent ? value.length : Math.max(input.selectionStart, input.selectionEnd);
+  const shown = value.slice(0, start) + text + value.slice(end);
+  // The document is sent without the group separators the field shows.
+  const failure = documentBoundFailure(shown) && documentBoundFailure(canonicalDocument(shown, state.preferences).text);
+  if (!failure) return;
+  event.preventDefault();
+  notify(failure);
+}
+
 /** One step back or forward in the undo history; an undo is an edit like any other. */
 function stepHistory(input: HTMLTextAreaElement, key: UndoKey): void {
   if (composing) return;
@@ -253,15 +277,27 @@ function revealCaret(): void {
   if (!elements) return;
   drawEcho();
   const { input, echo } = elements;
-  const row = echo.children[lineIndexAt(input.value, input.selectionEnd)];
+  const spot = echoSpot(echo, input.value, input.selectionEnd);
+  if (!spot) return;
   // jsdom, where the page's logic is tested, lays nothing out and has no scrolling.
-  row?.scrollIntoView?.({ block: 'nearest' });
+  if (spot.element.classList.contains('line-row')) {
+    spot.element.scrollIntoView?.({ block: 'nearest' });
+    return;
+  }
+  // In the block of lines after the rows, a mark at the caret is what comes into view.
+  const mark = echo.ownerDocument.createElement('span');
+  insertAtOffset(spot.element, spot.offset, mark);
+  mark.scrollIntoView?.({ block: 'nearest' });
+  mark.remove();
+  spot.element.normalize();
 }
 
 /** Focuses the editor with the caret after the last character. */
 export function focusLineEnd(): void {
   const input = elements?.input;
   if (!input) return;
+  // A panel the state has just shown must be drawn before its editor takes the focus.
+  flushState();
   input.focus();
   const text = localized(state.document).text;
   if (input.value !== text) input.value = text;
@@ -348,22 +384,26 @@ function drawEcho(): void {
   }
   const names = new Set(definedVariables(state.lineResults).keys());
   const source = composing ? elements.input.value : localized(state.document).text;
-  const highlighted = highlightRows(source, names);
+  const { rows: rowText, tail } = splitRows(source);
+  const highlighted = highlightRows(rowText, names);
   // The highlighter answers the same lines for the same text and names: nothing to draw.
-  if (highlighted === echoDrawnFrom && elements.echo.children.length === drawnEcho.length) return;
+  if (highlighted === echoDrawnFrom && tail === echoTail && elements.echo.children.length === drawnEcho.length) return;
   echoDrawnFrom = highlighted;
+  echoTail = tail;
   const rows = highlighted.map((line) => `<div class="line-row">${line}</div>`);
+  if (tail !== undefined) rows.push(tailMarkup(tail));
   if (patchRows(elements.echo, drawnEcho, rows)) completion?.placeMarker();
   fitGutterRowsSoon();
 }
 
 let echoDrawnFrom: readonly string[] | undefined;
+let echoTail: string | undefined;
 
 let fitFrame: number | undefined;
 
 /** Fits the gutter to the rows before the next frame: reading the rows' heights lays the page out. */
 function fitGutterRowsSoon(): void {
-  fitFrame ??= requestAnimationFrame(() => {
+  fitFrame ??= beforePaint(() => {
     fitFrame = undefined;
     fitGutterRows();
   });
@@ -391,7 +431,8 @@ function drawGutter(current: PageState): void {
   const policy = current.preferences.copyPolicy;
   if (gutterFor?.document === document && gutterFor.results === results && gutterFor.policy === policy) return;
   gutterFor = { document, results, policy };
-  const cells = gutterCells(splitDocumentLines(document), results, policy);
+  // Only the rows have cells: the lines after them are past those the native side evaluates.
+  const cells = gutterCells(splitDocumentLines(splitRows(document).rows), results, policy);
   if (patchRows(elements.gutter, drawnGutter, cells)) {
     fitGutterRowsSoon();
     sizeGutter(widestCells(cells, results).join(''));
@@ -504,27 +545,30 @@ function onVariableClick(event: Event): void {
 }
 
 function bindEvents(page: Document, els: Elements): void {
+  const signal = pageSignal();
   const { input } = els;
   input.addEventListener('input', (event) => {
     const kind = isReplacingText() ? 'replace' : editKindOf((event as InputEvent).inputType ?? '');
     const time = keyTime ?? event.timeStamp;
     keyTime = undefined;
     takeFieldText(input, kind, time);
-  });
+  }, { signal });
+  input.addEventListener('paste', (event) => refuseOverBound(input, event), { signal });
+  input.addEventListener('drop', (event) => refuseOverBound(input, event), { signal });
   input.addEventListener('beforeinput', (event) => {
     typeLocalized(input, event);
-  });
+  }, { signal });
   input.addEventListener('compositionstart', () => {
     composedFrom = state.document;
     composing = true;
     completion?.close();
     input.classList.add('is-composing');
-  });
+  }, { signal });
   input.addEventListener('compositionend', () => {
     composing = false;
     input.classList.remove('is-composing');
     takeFieldText(input);
-  });
+  }, { signal });
   input.addEventListener('keydown', (event) => {
     keyTime = event.timeStamp;
     const step = undoKeyAction(event);
@@ -540,33 +584,33 @@ function bindEvents(page: Document, els: Elements): void {
     }
     // After the new line is in the field.
     if (event.key === 'Enter' && !event.isComposing) setTimeout(() => void evaluateDocumentNow(), 0);
-  });
+  }, { signal });
   input.addEventListener('blur', () => {
     void evaluateDocumentNow();
     // Later, so that a click on the list still lands.
     setTimeout(() => completion?.close(), 0);
-  });
+  }, { signal });
   for (const type of ['click', 'keyup']) {
     input.addEventListener(type, () => {
       trackFocusedLine();
       void completion?.update(false);
-    });
+    }, { signal });
   }
-  input.addEventListener('select', () => void completion?.update(false));
-  input.addEventListener('pointerup', trackFocusedLine);
+  input.addEventListener('select', () => void completion?.update(false), { signal });
+  input.addEventListener('pointerup', trackFocusedLine, { signal });
   page.addEventListener('selectionchange', () => {
     if (page.activeElement === input) trackFocusedLine();
-  });
+  }, { signal });
   if (typeof ResizeObserver !== 'undefined') new ResizeObserver(() => fitGutterRows()).observe(els.echo);
   const view = page.defaultView;
-  view?.visualViewport?.addEventListener('resize', () => completion?.close());
-  view?.addEventListener('orientationchange', () => completion?.close());
+  view?.visualViewport?.addEventListener('resize', () => completion?.close(), { signal });
+  view?.addEventListener('orientationchange', () => completion?.close(), { signal });
 
-  els.gutter.addEventListener('click', onGutterClick);
-  els.variables.addEventListener('click', onVariableClick);
-  els.handle.addEventListener('click', () => updateState({ variablesOpen: !state.variablesOpen }));
-  els.copy.addEventListener('click', () => void copyShownLineResult());
-  els.chip.addEventListener('click', applyChip);
+  els.gutter.addEventListener('click', onGutterClick, { signal });
+  els.variables.addEventListener('click', onVariableClick, { signal });
+  els.handle.addEventListener('click', () => updateState({ variablesOpen: !state.variablesOpen }), { signal });
+  els.copy.addEventListener('click', () => void copyShownLineResult(), { signal });
+  els.chip.addEventListener('click', applyChip, { signal });
 }
 
 /** Binds the panel's elements and events; answers the render function to subscribe to the store. */

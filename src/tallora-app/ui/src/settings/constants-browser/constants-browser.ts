@@ -15,6 +15,7 @@ import { insertScientificConstant } from '../../shared/native/ipc';
 import { notify } from '../../shared/notice';
 import { state, updateState } from '../../shared/store';
 import { termsNeeded } from '../../shared/terms';
+import { pageSignal } from '../../shared/page-signal';
 
 /** What the host does once a constant has gone to Line mode, and where messages go. */
 export interface ConstantsBrowserHost {
@@ -168,6 +169,7 @@ function onLibraryClick(event: Event): void {
 
 /** Wires the browser inside the settings root and asks for the catalog; answers the remover. */
 export function initConstantsBrowser(root: HTMLElement, host: ConstantsBrowserHost): () => void {
+  const signal = pageSignal();
   browser.root = root;
   browser.host = host;
   const library = element('constants-library');
@@ -184,9 +186,9 @@ export function initConstantsBrowser(root: HTMLElement, host: ConstantsBrowserHo
     browser.open = undefined;
     renderConstants();
   };
-  search.addEventListener('input', onSearch);
-  select.addEventListener('change', onFilter);
-  library.addEventListener('click', onLibraryClick);
+  search.addEventListener('input', onSearch, { signal });
+  select.addEventListener('change', onFilter, { signal });
+  library.addEventListener('click', onLibraryClick, { signal });
   void constantsCatalog().then((list) => {
     browser.list = list;
     const version = root.querySelector<HTMLElement>('#constants-catalog-version');

@@ -12,7 +12,7 @@ import {
   resetLineStatus,
 } from '../../../src/main-window/line-mode/line-mode';
 import { lineModeMarkup } from '../../../src/main-window/line-mode/markup';
-import { setDocument, setPreferences, state, subscribeState, updateState } from '../../../src/shared/store';
+import { flushState, setDocument, setPreferences, state, subscribeState, updateState } from '../../../src/shared/store';
 
 interface Call {
   command: string;
@@ -37,7 +37,12 @@ function failure(error: string, kind: string): LineResult {
 const none: LineResult = { value: null, assigned: null, error: null, error_kind: null };
 
 let input: HTMLTextAreaElement;
-const text = (id: string) => document.getElementById(id)!.textContent;
+/** An element of the page as drawn: renders wait for the next frame, so the test draws first. */
+const drawn = (id: string) => {
+  flushState();
+  return document.getElementById(id)!;
+};
+const text = (id: string) => drawn(id).textContent;
 
 /** Types into the editor as a user would: the field changes, then an input event. */
 function type(fieldText: string, caret = fieldText.length): void {
@@ -126,7 +131,7 @@ describe('Line mode', () => {
     expect(state.focusedLine).toBe(1);
     // Line 2's error is a name being typed: nothing shows under the document.
     expect(text('line-error')).toBe('');
-    expect(document.getElementById('line-error-container')!.dataset.visible).toBe('false');
+    expect(drawn('line-error-container').dataset.visible).toBe('false');
     type('1\nq + 1', 7);
     await vi.waitFor(() => expect(documentCalls()).toHaveLength(2));
     await answer([value('1'), failure('`q` isn’t defined yet.', 'unknown-symbol')]);
@@ -150,7 +155,7 @@ describe('Line mode', () => {
     input.setSelectionRange(0, 0);
     input.dispatchEvent(new Event('click'));
     expect(text('line-error')).toContain('Expected');
-    expect(chip.hidden).toBe(true);
+    expect(drawn('line-recovery-chip').hidden).toBe(true);
   });
 
   it('empties the results when the evaluation fails, and keeps the document', async () => {
@@ -163,7 +168,7 @@ describe('Line mode', () => {
     expect(state.lineResults).toEqual([]);
     expect(state.status).toBe('Tallora could not access its document cache.');
     expect(state.document).toBe('2+2');
-    expect(document.querySelector('#line-gutter .line-value')).toBeNull();
+    expect(drawn('line-gutter').querySelector('.line-value')).toBeNull();
   });
 
   it('opens the variables strip and inserts a variable at the caret', async () => {
@@ -172,7 +177,7 @@ describe('Line mode', () => {
     await answer([value('20', 'total'), none]);
     document.getElementById('variables-handle')!.click();
     expect(state.variablesOpen).toBe(true);
-    expect(document.getElementById('variables-handle')!.getAttribute('aria-expanded')).toBe('true');
+    expect(drawn('variables-handle').getAttribute('aria-expanded')).toBe('true');
     document.querySelector<HTMLElement>('.variable-chip')!.click();
     expect(state.document).toBe('total = 12 + 8\ntotal');
   });
