@@ -33,7 +33,7 @@ interface Timing {
   request: number;
   /** The native side's answer to it (or to a later request that carried it too). */
   answer: number;
-  /** The results drawn into the page (gutter, echo, error, variables). */
+  /** The results taken into the page's state (drawn in the frame that follows). */
   shown: number;
   /** The start of the next frame, which paints them. */
   painted: number;

@@ -287,8 +287,11 @@ pageTest('a huge paste shows its results and the editor keeps taking keys; one o
   await waitFor(async () => (await gutterTexts(app)).slice(0, 3).join(' ') === 'n 1 2 3', { message: 'the first results' });
   await display.pressKeys('ctrl+Home');
   await display.pressKeys('End');
-  await display.typeText('9');
-  await waitFor(async () => (await gutterTexts(app)).slice(0, 3).join(' ') === 'n 19 20 21', { message: 'the key typed after the paste' });
+  await display.typeText('234');
+  await waitFor(async () => (await gutterTexts(app)).slice(0, 3).join(' ') === 'n 1,234 1,235 1,236', { message: 'the keys typed after the paste' });
+  // The number regrouped as it grew, and the caret stayed after its last digit.
+  await display.typeText('5');
+  await waitFor(async () => (await value()).startsWith('n = 12,345\n'), { message: 'the fifth digit after the fourth' });
   expect((await value()).split('\n')).toHaveLength(50_000);
 
   await display.pressKeys('ctrl+a');

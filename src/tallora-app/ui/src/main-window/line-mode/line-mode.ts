@@ -17,7 +17,7 @@ import {
   type LineStatus,
 } from './document';
 import { createCompletion, insertAtOffset, type Completion } from './completion';
-import { echoSpot, splitRows, tailMarkup } from './echo-rows';
+import { blockMarkup, echoSpot, splitRows } from './echo-rows';
 import { createDocumentEvaluation, type DocumentEvaluation } from './evaluation';
 import { isReplacingText, replaceFieldText } from './insert';
 import { gutterCells, variablesCountText, variablesMarkup, widestCells } from './markup';
@@ -155,15 +155,20 @@ function takeFieldText(input: HTMLTextAreaElement, kind: EditKind = 'replace', t
   scheduleDocumentEvaluation();
 }
 
+/** From this length on, a typed key that the page would write back goes in localised at once. */
+const LOCALIZED_TYPING_FROM = 100_000;
+
 /**
- * Typing that the page would at once write back otherwise (a digit that moves the group
- * separators) goes into the field already localised, in one change: every change of a text area
- * lays out all of its text again, and a long document would pay for it twice. The input event
- * follows as for any typing. Answers whether it took the key.
+ * In a long document, typing that the page would at once write back otherwise (a digit that
+ * moves the group separators) goes into the field already localised, in one change: every change
+ * of a text area lays out all of its text again, and a long document would pay for it twice. (In
+ * a short one the browser's own typing and a rewrite cost less than doing it here.) The input
+ * event follows as for any typing. Answers whether it took the key.
  */
 function typeLocalized(input: HTMLTextAreaElement, event: InputEvent): boolean {
   if (composing || event.isComposing || event.inputType !== 'insertText' || !event.data) return false;
   const value = input.value;
+  if (value.length < LOCALIZED_TYPING_FROM) return false;
   const start = Math.min(input.selectionStart, input.selectionEnd);
   const end = Math.max(input.selectionStart, input.selectionEnd);
   const typed = value.slice(0, start) + event.data + value.slice(end);
@@ -186,7 +191,6 @@ function typeLocalized(input: HTMLTextAreaElement, event: InputEvent): boolean {
   input.setRangeText(display.text.slice(head, display.text.length - tail), head, value.length - tail);
   input.setSelectionRange(caret, caret);
   input.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: event.data }));
-  revealCaret();
   return true;
 }
 
@@ -195,13 +199,14 @@ function typeLocalized(input: HTMLTextAreaElement, event: InputEvent): boolean {
  * once with the bound's message, before the field has taken it in.
  */
 function refuseOverBound(input: HTMLTextAreaElement, event: ClipboardEvent | DragEvent): void {
-  const data = event instanceof DragEvent ? event.dataTransfer : event.clipboardData;
+  const dropped = 'dataTransfer' in event;
+  const data = dropped ? event.dataTransfer : event.clipboardData;
   const text = (data?.getData('text/plain') ?? '').replace(/\r\n?/g, '\n');
   if (text === '') return;
   const value = input.value;
   // A drop goes in beside the selection; a paste replaces it.
-  const start = event instanceof DragEvent ? value.length : Math.min(input.selectionStart, input.selectionEnd);
-  const end = event instanceof DragEvent ? value.length : Math.max(input.selectionStart, input.selectionEnd);
+  const start = dropped ? value.length : Math.min(input.selectionStart, input.selectionEnd);
+  const end = dropped ? value.length : Math.max(input.selectionStart, input.selectionEnd);
   const shown = value.slice(0, start) + text + value.slice(end);
   // The document is sent without the group separators the field shows.
   const failure = documentBoundFailure(shown) && documentBoundFailure(canonicalDocument(shown, state.preferences).text);
@@ -284,7 +289,7 @@ function revealCaret(): void {
     spot.element.scrollIntoView?.({ block: 'nearest' });
     return;
   }
-  // In the block of lines after the rows, a mark at the caret is what comes into view.
+  // In a block of lines after the rows, a mark at the caret is what comes into view.
   const mark = echo.ownerDocument.createElement('span');
   insertAtOffset(spot.element, spot.offset, mark);
   mark.scrollIntoView?.({ block: 'nearest' });
@@ -384,14 +389,15 @@ function drawEcho(): void {
   }
   const names = new Set(definedVariables(state.lineResults).keys());
   const source = composing ? elements.input.value : localized(state.document).text;
-  const { rows: rowText, tail } = splitRows(source);
+  const { rows: rowText, blocks } = splitRows(source);
   const highlighted = highlightRows(rowText, names);
+  const tail = blocks.join('\n');
   // The highlighter answers the same lines for the same text and names: nothing to draw.
   if (highlighted === echoDrawnFrom && tail === echoTail && elements.echo.children.length === drawnEcho.length) return;
   echoDrawnFrom = highlighted;
   echoTail = tail;
   const rows = highlighted.map((line) => `<div class="line-row">${line}</div>`);
-  if (tail !== undefined) rows.push(tailMarkup(tail));
+  for (const block of blocks) rows.push(blockMarkup(block));
   if (patchRows(elements.echo, drawnEcho, rows)) completion?.placeMarker();
   fitGutterRowsSoon();
 }

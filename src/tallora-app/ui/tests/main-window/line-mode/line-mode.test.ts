@@ -12,6 +12,7 @@ import {
   resetLineStatus,
 } from '../../../src/main-window/line-mode/line-mode';
 import { lineModeMarkup } from '../../../src/main-window/line-mode/markup';
+import { DOCUMENT_TOO_LONG, DOCUMENT_TOO_MANY_LINES } from '../../../src/shared/text-bounds';
 import { flushState, setDocument, setPreferences, state, subscribeState, updateState } from '../../../src/shared/store';
 
 interface Call {
@@ -180,6 +181,39 @@ describe('Line mode', () => {
     expect(drawn('variables-handle').getAttribute('aria-expanded')).toBe('true');
     document.querySelector<HTMLElement>('.variable-chip')!.click();
     expect(state.document).toBe('total = 12 + 8\ntotal');
+  });
+});
+
+describe('Line-mode pastes over the native bounds', () => {
+  /** Pastes `text` over the selection as the browser would announce it; answers whether it may go in. */
+  function paste(text: string): boolean {
+    const event = new Event('paste', { bubbles: true, cancelable: true });
+    Object.defineProperty(event, 'clipboardData', { value: { getData: () => text } });
+    return input.dispatchEvent(event);
+  }
+  const lines = (count: number) => Array.from({ length: count }, () => '1').join('\n');
+
+  it.each([
+    ['100,001 lines', '', lines(100_001), DOCUMENT_TOO_MANY_LINES],
+    ['100,000 lines', '', lines(100_000), undefined],
+    ['one line more than the document holds', 'a\n', lines(100_000), DOCUMENT_TOO_MANY_LINES],
+    ['4,000,001 characters', '', 'x'.repeat(4_000_001), DOCUMENT_TOO_LONG],
+    // The field shows 333 group separators the document does not hold.
+    ['4,000,000 characters with separators shown', '1'.repeat(1000), 'x'.repeat(3_999_000), undefined],
+  ])('%s', (_, before, pasted, refusal) => {
+    type(before);
+    updateState({ status: '' });
+    expect(paste(pasted)).toBe(refusal === undefined);
+    expect(state.status).toBe(refusal ?? '');
+    expect(state.document).toBe(before);
+  });
+
+  it('counts a paste over a selection without the selected text', () => {
+    type(lines(100_000));
+    input.setSelectionRange(0, 1);
+    expect(paste('2')).toBe(true);
+    input.setSelectionRange(0, 0);
+    expect(paste('2\n')).toBe(false);
   });
 });
 
