@@ -24,7 +24,6 @@ struct GtkWindows::Window {
   /// Made ahead, before anything asked for it: the window layer does not see it until it does.
   /// Its page still gets every event.
   bool held = false;
-  GtkWidget* stage = nullptr;  // the off-screen window holding the view of a held window
 };
 
 namespace {
@@ -133,9 +132,6 @@ GtkWindows::~GtkWindows() {
     // Without its handlers, so that the window layer hears nothing of the teardown.
     window->signals.clear();
     window->page.reset();
-    if (window->stage != nullptr) {
-      gtk_widget_destroy(window->stage);
-    }
     gtk_widget_destroy(window->widget);
   }
 }
@@ -184,7 +180,6 @@ std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view l
     if (Window* held = find_held(label)) {
       // Made ahead with its page booted: handing it over costs nothing.
       held->held = false;
-      unstage(*held);
       if (inner_size && held->look.resizable &&
           (static_cast<int>(inner_size->width) != held->width || static_cast<int>(inner_size->height) != held->height)) {
         size_hidden(*held, static_cast<int>(inner_size->width), static_cast<int>(inner_size->height));
@@ -200,19 +195,6 @@ void GtkWindows::prepare_window(std::string_view label, std::optional<shell::Log
     return;
   }
   (void)make_window(label, inner_size, true);
-}
-
-void GtkWindows::unstage(Window& window) {
-  if (window.stage == nullptr) {
-    return;
-  }
-  GtkWidget* view = GTK_WIDGET(window.page->view());
-  g_object_ref(view);
-  gtk_container_remove(GTK_CONTAINER(window.stage), view);
-  gtk_container_add(GTK_CONTAINER(window.widget), view);
-  g_object_unref(view);
-  gtk_widget_destroy(window.stage);
-  window.stage = nullptr;
 }
 
 void GtkWindows::size_hidden(Window& window, int width, int height) {
@@ -296,19 +278,8 @@ std::optional<shell::CreateFailure> GtkWindows::make_window(std::string_view lab
     if (!look->resizable) {
       gtk_widget_set_size_request(view, width, height);
     }
-    if (held) {
-      // Drawn off screen while it waits: the web process sets up its compositing and paints the
-      // page now and keeps it painted, not when the user summons the window. Hidden pages lose
-      // what they painted after a while, so the page stays in view there until it is taken.
-      window.stage = gtk_offscreen_window_new();
-      gtk_window_set_default_size(GTK_WINDOW(window.stage), width, height);
-      gtk_container_add(GTK_CONTAINER(window.stage), view);
-      gtk_widget_show(view);
-      gtk_widget_show(window.stage);
-    } else {
-      gtk_container_add(GTK_CONTAINER(widget), view);
-      gtk_widget_show(view);
-    }
+    gtk_container_add(GTK_CONTAINER(widget), view);
+    gtk_widget_show(view);
     // A hidden window has no size until it is shown, and its page would be laid out at none and
     // again at its real size once shown. Sized now, the page boots at the size it will show at
     // and draws at once when the window maps. Not the fixed-size widget: sized this early, it

@@ -88,8 +88,7 @@ public:
   void prepare_page(std::string_view label);
   /// Makes the window `label` hidden at `inner_size` with its page loading, ahead of the window
   /// layer asking for it: the window layer sees no such window until it creates it, which then
-  /// takes this one as it is, its page booted. Until then the page is drawn in an off-screen
-  /// window, so that showing it costs a map. Main thread only.
+  /// takes this one as it is, its page booted. Main thread only.
   void prepare_window(std::string_view label, std::optional<shell::LogicalSize> inner_size);
 
 private:
@@ -101,7 +100,6 @@ private:
   std::optional<shell::CreateFailure> make_window(std::string_view label, std::optional<shell::LogicalSize> inner_size,
                                                   bool held);
   static void size_hidden(Window& window, int width, int height);
-  static void unstage(Window& window);
   void apply_policy(Window& window) const;
   void forget(Window* window);
   /// Puts a message in place of a view whose page was left stopped, and back again.

@@ -11,6 +11,7 @@ import { promisify } from 'node:util';
 import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/shared/terms';
 import { display, pageTest, waitFor, type App } from './support';
+import { timeScale } from './support/programs';
 
 const run = promisify(execFile);
 const AGREED = { accepted_terms_version: currentTermsVersion, key_sound: false, mode: 'basic' };
@@ -95,7 +96,8 @@ const savedTape = (app: App): Entry[] => (app.home.readWorkspace()?.tape ?? []) 
 async function keysReachTheWindow(app: App): Promise<void> {
   const main = await app.windowOf('main');
   await waitFor(async () => (await display.focusedWindow()) === main, { message: 'the keyboard in the main window' });
-  await sleep(1000);
+  // WebKit hands the focus to a new web process's page some time after X gives it to the window.
+  await sleep(1000 * Math.min(timeScale, 3));
 }
 
 /** Types a calculation through X and waits for it on the saved tape. */

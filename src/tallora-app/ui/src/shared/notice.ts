@@ -31,10 +31,13 @@ interface BoundNotice {
 let bound: BoundNotice | undefined;
 let currentAction: NoticeAction | undefined;
 let timer: ReturnType<typeof setTimeout> | undefined;
-// The time the running (or paused) countdown lasts, and when it started.
+// The time the running (or stopped) countdown lasts, and when it started.
 let duration = 0;
 let startedAt = 0;
+// Held open by the pointer or the focus; on a page nobody sees (a window hidden in the tray,
+// or made ahead of its first show), where a notice must not run out.
 let paused = false;
+let unseen = false;
 let lasting = false;
 let shown: NoticeHandle = 0;
 
@@ -49,20 +52,33 @@ function restartTimer(ms: number): void {
   cancelTimer();
   duration = ms;
   startedAt = Date.now();
-  if (!paused && !lasting) timer = setTimeout(hideNotice, ms);
+  if (!paused && !unseen && !lasting) timer = setTimeout(hideNotice, ms);
+}
+
+/** Stops a running countdown, keeping what is left of it (at least 1.5 s). */
+function stopCountdown(): void {
+  if (timer === undefined) return;
+  cancelTimer();
+  duration = Math.max(duration - (Date.now() - startedAt), MINIMUM_REMAINING_MS);
 }
 
 function pause(): void {
   if (!isVisible() || paused) return;
   paused = true;
-  cancelTimer();
-  duration = Math.max(duration - (Date.now() - startedAt), MINIMUM_REMAINING_MS);
+  stopCountdown();
 }
 
 function resume(): void {
   if (!paused) return;
   paused = false;
   if (isVisible()) restartTimer(duration);
+}
+
+function followVisibility(hidden: boolean): void {
+  if (hidden === unseen) return;
+  unseen = hidden;
+  if (unseen) stopCountdown();
+  else if (isVisible()) restartTimer(duration);
 }
 
 /** The markup of the notice, at rest. It is no live region: the status line announces it. */
@@ -125,6 +141,8 @@ export function bindNotice(notice: HTMLElement): () => void {
   button.hidden = true;
   button.tabIndex = -1;
   const page = notice.ownerDocument;
+  unseen = page.hidden;
+  const onVisibility = (): void => followVisibility(page.hidden);
 
   const onFocusIn = (event: FocusEvent): void => {
     if (!(event.relatedTarget instanceof Node && notice.contains(event.relatedTarget))) pause();
@@ -149,6 +167,7 @@ export function bindNotice(notice: HTMLElement): () => void {
   notice.addEventListener('focusin', onFocusIn, { signal });
   notice.addEventListener('focusout', onFocusOut, { signal });
   page.addEventListener('keydown', onKeyDown, { signal });
+  page.addEventListener('visibilitychange', onVisibility, { signal });
   button.addEventListener('click', onAction, { signal });
   return () => {
     hideNotice();
@@ -157,8 +176,10 @@ export function bindNotice(notice: HTMLElement): () => void {
     notice.removeEventListener('focusin', onFocusIn);
     notice.removeEventListener('focusout', onFocusOut);
     page.removeEventListener('keydown', onKeyDown);
+    page.removeEventListener('visibilitychange', onVisibility);
     button.removeEventListener('click', onAction);
     bound = undefined;
     paused = false;
+    unseen = false;
   };
 }

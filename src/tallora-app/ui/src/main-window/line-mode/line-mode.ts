@@ -111,17 +111,23 @@ export function scheduleDocumentEvaluation(): void {
   (evaluation ??= createEvaluation()).schedule();
 }
 
+function markOnce(name: string): void {
+  performance.mark(name);
+  performance.clearMarks(name);
+}
+
 function createEvaluation(): DocumentEvaluation {
   return createDocumentEvaluation({
     lines,
     evaluate: (documentLines) =>
       withBusy(async () => {
-        // The keystroke benchmark splits its time at these marks.
-        performance.mark('tallora-line-request');
+        // The keystroke benchmark splits its time at these marks (through an observer: the
+        // timeline keeps every mark until it is cleared, so each goes once it is made).
+        markOnce('tallora-line-request');
         try {
           return await evaluateDocumentLines(documentLines, state.preferences);
         } finally {
-          performance.mark('tallora-line-answer');
+          markOnce('tallora-line-answer');
         }
       }),
     applyResults: (results) => {
