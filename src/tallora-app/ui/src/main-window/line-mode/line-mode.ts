@@ -121,8 +121,9 @@ function createEvaluation(): DocumentEvaluation {
     lines,
     evaluate: (documentLines) =>
       withBusy(async () => {
-        // The keystroke benchmark splits its time at these marks (through an observer: the
-        // timeline keeps every mark until it is cleared, so each goes once it is made).
+        // The keystroke benchmark splits its time at these marks and the one after the results
+        // (through an observer: the timeline keeps every mark until it is cleared, so each goes
+        // once it is made).
         markOnce('tallora-line-request');
         try {
           return await evaluateDocumentLines(documentLines, state.preferences);
@@ -132,7 +133,7 @@ function createEvaluation(): DocumentEvaluation {
       }),
     applyResults: (results) => {
       updateState({ lineResults: results });
-      performance.mark('tallora-line-results');
+      markOnce('tallora-line-results');
     },
     applyFailure: (failure) => {
       updateState({ lineResults: [] });
