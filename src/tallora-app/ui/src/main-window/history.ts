@@ -3,6 +3,7 @@
 import { escapeHtml } from '../shared/dom';
 import type { TapeEntry } from '../shared/native/records';
 import { persistWorkspace, state, updateState } from '../shared/store';
+import { pageSignal } from '../shared/page-signal';
 
 const EMPTY_TEXT = 'Your calculations stay on this device.';
 
@@ -71,18 +72,19 @@ export function confirmClearHistory(dialog: HTMLDialogElement): void {
 
 /** Binds the trash button and the confirmation dialog. */
 export function bindClearHistory(button: HTMLButtonElement, dialog: HTMLDialogElement): void {
-  button.addEventListener('click', () => confirmClearHistory(dialog));
+  const signal = pageSignal();
+  button.addEventListener('click', () => confirmClearHistory(dialog), { signal });
   dialog.addEventListener('click', (event) => {
     const answer = (event.target as Element).closest<HTMLButtonElement>('button[value]');
     if (answer) dialog.close(answer.value);
     else if (isBackdropClick(dialog, event)) dialog.close('cancel');
-  });
+  }, { signal });
   dialog.addEventListener('close', () => {
     if (dialog.returnValue !== 'confirm') return;
     updateState({ tape: [], status: 'History cleared' });
     persistWorkspace().catch(() => undefined);
     button.focus();
-  });
+  }, { signal });
 }
 
 /** Whether a click on a modal dialog landed on its backdrop, outside its box. */

@@ -2,6 +2,7 @@
 // browser's own; one with blank lines around its line inserts that line as a paste would; one
 // of several lines inserts nothing and is reported.
 import { ONE_LINE_ONLY, pastedLine } from './pasted-line';
+import { pageSignal } from './page-signal';
 
 /** Binds the rule to `field`; `refused` shows the message of a refused paste. Answers the remover. */
 export function bindOneLinePaste(field: HTMLInputElement | HTMLTextAreaElement,
@@ -23,6 +24,6 @@ export function bindOneLinePaste(field: HTMLInputElement | HTMLTextAreaElement,
     field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste', data: pasted.text }));
   };
   const element: HTMLElement = field;
-  element.addEventListener('paste', onPaste);
+  element.addEventListener('paste', onPaste, { signal: pageSignal() });
   return () => element.removeEventListener('paste', onPaste);
 }

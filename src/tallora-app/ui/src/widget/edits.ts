@@ -9,7 +9,7 @@ import {
   percentText,
   type CanonicalizeOptions,
 } from '../shared/editing';
-import { replaceExpression, type WidgetState } from './state';
+import { patchWidget, replaceExpression, type WidgetState } from './state';
 
 /** The field as the user sees it: display text and selection. */
 export interface FieldSnapshot {
@@ -91,7 +91,7 @@ export function clearExpression(state: WidgetState): void {
 /** Inserts "ans" while the previous result is used; otherwise says why not. Answers whether it went in. */
 export function insertAns(state: WidgetState, field: FieldSnapshot): boolean {
   if (!state.preferences.automaticAns) {
-    state.error = ANS_SWITCHED_OFF;
+    patchWidget(state, { error: ANS_SWITCHED_OFF });
     return false;
   }
   insertText(state, field, 'ans');

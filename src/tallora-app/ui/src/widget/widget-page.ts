@@ -16,6 +16,7 @@ import { localizeExpression } from '../shared/editing';
 import { createUndoHistory, editKindOf, recordEdit, redo, undo, type EditKind } from '../shared/undo-history';
 import { undoKeyAction, type UndoKey } from '../shared/undo-keys';
 import { bindOneLinePaste } from '../shared/one-line-paste';
+import { pageSignal, stopPage } from '../shared/page-signal';
 import { browserStorage, loadLocalPreferences, type UiPreferences } from '../shared/preferences-model';
 import { bindWindowDrag } from './drag';
 import {
@@ -40,6 +41,7 @@ import {
   createWidgetState,
   hasResultToCopy,
   inputGate,
+  patchWidget,
   replaceExpression,
   rootAttributes,
   startEvaluation,
@@ -61,7 +63,7 @@ export interface WidgetPage {
   readonly state: WidgetState;
   /** Resolves once the boot has read the preferences and the tape and drawn the page. */
   readonly booted: Promise<void>;
-  /** Removes the page's listeners on its document and window, for a page that replaces it. */
+  /** Removes every listener the page added, for a page that replaces it. */
   stop(): void;
 }
 
@@ -87,8 +89,7 @@ function runWidget(host: HTMLElement): WidgetPage {
   const shortcuts = requireElement('widget-shortcuts', doc);
 
   const state = createWidgetState();
-  const listening = new AbortController();
-  const { signal } = listening;
+  const signal = pageSignal();
   let instantTimer: number | undefined;
   let copiedTimer: number | undefined;
   /** The field's undo history, in source text. */
@@ -246,7 +247,7 @@ function runWidget(host: HTMLElement): WidgetPage {
   /** Shows how a copy went: true copied, false refused, undefined nothing to copy. */
   const copied = (outcome: boolean | undefined): void => {
     if (outcome === undefined) return;
-    state.error = outcome ? '' : COPY_UNAVAILABLE;
+    patchWidget(state, { error: outcome ? '' : COPY_UNAVAILABLE });
     drawError();
     if (outcome) showCopied();
   };
@@ -261,7 +262,7 @@ function runWidget(host: HTMLElement): WidgetPage {
 
   const setShortcutsOpen = (open: boolean): void => {
     if (state.shortcutsOpen === open) return;
-    state.shortcutsOpen = open;
+    patchWidget(state, { shortcutsOpen: open });
     drawShortcuts();
   };
 
@@ -362,13 +363,13 @@ function runWidget(host: HTMLElement): WidgetPage {
         browse(event.key === 'ArrowUp' ? 1 : -1);
         break;
     }
-  });
+  }, { signal: signal });
 
   // ---- Typing
 
   input.addEventListener('input', (event) => {
     if (state.composing || (event as InputEvent).isComposing) {
-      state.error = '';
+      patchWidget(state, { error: '' });
       drawError();
       return;
     }
@@ -378,20 +379,20 @@ function runWidget(host: HTMLElement): WidgetPage {
     record(before, editKindOf(inputType), keyTime ?? event.timeStamp);
     keyTime = undefined;
     edited();
-  });
+  }, { signal: signal });
   input.addEventListener('compositionstart', () => {
-    state.composing = true;
-  });
+    patchWidget(state, { composing: true });
+  }, { signal: signal });
   input.addEventListener('compositionend', () => {
-    state.composing = false;
+    patchWidget(state, { composing: false });
     const before = state.source;
     takeEditedField(state, field(), '');
     record(before);
     edited();
-  });
+  }, { signal: signal });
   sound.watchEditor(input);
   bindOneLinePaste(input, (message) => {
-    state.error = message;
+    patchWidget(state, { error: message });
     drawError();
   });
 
@@ -399,11 +400,11 @@ function runWidget(host: HTMLElement): WidgetPage {
 
   // A press on a button leaves the focus, and the typing, in the field.
   for (const button of [helpButton, copyButton, openButton]) {
-    button.addEventListener('mousedown', (event) => event.preventDefault());
+    button.addEventListener('mousedown', (event) => event.preventDefault(), { signal: signal });
   }
-  helpButton.addEventListener('click', () => setShortcutsOpen(!state.shortcutsOpen));
-  copyButton.addEventListener('click', () => void copy());
-  result.addEventListener('click', () => void copy());
+  helpButton.addEventListener('click', () => setShortcutsOpen(!state.shortcutsOpen), { signal: signal });
+  copyButton.addEventListener('click', () => void copy(), { signal: signal });
+  result.addEventListener('click', () => void copy(), { signal: signal });
   openButton.addEventListener('click', () => {
     void (async () => {
       try {
@@ -413,7 +414,7 @@ function runWidget(host: HTMLElement): WidgetPage {
         console.error(SWITCH_FAILED, error);
       }
     })();
-  });
+  }, { signal: signal });
   doc.addEventListener('pointerdown', (event) => {
     if (!state.shortcutsOpen || !(event.target instanceof Node)) return;
     if (shortcuts.contains(event.target) || helpButton.contains(event.target)) return;
@@ -440,7 +441,7 @@ function runWidget(host: HTMLElement): WidgetPage {
 
   const preferencesArrived = (preferences: UiPreferences): void => {
     // The caret the user moved since the last edit, read with the separators it was shown with.
-    if (!state.composing) state.caret = sourceOfField(field(), state).start;
+    if (!state.composing) patchWidget(state, { caret: sourceOfField(field(), state).start });
     takePreferences(state, preferences);
     sound.preferencesChanged(preferences);
     writeRootAttributes();
@@ -455,7 +456,7 @@ function runWidget(host: HTMLElement): WidgetPage {
     try {
       const workspace = await loadWorkspace();
       // Calculations made meanwhile stay in front.
-      state.tape = [...state.tape, ...(workspace?.tape ?? [])];
+      patchWidget(state, { tape: [...state.tape, ...(workspace?.tape ?? [])] });
     } catch {
       // The widget starts with an empty history.
     }
@@ -468,5 +469,5 @@ function runWidget(host: HTMLElement): WidgetPage {
   };
 
   input.focus();
-  return { state, booted: boot(), stop: () => listening.abort() };
+  return { state, booted: boot(), stop: stopPage };
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { entriesAddedInFront, historyListMarkup, renderHistoryList } from '../../src/main-window/history';
 import type { TapeEntry } from '../../src/shared/native/records';
-import { state } from '../../src/shared/store';
+import { state, updateState } from '../../src/shared/store';
 
 const entry = (expression: string, displayed: string) => ({ expression, canonical: displayed, displayed, exact: true, rounded: false });
 
@@ -53,7 +53,7 @@ describe('redrawing the History list', () => {
     const list = document.createElement('ol');
     const entries = Array.from({ length: 6 }, (_, n) => entry(`${n}+${n}`, String(2 * n)));
     const show = (tape: TapeEntry[]) => {
-      state.tape = tape;
+      updateState({ tape }, { quiet: true });
       renderHistoryList(list);
       expect(list.innerHTML).toBe(historyListMarkup(tape));
     };

@@ -23,7 +23,7 @@ import { describeError, errorKindOf } from '../../shared/native/failures';
 import { clearResultContext, evaluateExpression } from '../../shared/native/ipc';
 import { keypadInsertText } from '../../shared/key-actions';
 import { notify } from '../../shared/notice';
-import { setPreferences, state, updateState, withBusy } from '../../shared/store';
+import { flushState, setPreferences, state, updateState, withBusy } from '../../shared/store';
 import { IDLE_RESULT } from '../../shared/result-fields';
 import { commitStatusText, createCalculatorEvaluation } from './evaluation';
 import { fitDisplay, type DisplayFit } from './fit';
@@ -40,6 +40,7 @@ import {
   type UndoSnapshot,
 } from '../../shared/undo-history';
 import { undoKeyAction, type UndoKey } from '../../shared/undo-keys';
+import { pageSignal } from '../../shared/page-signal';
 
 /** The panel's elements. */
 interface Elements {
@@ -116,6 +117,8 @@ function parts(): Elements {
 /** Sets the expression and caret, focuses the field, then previews or clears the error. */
 export function setExpression(text: string, start: number = text.length, end: number = start): void {
   changeExpression(text, start, end, 'replace', performance.now());
+  // A panel the state has just shown must be drawn before its field takes the focus.
+  flushState();
   parts().field.focus({ preventScroll: true });
   afterEdit();
 }
@@ -123,7 +126,7 @@ export function setExpression(text: string, start: number = text.length, end: nu
 /** Puts an edit of the user's into the expression and its undo history. */
 function changeExpression(text: string, start: number, end: number, kind: EditKind, time: number): void {
   const before = state.expression;
-  state.expression = text;
+  updateState({ expression: text }, { quiet: true });
   caret = start;
   selectionEnd = end;
   recordEdit(history, snapshot(), kind, time, before);
@@ -147,7 +150,7 @@ function stepHistory(key: UndoKey): void {
   const next = key === 'undo' ? undo(history, current) : redo(history, current);
   if (!next) return;
   dropCommitted();
-  state.expression = next.text;
+  updateState({ expression: next.text }, { quiet: true });
   caret = next.start;
   selectionEnd = next.end;
   afterEdit();
@@ -155,6 +158,7 @@ function stepHistory(key: UndoKey): void {
 
 /** Focuses the field with the caret at the end of the expression. */
 export function focusExpressionEnd(): void {
+  flushState();
   caret = state.expression.length;
   selectionEnd = caret;
   const { field } = parts();
@@ -164,6 +168,7 @@ export function focusExpressionEnd(): void {
 
 /** The field's selection in canonical positions. */
 function fieldSelection(): [number, number] {
+  flushState();
   const { field } = parts();
   const { map, text } = canonicalizeInput(field.value, state.preferences, { stripSpaces: true });
   const at = (position: number): number => map[position] ?? text.length;
@@ -174,21 +179,20 @@ function fieldSelection(): [number, number] {
 function reopenCommitted(): void {
   const equation = state.committedEquation;
   if (equation === '') return;
-  state.committedEquation = '';
+  updateState({ committedEquation: '' }, { quiet: true });
   setExpression(equation);
 }
 
 /** An expression sent from elsewhere (the unit converter) replaces the one being edited. */
 export function sendToCalculator(expression: string): void {
   changeExpression(expression, expression.length, expression.length, 'replace', performance.now());
-  state.committedEquation = '';
-  state.errorMessage = '';
+  updateState({ committedEquation: '', errorMessage: '' }, { quiet: true });
   focusExpressionEnd();
   void previewExpression(false);
 }
 
 function dropCommitted(): void {
-  state.committedEquation = '';
+  updateState({ committedEquation: '' }, { quiet: true });
 }
 
 export function setComplexMode(on: boolean): void {
@@ -432,6 +436,7 @@ function render(): void {
 }
 
 function bindField(): void {
+  const signal = pageSignal();
   const { field, box, chip, copy, complexSwitch } = parts();
   const modified = (event: KeyboardEvent): boolean => event.metaKey || event.ctrlKey || event.altKey;
   const reopeningKeys = new Set(['Backspace', 'Delete', 'ArrowLeft', 'ArrowRight', 'Home', 'End']);
@@ -449,16 +454,15 @@ function bindField(): void {
       event.preventDefault();
       applySuggestion();
     }
-  });
-  box.addEventListener('click', () => reopenCommitted());
+  }, { signal });
+  box.addEventListener('click', () => reopenCommitted(), { signal });
 
   field.addEventListener('input', (event) => {
     const inputType = (event as InputEvent).inputType ?? '';
     const time = keyTime ?? event.timeStamp;
     keyTime = undefined;
     if (composing) {
-      state.expression = field.value;
-      updateState({ errorMessage: '' });
+      updateState({ expression: field.value, errorMessage: '' });
       return;
     }
     if (state.committedEquation !== '') {
@@ -473,33 +477,33 @@ function bindField(): void {
     }
     edited(normalizeEditedText(state.expression, field.value, field.selectionStart, field.selectionEnd, inputType,
       state.preferences, { stripSpaces: true }), editKindOf(inputType), time);
-  });
+  }, { signal });
 
   const recordSelection = (): void => {
     if (composing) return;
     [caret, selectionEnd] = fieldSelection();
   };
-  for (const type of ['select', 'keyup', 'click']) field.addEventListener(type, recordSelection);
+  for (const type of ['select', 'keyup', 'click']) field.addEventListener(type, recordSelection, { signal });
 
   field.addEventListener('compositionstart', () => {
     composedFrom = state.expression;
     composing = true;
     dropCommitted();
     field.classList.add('is-composing');
-  });
+  }, { signal });
   field.addEventListener('compositionend', () => {
     composing = false;
     field.classList.remove('is-composing');
     const { text, map } = canonicalizeInput(field.value, state.preferences, { stripSpaces: true });
     const at = map[field.selectionStart] ?? text.length;
     // The composition is one edit, from the text it began with.
-    state.expression = composedFrom;
+    updateState({ expression: composedFrom }, { quiet: true });
     edited({ expression: text, caret: at, end: at }, 'replace', performance.now());
-  });
+  }, { signal });
 
-  chip.addEventListener('click', () => applySuggestion());
-  copy.addEventListener('click', () => calculatorAction('copy-result'));
-  complexSwitch.addEventListener('click', () => setComplexMode(!state.complexMode));
+  chip.addEventListener('click', () => applySuggestion(), { signal });
+  copy.addEventListener('click', () => calculatorAction('copy-result'), { signal });
+  complexSwitch.addEventListener('click', () => setComplexMode(!state.complexMode), { signal });
   // The display stack's size follows the window, and the result card's the rows above it (an
   // error line takes room from it): neither follows its own text.
   const resized = new ResizeObserver(() => {

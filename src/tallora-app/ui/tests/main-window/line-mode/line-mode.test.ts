@@ -12,7 +12,8 @@ import {
   resetLineStatus,
 } from '../../../src/main-window/line-mode/line-mode';
 import { lineModeMarkup } from '../../../src/main-window/line-mode/markup';
-import { setDocument, setPreferences, state, subscribeState, updateState } from '../../../src/shared/store';
+import { DOCUMENT_TOO_LONG, DOCUMENT_TOO_MANY_LINES } from '../../../src/shared/text-bounds';
+import { flushState, setDocument, setPreferences, state, subscribeState, updateState } from '../../../src/shared/store';
 
 interface Call {
   command: string;
@@ -37,7 +38,12 @@ function failure(error: string, kind: string): LineResult {
 const none: LineResult = { value: null, assigned: null, error: null, error_kind: null };
 
 let input: HTMLTextAreaElement;
-const text = (id: string) => document.getElementById(id)!.textContent;
+/** An element of the page as drawn: renders wait for the next frame, so the test draws first. */
+const drawn = (id: string) => {
+  flushState();
+  return document.getElementById(id)!;
+};
+const text = (id: string) => drawn(id).textContent;
 
 /** Types into the editor as a user would: the field changes, then an input event. */
 function type(fieldText: string, caret = fieldText.length): void {
@@ -104,7 +110,12 @@ describe('Line mode', () => {
     resetLineStatus();
     await answer([none, value('2', 'x'), value('6'), failure('Division by zero', 'division-by-zero')]);
     const cells = [...document.querySelectorAll<HTMLElement>('#line-gutter .line-cell')];
-    expect(cells.map((cell) => cell.className)).toEqual(['line-cell is-note', 'line-cell', 'line-cell', 'line-cell is-error']);
+    expect(cells.map((cell) => cell.className)).toEqual([
+      'line-cell is-note',
+      'line-cell',
+      'line-cell',
+      'line-cell is-error',
+    ]);
     expect(cells[1]!.textContent).toBe('x 2');
     expect(text('variables-count')).toBe('1 Variable defined');
     expect(lineStatusText()).toBe('Latest result: 6');
@@ -117,7 +128,10 @@ describe('Line mode', () => {
   it('shows the focused line’s error, but not a name still being typed until the caret leaves it', async () => {
     type('1/0\nq + 1', 3);
     await vi.waitFor(() => expect(documentCalls()).toHaveLength(1));
-    await answer([failure('Division by zero', 'division-by-zero'), failure('`q` isn’t defined yet.', 'unknown-symbol')]);
+    await answer([
+      failure('Division by zero', 'division-by-zero'),
+      failure('`q` isn’t defined yet.', 'unknown-symbol'),
+    ]);
     expect(text('line-error')).toBe('Division by zero');
     expect(document.getElementById('line-error-container')!.dataset.visible).toBe('true');
     expect(lineStatusText()).toBe('Line 1: Division by zero');
@@ -126,7 +140,7 @@ describe('Line mode', () => {
     expect(state.focusedLine).toBe(1);
     // Line 2's error is a name being typed: nothing shows under the document.
     expect(text('line-error')).toBe('');
-    expect(document.getElementById('line-error-container')!.dataset.visible).toBe('false');
+    expect(drawn('line-error-container').dataset.visible).toBe('false');
     type('1\nq + 1', 7);
     await vi.waitFor(() => expect(documentCalls()).toHaveLength(2));
     await answer([value('1'), failure('`q` isn’t defined yet.', 'unknown-symbol')]);
@@ -150,7 +164,7 @@ describe('Line mode', () => {
     input.setSelectionRange(0, 0);
     input.dispatchEvent(new Event('click'));
     expect(text('line-error')).toContain('Expected');
-    expect(chip.hidden).toBe(true);
+    expect(drawn('line-recovery-chip').hidden).toBe(true);
   });
 
   it('empties the results when the evaluation fails, and keeps the document', async () => {
@@ -163,7 +177,7 @@ describe('Line mode', () => {
     expect(state.lineResults).toEqual([]);
     expect(state.status).toBe('Tallora could not access its document cache.');
     expect(state.document).toBe('2+2');
-    expect(document.querySelector('#line-gutter .line-value')).toBeNull();
+    expect(drawn('line-gutter').querySelector('.line-value')).toBeNull();
   });
 
   it('opens the variables strip and inserts a variable at the caret', async () => {
@@ -172,9 +186,42 @@ describe('Line mode', () => {
     await answer([value('20', 'total'), none]);
     document.getElementById('variables-handle')!.click();
     expect(state.variablesOpen).toBe(true);
-    expect(document.getElementById('variables-handle')!.getAttribute('aria-expanded')).toBe('true');
+    expect(drawn('variables-handle').getAttribute('aria-expanded')).toBe('true');
     document.querySelector<HTMLElement>('.variable-chip')!.click();
     expect(state.document).toBe('total = 12 + 8\ntotal');
+  });
+});
+
+describe('Line-mode pastes over the native bounds', () => {
+  /** Pastes `text` over the selection as the browser would announce it; answers whether it may go in. */
+  function paste(text: string): boolean {
+    const event = new Event('paste', { bubbles: true, cancelable: true });
+    Object.defineProperty(event, 'clipboardData', { value: { getData: () => text } });
+    return input.dispatchEvent(event);
+  }
+  const lines = (count: number) => Array.from({ length: count }, () => '1').join('\n');
+
+  it.each([
+    ['100,001 lines', '', lines(100_001), DOCUMENT_TOO_MANY_LINES],
+    ['100,000 lines', '', lines(100_000), undefined],
+    ['one line more than the document holds', 'a\n', lines(100_000), DOCUMENT_TOO_MANY_LINES],
+    ['4,000,001 characters', '', 'x'.repeat(4_000_001), DOCUMENT_TOO_LONG],
+    // The field shows 333 group separators the document does not hold.
+    ['4,000,000 characters with separators shown', '1'.repeat(1000), 'x'.repeat(3_999_000), undefined],
+  ])('%s', (_, before, pasted, refusal) => {
+    type(before);
+    updateState({ status: '' });
+    expect(paste(pasted)).toBe(refusal === undefined);
+    expect(state.status).toBe(refusal ?? '');
+    expect(state.document).toBe(before);
+  });
+
+  it('counts a paste over a selection without the selected text', () => {
+    type(lines(100_000));
+    input.setSelectionRange(0, 1);
+    expect(paste('2')).toBe(true);
+    input.setSelectionRange(0, 0);
+    expect(paste('2\n')).toBe(false);
   });
 });
 
