@@ -1,18 +1,21 @@
 // The History tape as the main window shows it: the list, recall of an entry, and clearing
 // it after a confirmation.
 import { escapeHtml } from '../shared/dom';
+import { abridged } from '../shared/long-text';
 import type { TapeEntry } from '../shared/native/records';
 import { persistWorkspace, state, updateState } from '../shared/store';
 
 const EMPTY_TEXT = 'Your calculations stay on this device.';
+/** The most characters of an entry's texts the list shows: a pasted megabyte would take every render's time. */
+const ENTRY_SHOWN = 240;
 
 /** The list's items, newest first; each entry is a button that recalls it. */
 export function historyListMarkup(tape: readonly TapeEntry[]): string {
   if (tape.length === 0) return `<li class="empty-history">${EMPTY_TEXT}</li>`;
   return tape
     .map((entry, index) => {
-      const expression = escapeHtml(entry.expression);
-      const displayed = escapeHtml(entry.displayed);
+      const expression = escapeHtml(abridged(entry.expression, ENTRY_SHOWN));
+      const displayed = escapeHtml(abridged(entry.displayed, ENTRY_SHOWN));
       return `<li><button type="button" class="history-item" data-history="${index}" ` +
         `aria-label="Recall ${expression}, result ${displayed}">` +
         `<span class="history-expression">${expression}</span><span class="history-result">${displayed}</span>` +

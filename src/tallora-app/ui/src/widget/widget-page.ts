@@ -390,9 +390,11 @@ function runWidget(host: HTMLElement): WidgetPage {
     edited();
   });
   sound.watchEditor(input);
-  bindOneLinePaste(input, (message) => {
-    state.error = message;
-    drawError();
+  bindOneLinePaste(input, {
+    refused: (message) => {
+      state.error = message;
+      drawError();
+    },
   });
 
   // ---- Pointer

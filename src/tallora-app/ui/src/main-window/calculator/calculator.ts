@@ -3,6 +3,7 @@
 import {
   backspaceAtCaret,
   canonicalizeInput,
+  canonicalText,
   insertAtCaret,
   localizeExpression,
   normalizeEditedText,
@@ -40,6 +41,8 @@ import {
   type UndoSnapshot,
 } from '../../shared/undo-history';
 import { undoKeyAction, type UndoKey } from '../../shared/undo-keys';
+import { abridged, fieldWindow, type TextWindow } from '../../shared/long-text';
+import type { OneLinePaste } from '../../shared/one-line-paste';
 
 /** The panel's elements. */
 interface Elements {
@@ -76,8 +79,17 @@ let fittedType = '';
 const history = createUndoHistory({ text: '', start: 0, end: 0 });
 /** When the field's last key was pressed: typed runs are grouped by it. */
 let keyTime: number | undefined;
-/** The expression as it was when an input-method composition began. */
+/** The expression as it was when an input-method composition began, and the part the field held. */
 let composedFrom = '';
+let composedWindow: TextWindow = { start: 0, end: 0 };
+/** The part of the expression the field holds (all of it unless it is long), and of which text. */
+let shown: TextWindow = { start: 0, end: 0 };
+let shownOf = '';
+/** The recovery chip's suggestion, made again only when the error or the expression changes. */
+let suggested: { message: string; expression: string; suggestion: RecoverySuggestion | undefined } | undefined;
+
+/** How much of a committed equation its echo shows: its start and end, more than its lines hold. */
+const EQUATION_SHOWN = 2_000;
 
 const COPIED_FOR_MS = 1800;
 
@@ -166,9 +178,54 @@ export function focusExpressionEnd(): void {
 function fieldSelection(): [number, number] {
   const { field } = parts();
   const { map, text } = canonicalizeInput(field.value, state.preferences, { stripSpaces: true });
-  const at = (position: number): number => map[position] ?? text.length;
+  const at = (position: number): number => shown.start + (map[position] ?? text.length);
   return [at(field.selectionStart), at(field.selectionEnd)];
 }
+
+/** The part of the expression the field is to hold now, around the caret. */
+function windowNow(): TextWindow {
+  shown = fieldWindow(state.expression, caret, state.expression === shownOf ? shown : undefined);
+  shownOf = state.expression;
+  return shown;
+}
+
+/** The expression with the part the field held (`window` of `whole`) replaced by `part`. */
+function withPart(whole: string, window: TextWindow, part: string): string {
+  if (window.start === 0 && window.end === whole.length) return part;
+  return whole.slice(0, window.start) + part + whole.slice(window.end);
+}
+
+/** Puts an edit of the field's part into the expression: the field now holds `part` there. */
+function editPart(edit: EditResult, window: TextWindow, whole: string): EditResult {
+  const expression = withPart(whole, window, edit.expression);
+  shown = { start: window.start, end: window.start + edit.expression.length };
+  shownOf = expression;
+  return { expression, caret: window.start + edit.caret, end: window.start + edit.end };
+}
+
+/** A long pasted line, which goes into the expression without passing through the field. */
+function pasteLong(line: string): void {
+  let text = canonicalText(line, state.preferences, { stripSpaces: true });
+  let [start, end] = fieldSelection();
+  let base = state.expression;
+  if (state.committedEquation !== '') {
+    dropCommitted();
+    text = withAnsPrefix(text);
+    [base, start, end] = ['', 0, 0];
+  }
+  const at = start + text.length;
+  edited({ expression: base.slice(0, start) + text + base.slice(end), caret: at, end: at }, 'replace', performance.now());
+}
+
+/** The calculator's part in the paste rule of its field. */
+export const expressionPaste: Omit<OneLinePaste, 'refused'> = {
+  kept: () => {
+    if (state.committedEquation !== '') return 0;
+    const [start, end] = fieldSelection();
+    return state.expression.length - (end - start);
+  },
+  insertLong: pasteLong,
+};
 
 /** Puts a shown equation back into the editor. */
 function reopenCommitted(): void {
@@ -350,10 +407,12 @@ export function calculatorAction(action: string): void {
 /** Writes the localised expression into the field and puts the caret back on its character. */
 function syncExpressionField(): void {
   const { field } = parts();
-  const { text, map } = localizeExpression(state.expression, state.preferences);
+  const window = windowNow();
+  const { text, map } = localizeExpression(state.expression.slice(window.start, window.end), state.preferences);
   if (field.value !== text) field.value = text;
   if (field.ownerDocument.activeElement === field) {
-    const at = (position: number): number => map[position] ?? text.length;
+    const length = window.end - window.start;
+    const at = (position: number): number => map[Math.min(Math.max(position - window.start, 0), length)] ?? text.length;
     const [start, end] = [at(caret), at(selectionEnd)];
     if (field.selectionStart !== start || field.selectionEnd !== end) field.setSelectionRange(start, end);
   }
@@ -363,9 +422,11 @@ function renderEcho(): void {
   const { echo } = parts();
   const preferences = state.preferences;
   const equation = state.committedEquation;
+  // The echo holds what the field holds, so that the two lie on each other.
+  const window = shown;
   const markup = equation !== ''
-    ? `${highlightExpression(localizeExpression(equation, preferences).text, new Set())}<span class="expression-equals"> =</span>`
-    : highlightExpression(localizeExpression(state.expression, preferences).text, new Set());
+    ? `${highlightExpression(localizeExpression(abridged(equation, EQUATION_SHOWN), preferences).text, new Set())}<span class="expression-equals"> =</span>`
+    : highlightExpression(localizeExpression(state.expression.slice(window.start, window.end), preferences).text, new Set());
   if (echo.innerHTML !== markup) echo.innerHTML = markup;
 }
 
@@ -391,7 +452,11 @@ function renderError(): void {
   const { errorContainer, error, chip } = parts();
   const message = state.errorMessage;
   error.textContent = message;
-  suggestion = message === '' ? undefined : recoverySuggestion(message, state.expression) ?? undefined;
+  if (suggested?.message !== message || suggested.expression !== state.expression) {
+    const offered = message === '' ? undefined : recoverySuggestion(message, state.expression) ?? undefined;
+    suggested = { message, expression: state.expression, suggestion: offered };
+  }
+  suggestion = suggested.suggestion;
   if (suggestion) {
     chip.textContent = suggestion.label;
     chip.title = 'Press Tab or click to apply fix';
@@ -451,13 +516,23 @@ function bindField(): void {
     }
   });
   box.addEventListener('click', () => reopenCommitted());
+  // The field scrolls to its caret when its text is taller than the box: the echo under it
+  // follows, or what was typed on a lower line would not show.
+  field.addEventListener('scroll', () => {
+    const top = field.scrollTop;
+    const { echo } = parts();
+    const shift = top > 0 ? `0 ${-top}px` : '';
+    if (echo.style.translate !== shift) echo.style.translate = shift;
+  });
 
   field.addEventListener('input', (event) => {
     const inputType = (event as InputEvent).inputType ?? '';
     const time = keyTime ?? event.timeStamp;
     keyTime = undefined;
     if (composing) {
-      state.expression = field.value;
+      state.expression = withPart(composedFrom, composedWindow, field.value);
+      shown = { start: composedWindow.start, end: composedWindow.start + field.value.length };
+      shownOf = state.expression;
       updateState({ errorMessage: '' });
       return;
     }
@@ -471,8 +546,11 @@ function bindField(): void {
       afterEdit();
       return;
     }
-    edited(normalizeEditedText(state.expression, field.value, field.selectionStart, field.selectionEnd, inputType,
-      state.preferences, { stripSpaces: true }), editKindOf(inputType), time);
+    const window = shown;
+    const whole = state.expression;
+    const edit = normalizeEditedText(whole.slice(window.start, window.end), field.value, field.selectionStart,
+      field.selectionEnd, inputType, state.preferences, { stripSpaces: true });
+    edited(editPart(edit, window, whole), editKindOf(inputType), time);
   });
 
   const recordSelection = (): void => {
@@ -483,6 +561,7 @@ function bindField(): void {
 
   field.addEventListener('compositionstart', () => {
     composedFrom = state.expression;
+    composedWindow = { ...shown };
     composing = true;
     dropCommitted();
     field.classList.add('is-composing');
@@ -494,7 +573,7 @@ function bindField(): void {
     const at = map[field.selectionStart] ?? text.length;
     // The composition is one edit, from the text it began with.
     state.expression = composedFrom;
-    edited({ expression: text, caret: at, end: at }, 'replace', performance.now());
+    edited(editPart({ expression: text, caret: at, end: at }, composedWindow, composedFrom), 'replace', performance.now());
   });
 
   chip.addEventListener('click', () => applySuggestion());
