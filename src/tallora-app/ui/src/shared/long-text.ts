@@ -75,6 +75,12 @@ export function fieldWindow(text: string, caret: number, kept?: TextWindow): Tex
   return { start: Math.min(start, at), end: Math.max(end, at) };
 }
 
+/** `whole` with its part `window` replaced by `part`. */
+export function withPart(whole: string, window: TextWindow, part: string): string {
+  if (window.start === 0 && window.end === whole.length) return part;
+  return whole.slice(0, window.start) + part + whole.slice(window.end);
+}
+
 /** A text cut for a place that shows a few lines of it: its start and end, "…" between. */
 export function abridged(text: string, keep: number): string {
   if (text.length <= keep) return text;

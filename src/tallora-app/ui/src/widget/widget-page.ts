@@ -22,6 +22,7 @@ import {
   clearExpression,
   expressionToEvaluate,
   insertAns,
+  insertPasted,
   insertText,
   parenthesize,
   percent,
@@ -38,6 +39,7 @@ import {
   acceptFailure,
   browseTape,
   createWidgetState,
+  fieldPart,
   hasResultToCopy,
   inputGate,
   replaceExpression,
@@ -153,14 +155,15 @@ function runWidget(host: HTMLElement): WidgetPage {
     drawError();
     drawShortcuts();
     if (state.composing) return;
-    const shown = localizeExpression(state.source, state.preferences);
+    const window = fieldPart(state);
+    const shown = localizeExpression(state.source.slice(window.start, window.end), state.preferences);
     let rewritten = false;
     if (input.value !== shown.text) {
       input.value = shown.text;
       rewritten = true;
     }
     if ((placeCaret || rewritten) && doc.activeElement === input) {
-      const position = shown.map[state.caret] ?? shown.text.length;
+      const position = shown.map[state.caret - window.start] ?? shown.text.length;
       input.setSelectionRange(position, position);
     }
   };
@@ -227,8 +230,10 @@ function runWidget(host: HTMLElement): WidgetPage {
     replaceExpression(state, next.text, next.end);
     edited();
     if (next.start !== next.end && doc.activeElement === input) {
-      const { map, text } = localizeExpression(state.source, state.preferences);
-      input.setSelectionRange(map[next.start] ?? text.length, map[next.end] ?? text.length);
+      const window = state.shown;
+      const { map, text } = localizeExpression(state.source.slice(window.start, window.end), state.preferences);
+      const at = (position: number): number => map[Math.max(position - window.start, 0)] ?? text.length;
+      input.setSelectionRange(at(next.start), at(next.end));
     }
   };
 
@@ -394,6 +399,16 @@ function runWidget(host: HTMLElement): WidgetPage {
     refused: (message) => {
       state.error = message;
       drawError();
+    },
+    kept: () => {
+      const selection = sourceOfField(field(), state);
+      return selection.text.length - (selection.end - selection.start);
+    },
+    insertLong: (line) => {
+      const before = state.source;
+      insertPasted(state, field(), line);
+      record(before);
+      edited();
     },
   });
 

@@ -41,7 +41,7 @@ import {
   type UndoSnapshot,
 } from '../../shared/undo-history';
 import { undoKeyAction, type UndoKey } from '../../shared/undo-keys';
-import { abridged, fieldWindow, type TextWindow } from '../../shared/long-text';
+import { abridged, fieldWindow, withPart, type TextWindow } from '../../shared/long-text';
 import type { OneLinePaste } from '../../shared/one-line-paste';
 
 /** The panel's elements. */
@@ -187,12 +187,6 @@ function windowNow(): TextWindow {
   shown = fieldWindow(state.expression, caret, state.expression === shownOf ? shown : undefined);
   shownOf = state.expression;
   return shown;
-}
-
-/** The expression with the part the field held (`window` of `whole`) replaced by `part`. */
-function withPart(whole: string, window: TextWindow, part: string): string {
-  if (window.start === 0 && window.end === whole.length) return part;
-  return whole.slice(0, window.start) + part + whole.slice(window.end);
 }
 
 /** Puts an edit of the field's part into the expression: the field now holds `part` there. */
