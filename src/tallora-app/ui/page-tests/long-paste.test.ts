@@ -57,6 +57,12 @@ pageTest('a pasted megabyte is calculated, keys typed after it show, and its tap
   await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value.endsWith('+1+1'), QUICK);
   await display.pressKeys('ctrl+z');
   await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value === '7+', QUICK);
+  // Select-all over the part the field holds takes the whole expression.
+  await display.pressKeys('ctrl+v');
+  await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value.endsWith('+1+1'), QUICK);
+  await display.pressKeys('ctrl+a');
+  await display.typeText('9');
+  await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value === '9', QUICK);
 
   // The widget's field likewise.
   const widget = await summonWidget(app);

@@ -75,6 +75,16 @@ export function fieldWindow(text: string, caret: number, kept?: TextWindow): Tex
   return { start: Math.min(start, at), end: Math.max(end, at) };
 }
 
+/**
+ * Whether a field's selection of all it holds stands for the whole text: the field holds only
+ * part of it, and select-all, copy, cut and typing over it mean the whole.
+ */
+export function selectsWhole(field: { value: string; selectionStart: number | null; selectionEnd: number | null },
+  window: TextWindow, length: number): boolean {
+  return (window.start > 0 || window.end < length) && field.value !== '' && field.selectionStart === 0 &&
+    field.selectionEnd === field.value.length;
+}
+
 /** `whole` with its part `window` replaced by `part`. */
 export function withPart(whole: string, window: TextWindow, part: string): string {
   if (window.start === 0 && window.end === whole.length) return part;

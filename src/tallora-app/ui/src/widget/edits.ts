@@ -11,7 +11,7 @@ import {
   type CanonicalizeOptions,
 } from '../shared/editing';
 import { heldPart, replaceExpression, type WidgetState } from './state';
-import { withPart } from '../shared/long-text';
+import { selectsWhole, withPart } from '../shared/long-text';
 
 /** The field as the user sees it: display text and selection. */
 export interface FieldSnapshot {
@@ -34,8 +34,9 @@ export function sourceOfField(field: FieldSnapshot, state: Pick<WidgetState, 'pr
   start: number;
   end: number;
 } {
-  const { text, map } = canonicalizeInput(field.value, state.preferences, SOURCE_OPTIONS);
   const held = heldPart(state);
+  if (selectsWhole(field, held, state.source.length)) return { text: state.source, start: 0, end: state.source.length };
+  const { text, map } = canonicalizeInput(field.value, state.preferences, SOURCE_OPTIONS);
   const start = held.start + (map[field.selectionStart ?? field.value.length] ?? text.length);
   const end = held.start + (map[field.selectionEnd ?? field.selectionStart ?? field.value.length] ?? start - held.start);
   return { text: withPart(state.source, held, text), start, end: Math.max(start, end) };
@@ -44,11 +45,14 @@ export function sourceOfField(field: FieldSnapshot, state: Pick<WidgetState, 'pr
 /**
  * Takes the field's new text after an edit (`inputType` as the input event names it; empty
  * when a composition ended): the source text and caret follow it, and the draft is edited again.
+ * `replacingWhole`: the edit replaced a selection of all the field held (`selectsWhole`).
  */
-export function takeEditedField(state: WidgetState, field: FieldSnapshot, inputType: string): void {
-  const window = heldPart(state);
+export function takeEditedField(state: WidgetState, field: FieldSnapshot, inputType: string, replacingWhole = false): void {
+  const held = heldPart(state);
+  // An edit over all the field held of a longer text replaces the whole text.
+  const window = replacingWhole ? { start: 0, end: state.source.length } : held;
   const edited = normalizeEditedText(
-    state.source.slice(window.start, window.end),
+    state.source.slice(held.start, held.end),
     field.value,
     field.selectionStart,
     field.selectionEnd,

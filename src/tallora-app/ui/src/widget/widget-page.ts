@@ -16,6 +16,7 @@ import { localizeExpression } from '../shared/editing';
 import { createUndoHistory, editKindOf, recordEdit, redo, undo, type EditKind } from '../shared/undo-history';
 import { undoKeyAction, type UndoKey } from '../shared/undo-keys';
 import { bindOneLinePaste } from '../shared/one-line-paste';
+import { selectsWhole } from '../shared/long-text';
 import { browserStorage, loadLocalPreferences, type UiPreferences } from '../shared/preferences-model';
 import { bindWindowDrag } from './drag';
 import {
@@ -40,6 +41,7 @@ import {
   browseTape,
   createWidgetState,
   fieldPart,
+  heldPart,
   hasResultToCopy,
   inputGate,
   replaceExpression,
@@ -371,6 +373,8 @@ function runWidget(host: HTMLElement): WidgetPage {
 
   // ---- Typing
 
+  /** The edit under way replaces all the field holds of a longer expression: the whole of it. */
+  let replacingWhole = false;
   input.addEventListener('input', (event) => {
     if (state.composing || (event as InputEvent).isComposing) {
       state.error = '';
@@ -379,11 +383,28 @@ function runWidget(host: HTMLElement): WidgetPage {
     }
     const before = state.source;
     const inputType = (event as InputEvent).inputType ?? '';
-    takeEditedField(state, field(), inputType);
+    takeEditedField(state, field(), inputType, replacingWhole);
+    replacingWhole = false;
     record(before, editKindOf(inputType), keyTime ?? event.timeStamp);
     keyTime = undefined;
     edited();
   });
+  input.addEventListener('beforeinput', () => {
+    replacingWhole = !state.composing && selectsWhole(input, heldPart(state), state.source.length);
+  });
+  // A copy or cut of all the field holds of a longer expression takes the whole expression.
+  for (const type of ['copy', 'cut'] as const) {
+    input.addEventListener(type, (event) => {
+      if (!selectsWhole(input, heldPart(state), state.source.length)) return;
+      event.preventDefault();
+      event.clipboardData?.setData('text/plain', localizeExpression(state.source, state.preferences).text);
+      if (type !== 'cut') return;
+      const before = state.source;
+      replaceExpression(state, '', 0);
+      record(before);
+      edited();
+    });
+  }
   input.addEventListener('compositionstart', () => {
     state.composing = true;
   });

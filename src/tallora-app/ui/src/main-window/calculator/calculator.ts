@@ -41,7 +41,7 @@ import {
   type UndoSnapshot,
 } from '../../shared/undo-history';
 import { undoKeyAction, type UndoKey } from '../../shared/undo-keys';
-import { abridged, fieldWindow, withPart, type TextWindow } from '../../shared/long-text';
+import { abridged, fieldWindow, selectsWhole, withPart, type TextWindow } from '../../shared/long-text';
 import type { OneLinePaste } from '../../shared/one-line-paste';
 
 /** The panel's elements. */
@@ -85,6 +85,8 @@ let composedWindow: TextWindow = { start: 0, end: 0 };
 /** The part of the expression the field holds (all of it unless it is long), and of which text. */
 let shown: TextWindow = { start: 0, end: 0 };
 let shownOf = '';
+/** The edit under way replaces all the field holds of a longer expression: the whole of it. */
+let replacingWhole = false;
 /** The recovery chip's suggestion, made again only when the error or the expression changes. */
 let suggested: { message: string; expression: string; suggestion: RecoverySuggestion | undefined } | undefined;
 
@@ -177,6 +179,7 @@ export function focusExpressionEnd(): void {
 /** The field's selection in canonical positions. */
 function fieldSelection(): [number, number] {
   const { field } = parts();
+  if (selectsWhole(field, shown, state.expression.length)) return [0, state.expression.length];
   const { map, text } = canonicalizeInput(field.value, state.preferences, { stripSpaces: true });
   const at = (position: number): number => shown.start + (map[position] ?? text.length);
   return [at(field.selectionStart), at(field.selectionEnd)];
@@ -540,12 +543,26 @@ function bindField(): void {
       afterEdit();
       return;
     }
-    const window = shown;
+    const window = replacingWhole ? { start: 0, end: state.expression.length } : shown;
+    replacingWhole = false;
     const whole = state.expression;
-    const edit = normalizeEditedText(whole.slice(window.start, window.end), field.value, field.selectionStart,
+    const edit = normalizeEditedText(whole.slice(shown.start, shown.end), field.value, field.selectionStart,
       field.selectionEnd, inputType, state.preferences, { stripSpaces: true });
     edited(editPart(edit, window, whole), editKindOf(inputType), time);
   });
+
+  field.addEventListener('beforeinput', () => {
+    replacingWhole = !composing && selectsWhole(field, shown, state.expression.length);
+  });
+  // A copy or cut of all the field holds of a longer expression takes the whole expression.
+  for (const type of ['copy', 'cut'] as const) {
+    field.addEventListener(type, (event) => {
+      if (!selectsWhole(field, shown, state.expression.length)) return;
+      event.preventDefault();
+      event.clipboardData?.setData('text/plain', localizeExpression(state.expression, state.preferences).text);
+      if (type === 'cut') edited({ expression: '', caret: 0, end: 0 }, 'replace', performance.now());
+    });
+  }
 
   const recordSelection = (): void => {
     if (composing) return;
