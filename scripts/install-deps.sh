@@ -13,7 +13,7 @@ case "${1:-all}" in
 esac
 
 core_packages=(
-  build-essential cmake ninja-build pkg-config clang
+  build-essential cmake ninja-build pkg-config clang clang-format
   libgmp-dev libmpfr-dev libmimalloc-dev nlohmann-json3-dev
   googletest libgtest-dev libbenchmark-dev
 )

@@ -1,48 +1,53 @@
-// Benchmark, not a test: from one keystroke in a 500-line Line-mode document to its results
-// shown, on the real application under Xvfb. Typing at the end of the document recalculates one
-// line; typing on the first line recalculates all 500 (the native document cache keeps the lines
-// above an edit), which shows what the cache saves.
+// Benchmark, not a test: from a key pressed in a long Line-mode document to the frame that shows
+// its new results, on the real application under Xvfb with keys typed through the X server.
+// The documents are ledgers of running totals (each line adds to the one above) of 500 and 5,000
+// lines, edited on line 250: the native side evaluates the first 500 lines, so every key changes
+// the results of 250 lines. The long one is also edited in its middle, where a key changes only
+// the text. Each place gets keys one at a time (each alone) and a burst of 20 keys typed 20 ms
+// apart (the page must keep up with them: no key waits longer than the ones before it). Each key
+// is timed from its event through its input handled, the request for the results, the native
+// answer, the results in the page, to the frame that shows them and the end of that frame's
+// rendering. LEDGER_LINES=500 (or a list) measures other lengths.
 // Run from the repository's root after a build:
 //   bench/pages/run.sh line-keystroke-bench.ts [-- KEYSTROKES]
 import { cpus, loadavg } from 'node:os';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { currentTermsVersion } from '../../src/tallora-app/ui/src/shared/terms';
 import { App } from '../../src/tallora-app/ui/page-tests/support/app';
+import * as display from '../../src/tallora-app/ui/page-tests/support/display';
 import { Home } from '../../src/tallora-app/ui/page-tests/support/home';
-import { LEDGER_DOCUMENT } from '../../src/tallora-app/ui/page-tests/support/ledger';
+import { ledgerDocument } from '../../src/tallora-app/ui/page-tests/support/ledger';
 
-const PAUSE_MS = 600;
-const keystrokes = Number(process.argv.at(-1)) > 0 ? Number(process.argv.at(-1)) : 60;
+const PAUSE_MS = 400;
+const BURST_KEYS = 20;
+const BURST_GAP_MS = 20;
+const keystrokes = Number(process.argv.at(-1)) > 0 ? Number(process.argv.at(-1)) : 30;
 
+/** One key's times in the page, each from the key's event (ms). */
 interface Timing {
-  /** From the key's event to the editor's input event: the browser's own editing of the text. */
+  /** The browser's own editing of the text: the editor's input event. */
   input: number;
-  /** From the key's event to the end of the page's input handlers. */
+  /** The end of the page's input handlers. */
   handled: number;
-  /** From the key's event to the request for the document's results. */
+  /** The request for the document's results that carried the key. */
   request: number;
-  /** From the key's event to the native side's answer. */
+  /** The native side's answer to it (or to a later request that carried it too). */
   answer: number;
-  /** From the key's event to the gutter showing the new result. */
+  /** The results taken into the page's state (drawn in the frame that follows). */
   shown: number;
-  /** From the key's event to the start of the frame that paints it. */
+  /** The start of the next frame, which paints them. */
   painted: number;
-  /** From the key's event to the end of that frame's style, layout and paint. */
+  /** The end of that frame's style, layout and paint. */
   rendered: number;
 }
 
-interface Recorded {
-  key: number;
-  input?: number;
-  handled?: number;
-  request?: number;
-  answer?: number;
-  shown?: number;
-  painted?: number;
-  rendered?: number;
-}
+type Recorded = { key: number } & Partial<Timing>;
 
-/** Installs the timers in the page: each keydown starts one; the gutter changing after it ends it. */
+/**
+ * Installs the timers in the page. Each keydown starts one record. A request takes every key
+ * handled before it; results applied show every key whose request had left, then the next
+ * frame paints them.
+ */
 function instrument(): void {
   const timings: Recorded[] = [];
   Object.assign(window, { lineTimings: timings });
@@ -56,29 +61,32 @@ function instrument(): void {
     const open = timings.at(-1);
     if (open) open.handled ??= performance.now();
   });
-  // The page marks each request for the document's results and its answer.
   new PerformanceObserver((list) => {
-    const open = timings.at(-1);
-    if (!open) return;
     for (const entry of list.getEntries()) {
-      if (entry.name === 'tallora-line-request') open.request ??= entry.startTime;
-      if (entry.name === 'tallora-line-answer') open.answer = entry.startTime;
+      const at = entry.startTime;
+      if (entry.name === 'tallora-line-request') {
+        for (const timing of timings) if (timing.handled !== undefined && timing.request === undefined) timing.request = at;
+      } else if (entry.name === 'tallora-line-answer') {
+        for (const timing of timings) if (timing.request !== undefined && timing.answer === undefined) timing.answer = at;
+      } else if (entry.name === 'tallora-line-results') {
+        const shown = timings.filter((timing) => timing.answer !== undefined && timing.shown === undefined);
+        for (const timing of shown) timing.shown = at;
+        requestAnimationFrame(() => {
+          const painted = performance.now();
+          // A task posted from the frame's callbacks runs once the frame's rendering is done.
+          const channel = new MessageChannel();
+          channel.port1.onmessage = () => {
+            const rendered = performance.now();
+            for (const timing of shown) {
+              timing.painted = painted;
+              timing.rendered = rendered;
+            }
+          };
+          channel.port2.postMessage(null);
+        });
+      }
     }
   }).observe({ entryTypes: ['mark'] });
-  new MutationObserver(() => {
-    const open = timings.at(-1);
-    if (!open || open.shown !== undefined) return;
-    open.shown = performance.now();
-    requestAnimationFrame(() => {
-      open.painted = performance.now();
-      // A task posted from the frame's callbacks runs once the frame's rendering is done.
-      const channel = new MessageChannel();
-      channel.port1.onmessage = () => {
-        open.rendered = performance.now();
-      };
-      channel.port2.postMessage(null);
-    });
-  }).observe(document.getElementById('line-gutter')!, { childList: true, subtree: true, characterData: true });
 }
 
 /** Puts the caret at the end of line `line` (0-based). */
@@ -90,43 +98,74 @@ function caretToLineEnd(line: number): void {
   input.setSelectionRange(at, at);
 }
 
-/** Types `keystrokes` digits at the end of line `line`, one at a time, and answers each one's timing. */
-async function measure(app: App, line: number, label: string): Promise<Timing[]> {
-  await app.main.evaluate(caretToLineEnd, line);
-  await app.main.evaluate(() => ((window as unknown as { lineTimings: unknown[] }).lineTimings.length = 0));
-  for (let index = 0; index < keystrokes; index += 1) {
-    // Digits keep the line valid, and each one changes its result. Nothing polls the page while
-    // it works: the pause lets every keystroke finish alone.
-    await app.main.type(String((index % 9) + 1));
-    await sleep(PAUSE_MS);
-    // On a loaded machine a keystroke may take longer than the pause: it is waited for, so that
-    // the next one starts alone.
-    await app.main.waitFor(() => (window as unknown as { lineTimings: Recorded[] }).lineTimings.at(-1)?.rendered !== undefined, {
-      timeout: 10_000,
-      message: `${label}: keystroke ${index + 1} to be shown`,
-    });
-  }
-  const recorded = await app.main.evaluate(() => (window as unknown as { lineTimings: Recorded[] }).lineTimings);
-  if (recorded.length !== keystrokes) throw new Error(`${label}: ${recorded.length} keystrokes seen, ${keystrokes} typed`);
+const recordedKeys = (app: App): Promise<Recorded[]> =>
+  app.main.evaluate(() => (window as unknown as { lineTimings: Recorded[] }).lineTimings);
+
+/** Waits until every key typed so far has been rendered, and answers their records. */
+async function allRendered(app: App, count: number, label: string): Promise<Recorded[]> {
+  await app.main.waitFor((wanted: number) => {
+    const timings = (window as unknown as { lineTimings: Recorded[] }).lineTimings;
+    return timings.length >= wanted && timings.every((timing) => timing.rendered !== undefined);
+  }, [count], { timeout: 60_000, message: `${label}: ${count} keys to be shown` });
+  const recorded = await recordedKeys(app);
+  if (recorded.length !== count) throw new Error(`${label}: ${recorded.length} keys seen, ${count} typed`);
+  return recorded;
+}
+
+function relative(recorded: Recorded[]): Timing[] {
   return recorded.map((timing) => ({
     input: (timing.input ?? Number.NaN) - timing.key,
     handled: (timing.handled ?? Number.NaN) - timing.key,
     request: (timing.request ?? Number.NaN) - timing.key,
     answer: (timing.answer ?? Number.NaN) - timing.key,
-    shown: timing.shown! - timing.key,
-    painted: timing.painted! - timing.key,
-    rendered: timing.rendered! - timing.key,
+    shown: (timing.shown ?? Number.NaN) - timing.key,
+    painted: (timing.painted ?? Number.NaN) - timing.key,
+    rendered: (timing.rendered ?? Number.NaN) - timing.key,
   }));
 }
 
-function summary(label: string, timings: Timing[]): string {
-  const stats = (values: number[]): string => {
-    const sorted = [...values].sort((a, b) => a - b);
-    const at = (q: number): number => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!;
-    return `median ${at(0.5).toFixed(1)} ms, p90 ${at(0.9).toFixed(1)} ms, min ${sorted[0]!.toFixed(1)}, max ${sorted.at(-1)!.toFixed(1)}`;
+async function startMeasuring(app: App, line: number): Promise<void> {
+  await app.main.evaluate(caretToLineEnd, line);
+  await app.main.evaluate(() => ((window as unknown as { lineTimings: unknown[] }).lineTimings.length = 0));
+}
+
+/** Types `count` digits at the end of line `line`, each alone, and answers each one's timing. */
+async function oneAtATime(app: App, line: number, count: number, label: string): Promise<Timing[]> {
+  await startMeasuring(app, line);
+  for (let index = 0; index < count; index += 1) {
+    // Digits keep the line valid, and each one changes its result and every result below.
+    await display.typeText(String((index % 9) + 1));
+    await sleep(PAUSE_MS);
+    // On a loaded machine a key may take longer than the pause: it is waited for, so that the
+    // next one starts alone.
+    await allRendered(app, index + 1, label);
+  }
+  return relative(await recordedKeys(app));
+}
+
+/** Types BURST_KEYS digits BURST_GAP_MS apart at the end of line `line`; answers each one's timing. */
+async function burst(app: App, line: number, label: string): Promise<{ timings: Timing[]; typing: number; lastShown: number }> {
+  await startMeasuring(app, line);
+  const digits = Array.from({ length: BURST_KEYS }, (_, index) => String((index % 9) + 1)).join('');
+  await display.typeTextWithDelay(digits, BURST_GAP_MS);
+  const recorded = await allRendered(app, BURST_KEYS, label);
+  const first = recorded[0]!.key;
+  return {
+    timings: relative(recorded),
+    typing: recorded.at(-1)!.key - first,
+    lastShown: recorded.at(-1)!.rendered! - first,
   };
+}
+
+function stats(values: number[]): string {
+  const sorted = [...values].sort((a, b) => a - b);
+  const at = (q: number): number => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!;
+  return `median ${at(0.5).toFixed(1)} ms, p90 ${at(0.9).toFixed(1)} ms, min ${sorted[0]!.toFixed(1)}, max ${sorted.at(-1)!.toFixed(1)}`;
+}
+
+function stages(label: string, timings: Timing[]): string {
   return [
-    `${label} (${timings.length} keystrokes, from the key's event)`,
+    `${label} (${timings.length} keys, from the key's event)`,
     `  input event:           ${stats(timings.map((t) => t.input))}`,
     `  input handled:         ${stats(timings.map((t) => t.handled))}`,
     `  request sent:          ${stats(timings.map((t) => t.request))}`,
@@ -137,21 +176,46 @@ function summary(label: string, timings: Timing[]): string {
   ].join('\n');
 }
 
-/** Starts the application on the ledger, runs `scenarios` and quits. */
-async function session(preferences: Record<string, unknown>, scenarios: (app: App) => Promise<void>): Promise<void> {
+function burstReport(label: string, run: { timings: Timing[]; typing: number; lastShown: number }): string {
+  const rendered = run.timings.map((t) => t.rendered);
+  const half = Math.floor(rendered.length / 2);
+  const firstHalf = rendered.slice(0, half);
+  const secondHalf = rendered.slice(half);
+  const median = (values: number[]): number => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
+  return [
+    stages(label, run.timings),
+    `  keys typed over ${run.typing.toFixed(0)} ms; the last one's frame rendered ${run.lastShown.toFixed(0)} ms after the first key`,
+    `  key to frame rendered, median of keys 1-${half}: ${median(firstHalf).toFixed(1)} ms, of keys ${half + 1}-${rendered.length}: ${median(secondHalf).toFixed(1)} ms (a backlog grows from the first to the second)`,
+  ].join('\n');
+}
+
+/** Starts the application on a ledger of `lines` lines, runs `scenarios` and quits. */
+async function session(lines: number, scenarios: (app: App) => Promise<void>): Promise<void> {
   const home = new Home({
-    preferences: { accepted_terms_version: currentTermsVersion, mode: 'line', ...preferences },
-    workspace: { document: LEDGER_DOCUMENT, memory: '' },
+    preferences: { accepted_terms_version: currentTermsVersion, mode: 'line', key_sound: false },
+    workspace: { document: ledgerDocument(lines), memory: '' },
   });
-  const app = await App.launch({ home });
+  const app = await App.launch({ home, windowManager: true });
   try {
-    await app.main.waitFor(() => document.querySelectorAll('#line-gutter .line-value').length === 499, {
-      timeout: 20_000,
+    await app.main.waitFor((count: number) => document.querySelectorAll('#line-gutter .line-value').length === count, [Math.min(lines, 500) - 1], {
+      timeout: 120_000,
       message: 'the whole document to be calculated',
+    }).catch(async (error: unknown) => {
+      console.error(await app.main.evaluate(() => ({
+        values: document.querySelectorAll('#line-gutter .line-value').length,
+        cells: document.querySelectorAll('#line-gutter .line-cell').length,
+        rows: document.querySelectorAll('#line-echo .line-row').length,
+        notice: document.getElementById('notice')?.textContent,
+        errors: document.querySelectorAll('#line-gutter .is-error').length,
+        firstEmpty: [...document.querySelectorAll('#line-gutter .line-cell')].findIndex((cell, index) => index > 0 && cell.textContent === ''),
+        error: document.getElementById('line-result-text')?.textContent,
+      })));
+      throw error;
     });
+    await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'line-input');
     await app.main.evaluate(instrument);
-    // A few keystrokes first, so that the page's code is warm.
-    await measure(app, 499, 'warm-up');
+    // A few keys first, so that the page's code is warm.
+    await oneAtATime(app, lines - 1, 5, 'warm-up');
     await scenarios(app);
   } finally {
     await app.quit();
@@ -161,17 +225,20 @@ async function session(preferences: Record<string, unknown>, scenarios: (app: Ap
 
 async function main(): Promise<void> {
   const report: string[] = [
-    `One keystroke in a ${LEDGER_DOCUMENT.split('\n').length}-line Line-mode document, WebKitGTK under Xvfb` +
+    `Keys in a long Line-mode document edited at its middle line, WebKitGTK under Xvfb, keys through xdotool` +
       ` (load average ${loadavg()[0]!.toFixed(1)} on ${cpus().length} cores):`,
   ];
-  await session({}, async (app) => {
-    report.push(summary('Typing on the last line (one line recalculated)', await measure(app, 499, 'last line')));
-    report.push(summary('Typing on the first line (every line recalculated)', await measure(app, 1, 'first line')));
-  });
-  // Every edit also saves the workspace while autosave or recovery is on; without them, what is left.
-  await session({ autosave: false, document_recovery: false }, async (app) => {
-    report.push(summary('Last line, autosave and recovery off (no save per keystroke)', await measure(app, 499, 'no saves')));
-  });
+  for (const lines of (process.env.LEDGER_LINES ?? '500,5000').split(',').map(Number)) {
+    await session(lines, async (app) => {
+      // The native side evaluates the first 500 lines: line 250 changes the results of 250 lines
+      // of either document; the middle of the long one changes only its text.
+      for (const line of lines > 500 ? [250, lines / 2] : [250]) {
+        report.push(stages(`${lines} lines, one key at a time on line ${line}`, await oneAtATime(app, line - 1, keystrokes, `${lines}:${line} one at a time`)));
+        report.push(burstReport(`${lines} lines, ${BURST_KEYS} keys ${BURST_GAP_MS} ms apart on line ${line}`, await burst(app, line - 1, `${lines}:${line} burst`)));
+        console.error(report.slice(-2).join('\n'));
+      }
+    });
+  }
   console.log(report.join('\n'));
 }
 

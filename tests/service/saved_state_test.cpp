@@ -97,6 +97,52 @@ TEST_F(SavedStateFiles, FilesOfOtherVersionsReadAsNothingSaved) {
   }
 }
 
+TEST_F(SavedStateFiles, AFirstSaveIsMadeOnlyWhereNothingIsSaved) {
+  RecordingSink events;
+  const auto preferences = sample_preferences();
+  StoredWorkspace workspace;
+  workspace.memory = "5";
+  json first_preferences = args_with("preferences", compact_json(preferences));
+  first_preferences["ifAbsent"] = true;
+  json first_workspace = args_with("workspace", compact_json(workspace));
+  first_workspace["ifAbsent"] = true;
+
+  // Nothing there: written as any save.
+  ASSERT_EQ(save_preferences(state(), first_preferences, events).json(), "null");
+  ASSERT_EQ(save_workspace(state(), first_workspace).json(), "null");
+  EXPECT_EQ(get("preferences.json"), pretty_json(preferences));
+  EXPECT_EQ(get("workspace.json"), pretty_json(workspace));
+  ASSERT_EQ(events.sent.size(), 1u);
+
+  // A file of another release is left as it is, and the answer says why.
+  json other = json::parse(compact_json(StoredWorkspace{}));
+  other["version"] = 3;
+  put("workspace.json", other.dump());
+  EXPECT_EQ(message_of(save_workspace(state(), first_workspace)),
+            kept_at_next_save("Tallora cannot read an unsupported workspace version.", "workspace.json"));
+  EXPECT_EQ(get("workspace.json"), other.dump());
+  json older = json::parse(compact_json(StoredPreferences{}));
+  older["version"] = 6;
+  put("preferences.json", older.dump());
+  EXPECT_EQ(message_of(save_preferences(state(), first_preferences, events)),
+            kept_at_next_save("Tallora cannot read an unsupported settings version.", "preferences.json"));
+  EXPECT_EQ(get("preferences.json"), older.dump());
+  EXPECT_EQ(events.sent.size(), 1u) << "nothing saved, nothing told";
+  EXPECT_FALSE(fs::exists(file("workspace.json.bak")));
+
+  // A usable file written meanwhile stays: the first save has nothing to do.
+  StoredWorkspace meanwhile;
+  meanwhile.memory = "9";
+  put("workspace.json", pretty_json(meanwhile));
+  EXPECT_EQ(save_workspace(state(), first_workspace).json(), "null");
+  EXPECT_EQ(get("workspace.json"), pretty_json(meanwhile));
+
+  // Any other save replaces the other release's file, whose bytes are kept.
+  put("workspace.json", other.dump());
+  EXPECT_EQ(save_workspace(state(), args_with("workspace", compact_json(workspace))).json(), "null");
+  EXPECT_EQ(get("workspace.json"), pretty_json(workspace));
+}
+
 struct FileKind {
   const char* name;
   std::string good_text;

@@ -34,12 +34,11 @@ TEST(AppContext, ThePagesPackageCarriesTheBuildsVersion) {
   EXPECT_EQ(package.at("version").get<std::string>(), tallora::APP_VERSION);
 }
 
-TEST(AppContext, ContentSecurityPolicyIsFiveDirectivesInOrder) {
+TEST(AppContext, ContentSecurityPolicyIsSixDirectivesInOrder) {
   const AppContext context = build_app_context({}, tallora::shell::permission_table());
   EXPECT_EQ(context.content_security_policy,
             "default-src 'self'; connect-src 'self' ipc: http://ipc.localhost; img-src 'self' asset:; "
-            "style-src 'self' 'unsafe-inline'; script-src 'self'");
-  EXPECT_EQ(context.content_security_policy.size(), 140u);
+            "style-src 'self' 'unsafe-inline'; script-src 'self'; form-action 'none'");
 }
 
 TEST(AppContext, WindowRowsByLabel) {

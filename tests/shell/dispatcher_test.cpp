@@ -28,8 +28,10 @@ TEST(Dispatcher, PlatformCapabilitiesAnswersSeventeenKeysInOrder) {
 }
 
 TEST(Dispatcher, UnknownNamesAreNotHandled) {
+  using namespace std::string_view_literals;
   ShellFixture shell;
-  for (const char* name : {"Platform_Capabilities", "platform_capabilities ", "", "quit", "plugin:app|Version"}) {
+  for (const std::string_view name : {"Platform_Capabilities"sv, "platform_capabilities "sv, ""sv, "quit"sv,
+                                      "plugin:app|Version"sv, "show_main_window\0x"sv, "show_main_window\0"sv}) {
     bool answered = false;
     EXPECT_FALSE(shell.host.dispatcher().invoke_handler(name, json::object(), "main",
                                                  shell::Responder([&](shell::CommandResult) { answered = true; })))
@@ -37,6 +39,21 @@ TEST(Dispatcher, UnknownNamesAreNotHandled) {
     EXPECT_FALSE(answered);
   }
   EXPECT_TRUE(shell.lines.empty());
+}
+
+TEST(Dispatcher, ANameWithANulIsComparedWholeAndRefused) {
+  using namespace std::string_view_literals;
+  ShellFixture shell;
+  const auto permissions = shell::permission_table();
+  shell::Bridge bridge(permissions, shell.host.dispatcher());
+  for (const std::string_view name : {"show_main_window\0x"sv, "show_main_window\0"sv, "\0show_main_window"sv}) {
+    std::optional<shell::CommandResult> answer;
+    bridge.handle(name, json::object(), {"main", "tallora://localhost"},
+                  shell::Responder([&](shell::CommandResult a) { answer = a; }));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer_text(*answer), "error " + json("Command " + std::string(name) + " not allowed by ACL").dump());
+  }
+  EXPECT_TRUE(shell.lines.empty()) << "nothing was shown";
 }
 
 TEST(Dispatcher, GrantedNameThatNothingHandlesIsNotFound) {

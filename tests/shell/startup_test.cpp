@@ -47,6 +47,10 @@ TEST_F(Startup, AMinimizedStartMakesNoWindowUntilSomethingShowsOne) {
   desktop.scheduler.fire_next();
   desktop.windows.run_posted();
   EXPECT_FALSE(desktop.windows.window_exists("main"));
+  // A main page the platform made ahead reports ready: a login start still shows nothing.
+  windows::frontend_ready(desktop.app);
+  desktop.windows.run_posted();
+  EXPECT_FALSE(desktop.windows.window_exists("main"));
 
   windows::handle_tray_menu(desktop.app, "show-main");
   EXPECT_TRUE(desktop.windows.windows.at("main").visible);

@@ -70,19 +70,24 @@ TEST_F(PreferencesFile, TheRecordsValidationRefusesASizeOrShortcutItWouldNotStor
   EXPECT_EQ(port.load(), view);
 }
 
-// The window size saver and the widget shortcut write through this port: a file they cannot
-// read is kept before they replace it with the defaults and their change.
-TEST_F(PreferencesFile, AFileTheDesktopCannotReadIsKeptBeforeItsWritesReplaceIt) {
+// The window size saver and the widget shortcut write through this port. A file they cannot read
+// is the user's until the user changes a setting: the size saver leaves it alone, and the
+// shortcut (a user's change) keeps it before replacing it with the defaults and its change.
+TEST_F(PreferencesFile, AFileTheDesktopCannotReadIsLeftToTheUsersOwnChangeAndKeptThen) {
   fs::create_directories(folder);
   const std::string newer = "{\n  \"version\": 8,\n  \"mode\": \"from a later release\"\n}";
   { std::ofstream(folder / "preferences.json", std::ios::binary) << newer; }
   ASSERT_EQ(port.load(), std::nullopt);
+  EXPECT_TRUE(port.holds_unreadable_file());
   windows::store_size(port, {900, 700});
-  auto view = port.load();
-  ASSERT_TRUE(view);
-  EXPECT_EQ(view->main_window_width, 900U);
-  view->widget_shortcut = "Alt+K";
-  ASSERT_TRUE(port.save(*view));
+  {
+    std::ifstream in(folder / "preferences.json", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), newer);
+  }
+  auto view = port.load_or_default();
+  view.widget_shortcut = "Alt+K";
+  ASSERT_TRUE(port.save(view));
+  EXPECT_FALSE(port.holds_unreadable_file());
 
   std::vector<fs::path> kept;
   for (const auto& entry : fs::directory_iterator(folder)) {

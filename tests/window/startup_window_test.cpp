@@ -12,6 +12,7 @@
 
 #include "desktop/rendering.hpp"
 #include "harness.hpp"
+#include "service/launch_handover.hpp"
 #include "webdriver.hpp"
 
 namespace tallora::window_testing {
@@ -130,9 +131,24 @@ TEST(WindowStartup, ASecondLaunchShowsTheRunningInstanceUnlessMinimizedAndEnds) 
   std::this_thread::sleep_for(500ms);
   EXPECT_TRUE(windows_titled("Tallora").empty());
 
+  // The instance takes second launches on its socket, before they load the toolkit.
+  const std::string own_home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  ::setenv("HOME", home.path().c_str(), 1);  // where the program looks, when there is no runtime folder
+  const auto socket = service::handover::socket_path();
+  ::setenv("HOME", own_home.c_str(), 1);
+  ASSERT_TRUE(socket);
+  EXPECT_TRUE(std::filesystem::is_socket(*socket));
+
   Child again({Programs::tallora()}, home.environment());
   EXPECT_EQ(again.wait(10s), 0);
   EXPECT_TRUE(wait_until([] { return windows_titled("Tallora").size() == 1; }, 5s));
+  EXPECT_TRUE(first.running());
+
+  // An expression is evaluated by the launch itself, whatever runs.
+  Child evaluate({Programs::tallora(), "2+2"}, home.environment(), true);
+  EXPECT_EQ(evaluate.read_line(5s), "4");
+  EXPECT_EQ(evaluate.wait(5s), 0);
+  EXPECT_EQ(windows_titled("Tallora").size(), 1U);
   EXPECT_TRUE(first.running());
 }
 

@@ -2,10 +2,12 @@
 
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <dlfcn.h>
 
 #include "cli/output.hpp"
+#include "service/launch_handover.hpp"
 #include "service/program_path.hpp"
 
 namespace tallora::cli {
@@ -22,6 +24,10 @@ int start_window_mode(int argc, char** argv) {
   const std::filesystem::path module = program->parent_path() / DESKTOP_MODULE;
   std::error_code error;
   if (!std::filesystem::exists(module, error)) return fail("this build has no window mode");
+
+  // A running instance takes the launch before anything of the toolkit is loaded.
+  const std::vector<std::string> arguments(argv, argv + argc);
+  if (service::handover::hand_over(arguments)) return 0;
 
   void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) return fail(std::string("the window mode could not be loaded: ") + ::dlerror());

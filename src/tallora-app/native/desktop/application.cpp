@@ -7,9 +7,11 @@
 #include "desktop/glib_scheduler.hpp"
 #include "desktop/indicator_tray.hpp"
 #include "desktop/keybinder_hotkeys.hpp"
+#include "desktop/launch_listener.hpp"
 #include "desktop/main_loop.hpp"
 #include "desktop/rendering.hpp"
 #include "identity.hpp"
+#include "service/launch_handover.hpp"
 #include "shell/startup.hpp"
 #include "shell/tray_menu.hpp"
 #include "shell/window_layer.hpp"
@@ -82,6 +84,7 @@ struct Launch {
   shell::PreferencesPort* preferences;
   CommandWiring wiring;
   std::unique_ptr<Runtime> runtime;
+  std::unique_ptr<LaunchListener> launches;
 };
 
 std::vector<std::string> arguments_of(GApplicationCommandLine* command_line) {
@@ -110,14 +113,26 @@ int on_command_line(GApplication* application, GApplicationCommandLine* command_
   launch.runtime = std::make_unique<Runtime>(GTK_APPLICATION(application), std::move(launch.config),
                                              *launch.preferences, launch.wiring);
   // The main page starts loading first, and its web process launches while the setup installs
-  // the tray, shortcut and login item. Its window is still made where the setup makes it, and
-  // not at all in a minimized start.
+  // the tray, shortcut and login item. Its window is still made where the setup makes it. After
+  // a login start the window is made ahead, hidden, out of the window layer's sight: when the
+  // user summons it, its page has booted and showing it costs a map.
   if (std::ranges::find(arguments, shell::startup::minimized_argument) == arguments.end()) {
     launch.runtime->windows().prepare_page(context::MAIN_WINDOW);
+  } else {
+    auto& app = launch.runtime->app();
+    launch.runtime->windows().prepare_window(context::MAIN_WINDOW,
+                                             shell::windows::creation_size(app, context::MAIN_WINDOW));
   }
   if (auto error = shell::startup::setup(launch.runtime->app(), arguments)) {
     const std::string message = "failed to run Tallora: " + *error;
     invariant_failure(message.c_str());
+  }
+  // Second launches hand their arguments over here before they load the toolkit; those that
+  // find no socket still come through the session bus, as above.
+  if (auto path = service::handover::socket_path()) {
+    launch.launches = std::make_unique<LaunchListener>(*path, [&launch](const std::vector<std::string>& second) {
+      shell::startup::on_second_instance(launch.runtime->app(), second);
+    });
   }
   if (marks) {
     marks("setup-done");
@@ -154,13 +169,14 @@ int run_application(int argc, char** argv, DesktopConfig config, shell::Preferen
   adopt_main_thread();
   // The tray and the global shortcut are X11 facilities.
   gdk_set_allowed_backends("x11,*");
-  Launch launch{std::move(config), &preferences, std::move(wiring), nullptr};
+  Launch launch{std::move(config), &preferences, std::move(wiring), nullptr, nullptr};
   const std::string id(APP_IDENTIFIER);
   GtkApplication* application = gtk_application_new(id.c_str(), G_APPLICATION_HANDLES_COMMAND_LINE);
   g_signal_connect(application, "command-line", G_CALLBACK(on_command_line), &launch);
   g_signal_connect(application, "activate", G_CALLBACK(on_activate), &launch);
   const int status = g_application_run(G_APPLICATION(application), argc, argv);
   const int code = launch.runtime ? launch.runtime->exit_code() : status;
+  launch.launches.reset();
   launch.runtime.reset();
   g_object_unref(application);
   return code;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "desktop/main_loop.hpp"
 
@@ -15,9 +16,14 @@ struct GtkWindows::Window {
   GtkWidget* widget = nullptr;  // the GtkWindow; GTK owns it until it is destroyed
   std::unique_ptr<PageView> page;
   GObjectRef<GtkCssProvider> background;
+  std::array<std::uint8_t, 4> colour{0xf7, 0xf4, 0xed, 0xff};  // the background it was last given
+  GtkWidget* stopped_message = nullptr;                        // in the view's place while its page is stopped
   std::vector<SignalConnection> signals;
   int width = -1;
   int height = -1;
+  /// Made ahead, before anything asked for it: the window layer does not see it until it does.
+  /// Its page still gets every event.
+  bool held = false;
 };
 
 namespace {
@@ -49,6 +55,35 @@ GdkPixbuf* pixbuf_of(const shell::IconImage& icon) {
                                                 static_cast<int>(icon.height), static_cast<int>(icon.width * 4));
   g_bytes_unref(bytes);
   return pixbuf;
+}
+
+/// Shown in a window whose page could not be kept running. The web process is gone, so GTK
+/// says it, in the colours the page last gave the window.
+constexpr const char* stopped_text =
+    "This window stopped working again right after Tallora restarted it, so Tallora did not restart "
+    "it a second time. Your saved work is safe. Choose \u201cOpen Tallora\u201d in the tray menu, or "
+    "start Tallora again, to try once more.";
+
+GtkWidget* stopped_message(std::array<std::uint8_t, 4> background) {
+  GtkWidget* label = gtk_label_new(stopped_text);
+  gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+  gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
+  gtk_label_set_max_width_chars(GTK_LABEL(label), 48);
+  gtk_label_set_selectable(GTK_LABEL(label), FALSE);
+  // Centred at its own width, so that the text wraps into a column.
+  gtk_widget_set_halign(label, GTK_ALIGN_CENTER);
+  gtk_widget_set_valign(label, GTK_ALIGN_CENTER);
+  for (auto* set_margin : {gtk_widget_set_margin_start, gtk_widget_set_margin_end, gtk_widget_set_margin_top,
+                           gtk_widget_set_margin_bottom}) {
+    set_margin(label, 24);
+  }
+  const double luminance = (0.2126 * background[0] + 0.7152 * background[1] + 0.0722 * background[2]) / 255.0;
+  auto provider = GObjectRef<GtkCssProvider>::adopt(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(
+      provider.get(), luminance > 0.5 ? "label { color: #24211c; }" : "label { color: #eeeae2; }", -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(label), GTK_STYLE_PROVIDER(provider.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  return label;
 }
 
 GdkWindowState window_state(GtkWidget* widget) {
@@ -84,6 +119,11 @@ GtkWindows::GtkWindows(GtkApplication* application, WebContent& web, WindowTable
       gtk_widget_destroy(window->widget);
     }
   });
+  web_.set_ended_handler([this](const std::string& label) {
+    if (Window* window = find(label)) {
+      show_stopped(*window);
+    }
+  });
 }
 
 GtkWindows::~GtkWindows() {
@@ -97,7 +137,17 @@ GtkWindows::~GtkWindows() {
 }
 
 GtkWindows::Window* GtkWindows::find(std::string_view label) const {
-  auto found = std::ranges::find_if(windows_, [label](const auto& window) { return window->label == label; });
+  auto found = std::ranges::find_if(windows_, [label](const auto& window) { return !window->held && window->label == label; });
+  return found == windows_.end() ? nullptr : found->get();
+}
+
+GtkWindows::Window* GtkWindows::find_any(std::string_view label) const {
+  Window* window = find(label);
+  return window != nullptr ? window : find_held(label);
+}
+
+GtkWindows::Window* GtkWindows::find_held(std::string_view label) const {
+  auto found = std::ranges::find_if(windows_, [label](const auto& window) { return window->held && window->label == label; });
   return found == windows_.end() ? nullptr : found->get();
 }
 
@@ -117,7 +167,9 @@ std::vector<std::string> GtkWindows::window_labels() const {
   return run_on_main([&] {
     std::vector<std::string> labels;
     for (const auto& window : windows_) {
-      labels.push_back(window->label);
+      if (!window->held) {
+        labels.push_back(window->label);
+      }
     }
     return labels;
   });
@@ -125,6 +177,38 @@ std::vector<std::string> GtkWindows::window_labels() const {
 
 std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view label, std::optional<shell::LogicalSize> inner_size) {
   return run_on_main([&]() -> std::optional<shell::CreateFailure> {
+    if (Window* held = find_held(label)) {
+      // Made ahead with its page booted: handing it over costs nothing.
+      held->held = false;
+      if (inner_size && held->look.resizable &&
+          (static_cast<int>(inner_size->width) != held->width || static_cast<int>(inner_size->height) != held->height)) {
+        size_hidden(*held, static_cast<int>(inner_size->width), static_cast<int>(inner_size->height));
+      }
+      return std::nullopt;
+    }
+    return make_window(label, inner_size, false);
+  });
+}
+
+void GtkWindows::prepare_window(std::string_view label, std::optional<shell::LogicalSize> inner_size) {
+  if (find(label) != nullptr || find_held(label) != nullptr) {
+    return;
+  }
+  (void)make_window(label, inner_size, true);
+}
+
+void GtkWindows::size_hidden(Window& window, int width, int height) {
+  gtk_window_set_default_size(GTK_WINDOW(window.widget), width, height);
+  GtkRequisition minimum{};
+  GtkRequisition natural{};
+  gtk_widget_get_preferred_size(window.widget, &minimum, &natural);
+  GtkAllocation allocation{0, 0, width, height};
+  gtk_widget_size_allocate(window.widget, &allocation);
+}
+
+std::optional<shell::CreateFailure> GtkWindows::make_window(std::string_view label,
+                                                            std::optional<shell::LogicalSize> inner_size, bool held) {
+  {
     auto look = table_(label);
     if (!look || look->width <= 0 || look->height <= 0) {
       return shell::CreateFailure::prepare;
@@ -134,6 +218,7 @@ std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view l
     window.owner = this;
     window.label = std::string(label);
     window.look = *look;
+    window.held = held;
 
     GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (widget == nullptr) {
@@ -170,6 +255,7 @@ std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view l
       gtk_widget_set_app_paintable(widget, TRUE);
     }
     if (look->background) {
+      window.colour = *look->background;
       window.background = GObjectRef<GtkCssProvider>::adopt(gtk_css_provider_new());
       const std::string css = css_background(*look->background);
       gtk_css_provider_load_from_data(window.background.get(), css.c_str(), -1, nullptr);
@@ -182,6 +268,9 @@ std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view l
     if (prepared != prepared_.end()) {
       window.page = std::move(*prepared);
       prepared_.erase(prepared);
+      if (window.page->stopped()) {
+        window.page->restart();
+      }
     } else {
       window.page = web_.create_view(window.label, look->page, page_background(*look));
     }
@@ -196,11 +285,7 @@ std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view l
     // and draws at once when the window maps. Not the fixed-size widget: sized this early, it
     // no longer followed a drag under a window manager.
     if (look->resizable) {
-      GtkRequisition minimum{};
-      GtkRequisition natural{};
-      gtk_widget_get_preferred_size(widget, &minimum, &natural);
-      GtkAllocation allocation{0, 0, width, height};
-      gtk_widget_size_allocate(widget, &allocation);
+      size_hidden(window, width, height);
     }
     gtk_application_add_window(application_, gtk_window);
 
@@ -213,7 +298,7 @@ std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view l
     apply_policy(window);
     windows_.push_back(std::move(record));
     return std::nullopt;
-  });
+  }
 }
 
 void GtkWindows::apply_policy(Window& window) const {
@@ -222,12 +307,38 @@ void GtkWindows::apply_policy(Window& window) const {
   gtk_window_set_skip_pager_hint(GTK_WINDOW(window.widget), skip);
 }
 
+void GtkWindows::show_stopped(Window& window) {
+  if (!window.page->stopped() || window.stopped_message != nullptr) {
+    return;
+  }
+  GtkWidget* view = GTK_WIDGET(window.page->view());
+  // The page view keeps its own reference while it is out of the window.
+  gtk_container_remove(GTK_CONTAINER(window.widget), view);
+  window.stopped_message = stopped_message(window.colour);
+  gtk_container_add(GTK_CONTAINER(window.widget), window.stopped_message);
+  gtk_widget_show(window.stopped_message);
+}
+
+void GtkWindows::resume_page(Window& window) {
+  if (window.stopped_message != nullptr) {
+    gtk_widget_destroy(std::exchange(window.stopped_message, nullptr));
+    GtkWidget* view = GTK_WIDGET(window.page->view());
+    gtk_container_add(GTK_CONTAINER(window.widget), view);
+    gtk_widget_show(view);
+  }
+  if (window.page->stopped()) {
+    window.page->restart();
+  }
+}
+
 bool GtkWindows::show_window(std::string_view label) {
   return run_on_main([&] {
     Window* window = find(label);
     if (window == nullptr) {
       return false;
     }
+    // Asked for by the user: a page that was left stopped gets one more start.
+    resume_page(*window);
     gtk_widget_show(window->widget);
     return true;
   });
@@ -394,12 +505,15 @@ void GtkWindows::exit_loop(int code) {
   run_on_main([&] { quit_(code); });
 }
 
-bool GtkWindows::has_web_view(std::string_view label) const { return window_exists(label); }
+bool GtkWindows::has_web_view(std::string_view label) const {
+  // A window made ahead is the page's own window already: its page paints it.
+  return run_on_main([&] { return find_any(label) != nullptr; });
+}
 
 bool GtkWindows::set_window_background(std::string_view label, context::Rgba colour) {
   const std::array<std::uint8_t, 4> rgba{colour.red, colour.green, colour.blue, colour.alpha};
   return run_on_main([&] {
-    Window* window = find(label);
+    Window* window = find_any(label);
     if (window == nullptr) {
       return false;
     }
@@ -409,6 +523,7 @@ bool GtkWindows::set_window_background(std::string_view label, context::Rgba col
                                      GTK_STYLE_PROVIDER(window->background.get()),
                                      GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
+    window->colour = rgba;
     const std::string css = css_background(rgba);
     return gtk_css_provider_load_from_data(window->background.get(), css.c_str(), -1, nullptr) != FALSE;
   });
@@ -417,7 +532,7 @@ bool GtkWindows::set_window_background(std::string_view label, context::Rgba col
 bool GtkWindows::set_web_view_background(std::string_view label, context::Rgba colour) {
   const std::array<std::uint8_t, 4> rgba{colour.red, colour.green, colour.blue, colour.alpha};
   return run_on_main([&] {
-    Window* window = find(label);
+    Window* window = find_any(label);
     if (window == nullptr) {
       return false;
     }
@@ -459,7 +574,7 @@ bool GtkWindows::start_dragging(std::string_view label) {
 }
 
 void GtkWindows::prepare_page(std::string_view label) {
-  const bool taken = find(label) != nullptr ||
+  const bool taken = find(label) != nullptr || find_held(label) != nullptr ||
                      std::ranges::any_of(prepared_, [label](const auto& page) { return page->label() == label; });
   auto look = table_(label);
   if (taken || !look) {

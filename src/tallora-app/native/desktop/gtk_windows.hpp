@@ -86,12 +86,25 @@ public:
   /// page when it is: the web process launches while the rest of the start-up runs. Main
   /// thread only; a label without a row, or with a window or page already, is left alone.
   void prepare_page(std::string_view label);
+  /// Makes the window `label` hidden at `inner_size` with its page loading, ahead of the window
+  /// layer asking for it: the window layer sees no such window until it creates it, which then
+  /// takes this one as it is, its page booted. Main thread only.
+  void prepare_window(std::string_view label, std::optional<shell::LogicalSize> inner_size);
 
 private:
   struct Window;
   Window* find(std::string_view label) const;
+  Window* find_held(std::string_view label) const;
+  /// Made ahead or not: for what a page does to its own window.
+  Window* find_any(std::string_view label) const;
+  std::optional<shell::CreateFailure> make_window(std::string_view label, std::optional<shell::LogicalSize> inner_size,
+                                                  bool held);
+  static void size_hidden(Window& window, int width, int height);
   void apply_policy(Window& window) const;
   void forget(Window* window);
+  /// Puts a message in place of a view whose page was left stopped, and back again.
+  static void show_stopped(Window& window);
+  static void resume_page(Window& window);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
   static void on_size_allocate(GtkWidget*, GdkRectangle*, gpointer self);

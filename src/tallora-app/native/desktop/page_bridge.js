@@ -1,5 +1,6 @@
-// The pages' path to the native side, injected at document start into every window's
-// top frame. It defines window.__TALLORA__:
+// The pages' path to the native side, injected at document start into every frame of every
+// window. In each frame it binds the channel's messages (below); in the top frame it also
+// defines window.__TALLORA__:
 //   invoke(cmd, args)      -> Promise of the command's answer; a rejection carries the
 //                             command's JSON error value as it is (a string or a record)
 //   listen(event, handler) -> Promise of an async function that stops listening;
@@ -11,20 +12,101 @@
   'use strict';
   const handlers = window.webkit && window.webkit.messageHandlers;
   const channel = handlers && handlers.tallora;
-  if (!channel || Object.prototype.hasOwnProperty.call(window, '__TALLORA__')) {
+  if (!channel) {
     return;
   }
-  const post = channel.postMessage.bind(channel);
+
+  // The native side refuses arguments nested deeper than this. Refused here, such a value is
+  // never copied into a message: WebKit's copying runs the web process out of stack somewhere
+  // past 20,000 levels and silently drops a message past 40,000.
+  const MAX_NESTING = 256;
+
+  // Whether arrays and objects nest more than `limit` levels inside `value` (`[]` is level one).
+  // Walks no deeper than `limit` + 1 levels, without recursion; a cycle nests without end.
+  function nestsDeeperThan(value, limit) {
+    if (value === null || typeof value !== 'object') {
+      return false;
+    }
+    const path = [{ items: Object.values(value), next: 0 }];
+    while (path.length > 0) {
+      const level = path[path.length - 1];
+      if (level.next === level.items.length) {
+        path.pop();
+        continue;
+      }
+      const child = level.items[level.next++];
+      if (child === null || typeof child !== 'object') {
+        continue;
+      }
+      if (path.length >= limit) {
+        return true;
+      }
+      path.push({ items: Object.values(child), next: 0 });
+    }
+    return false;
+  }
+
+  // The channel's own postMessage, taken before any page script runs, then replaced by one that
+  // refuses a message nested deeper than any command takes (the message and its arguments are
+  // two levels more), so that a page calling the channel directly, from any frame, is bound too.
+  const handlerPrototype = Object.getPrototypeOf(channel);
+  const postMessage = handlerPrototype.postMessage;
+  const post = (message) => postMessage.call(channel, message);
+  Object.defineProperty(handlerPrototype, 'postMessage', {
+    value: function guardedPostMessage(message) {
+      try {
+        if (nestsDeeperThan(message, MAX_NESTING + 2)) {
+          return Promise.reject('Tallora received a malformed command.');
+        }
+        return postMessage.call(this, message);
+      } catch (error) {
+        return Promise.reject(error);
+      }
+    },
+    writable: false,
+    configurable: false,
+  });
+
+  if (window !== window.top || Object.prototype.hasOwnProperty.call(window, '__TALLORA__')) {
+    return;
+  }
   const listeners = new Map();
 
-  function invoke(cmd, args) {
-    return post({ cmd: String(cmd), args: args === undefined ? {} : args }).then((reply) => {
-      const [ok, value] = JSON.parse(reply);
-      if (ok) {
-        return value;
+  // The native refusal of arguments nested too deeply, or null.
+  function nestingRefusal(cmd, args) {
+    if (args === null || typeof args !== 'object') {
+      return null;
+    }
+    if (Array.isArray(args)) {
+      return nestsDeeperThan(args, MAX_NESTING) ? 'Tallora received a malformed command.' : null;
+    }
+    for (const key of Object.keys(args)) {
+      if (nestsDeeperThan(args[key], MAX_NESTING - 1)) {
+        return `invalid args \`${key}\` for command \`${cmd}\`: nested deeper than ${MAX_NESTING} levels`;
       }
-      throw value;
-    });
+    }
+    return null;
+  }
+
+  function invoke(cmd, args) {
+    try {
+      const name = String(cmd);
+      const payload = args === undefined ? {} : args;
+      const refusal = nestingRefusal(name, payload);
+      if (refusal !== null) {
+        return Promise.reject(refusal);
+      }
+      return post({ cmd: name, args: payload }).then((reply) => {
+        const [ok, value] = JSON.parse(reply);
+        if (ok) {
+          return value;
+        }
+        throw value;
+      });
+    } catch (error) {
+      // A value that cannot be sent is a refusal like any other, not a throw at the caller.
+      return Promise.reject(error);
+    }
   }
 
   async function listen(event, handler) {

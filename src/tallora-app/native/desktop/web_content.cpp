@@ -8,6 +8,7 @@
 
 #include "desktop/main_loop.hpp"
 #include "desktop/page_bridge_script.hpp"
+#include "shell/links.hpp"
 
 namespace tallora::desktop {
 
@@ -78,26 +79,18 @@ std::string json_quoted(std::string_view text) {
   return quoted;
 }
 
-/// The string property `name` of a message object, or none.
-std::optional<std::string> string_property(JSCValue* object, const char* name) {
-  GObjectRef<JSCValue> property = GObjectRef<JSCValue>::adopt(jsc_value_object_get_property(object, name));
-  if (!property || !jsc_value_is_string(property.get())) {
-    return std::nullopt;
-  }
-  char* text = jsc_value_to_string(property.get());
-  std::string result = text;
-  g_free(text);
-  return result;
-}
-
-std::string arguments_json(JSCValue* object) {
+/// The JSON text of a message's arguments, or none when they have no JSON form (a cycle, a
+/// BigInt, nesting deeper than the JSON writer goes).
+std::optional<std::string> arguments_json(JSCValue* object) {
   GObjectRef<JSCValue> args = GObjectRef<JSCValue>::adopt(jsc_value_object_get_property(object, "args"));
   if (!args || jsc_value_is_undefined(args.get())) {
     return "{}";
   }
   char* json = jsc_value_to_json(args.get(), 0);
   if (json == nullptr) {
-    return "{}";
+    // The writer's exception stays in the context; clear it so that it is not reported later.
+    jsc_context_clear_exception(jsc_value_get_context(args.get()));
+    return std::nullopt;
   }
   std::string result = json;
   g_free(json);
@@ -149,28 +142,40 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
 }
 
-bool opens_outside(const char* uri) {
-  if (uri == nullptr) {
-    return false;
-  }
-  const char* scheme = g_uri_peek_scheme(uri);
-  if (scheme == nullptr) {
-    return false;
-  }
-  const std::string_view name(scheme);
-  return name == "http" || name == "https" || name == "mailto" || name == "tel";
-}
-
 }  // namespace
 
-PageView::PageView(WebContent& owner, std::string label, WebKitWebView* view,
+std::optional<std::string> string_property(JSCValue* object, const char* name) {
+  GObjectRef<JSCValue> property = GObjectRef<JSCValue>::adopt(jsc_value_object_get_property(object, name));
+  if (!property || !jsc_value_is_string(property.get())) {
+    return std::nullopt;
+  }
+  // As bytes with their length: a C string would end at a NUL inside the text.
+  GBytes* bytes = jsc_value_to_string_as_bytes(property.get());
+  if (bytes == nullptr) {
+    return std::nullopt;
+  }
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string result(data != nullptr ? data : "", size);
+  g_bytes_unref(bytes);
+  return result;
+}
+
+bool opens_in_browser(const char* uri) { return uri != nullptr && shell::is_allowed_link(uri); }
+
+PageView::PageView(WebContent& owner, std::string label, std::string page, WebKitWebView* view,
                    GObjectRef<WebKitUserContentManager> manager)
-    : owner_(owner), label_(std::move(label)), view_(GObjectRef<WebKitWebView>::retain(view)), manager_(std::move(manager)) {
+    : owner_(owner),
+      label_(std::move(label)),
+      page_(std::move(page)),
+      view_(GObjectRef<WebKitWebView>::retain(view)),
+      manager_(std::move(manager)) {
   const std::string message_signal = std::string("script-message-with-reply-received::") + message_handler;
   signals_.emplace_back(manager_.get(), message_signal.c_str(), G_CALLBACK(on_message), this);
   signals_.emplace_back(view, "decide-policy", G_CALLBACK(on_decide_policy), this);
   signals_.emplace_back(view, "create", G_CALLBACK(on_create), this);
   signals_.emplace_back(view, "close", G_CALLBACK(on_close), this);
+  signals_.emplace_back(view, "web-process-terminated", G_CALLBACK(on_terminated), this);
   owner_.views_.push_back(this);
   if (owner_.marking()) {
     signals_.emplace_back(view, "load-changed", G_CALLBACK(on_load_changed), this);
@@ -195,14 +200,15 @@ gboolean PageView::on_message(WebKitUserContentManager*, JSCValue* value, WebKit
   auto& page = *static_cast<PageView*>(self);
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
   const auto name = jsc_value_is_object(value) ? string_property(value, "cmd") : std::nullopt;
-  if (!name) {
+  auto args = name ? arguments_json(value) : std::nullopt;
+  if (!name || !args) {
     pending->answer(false, "\"Tallora received a malformed command.\"");
     return TRUE;
   }
   if (page.owner_.marking()) {
     page.owner_.mark("command " + page.label_ + " " + *name);
   }
-  PageCall call{*name, arguments_json(value), page.label_, WebContent::origin_of(webkit_web_view_get_uri(page.view()))};
+  PageCall call{*name, std::move(*args), page.label_, WebContent::origin_of(webkit_web_view_get_uri(page.view()))};
   page.owner_.commands_(std::move(call), [pending](bool ok, std::string json) {
     if (on_main_thread()) {
       pending->answer(ok, json);
@@ -224,9 +230,10 @@ gboolean PageView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = webkit_uri_request_get_uri(request);
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    // A left click on a link that opens a new window goes to the desktop's handler.
+    // A left click on a link that opens a new window goes to the desktop's handler, under the
+    // rule open_external applies.
     if (webkit_navigation_action_get_mouse_button(action) == 1 && webkit_navigation_action_is_user_gesture(action) &&
-        opens_outside(uri)) {
+        opens_in_browser(uri)) {
       page.owner_.links_(uri);
     }
     webkit_policy_decision_ignore(decision);
@@ -254,6 +261,32 @@ void PageView::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer s
 }
 
 GtkWidget* PageView::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+void PageView::restart() {
+  stopped_ = false;
+  restarted_at_ = std::chrono::steady_clock::now();
+  const std::string address = WebContent::page_address(page_, true);
+  webkit_web_view_load_uri(view(), address.c_str());
+}
+
+void PageView::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+  auto& page = *static_cast<PageView*>(self);
+  const auto now = std::chrono::steady_clock::now();
+  if (page.owner_.marking()) {
+    page.owner_.mark("web-process-ended " + page.label_ + " " + std::to_string(static_cast<int>(reason)));
+  }
+  // What the page committed is in the saved files, and its boot reads them again.
+  if (page.restarted_at_ && now - *page.restarted_at_ < settle_time) {
+    page.stopped_ = true;
+  } else {
+    page.restart();
+  }
+  if (page.owner_.ended_) {
+    // The window layer may rebuild the window around the view: not inside WebKit's signal.
+    const std::string label = page.label_;
+    dispatch([&owner = page.owner_, label] { owner.ended_(label); });
+  }
+}
 
 void PageView::on_close(WebKitWebView*, gpointer self) {
   auto& page = *static_cast<PageView*>(self);
@@ -307,7 +340,7 @@ WebContent::~WebContent() {
 std::unique_ptr<PageView> WebContent::create_view(std::string label, std::string_view page, const GdkRGBA& background) {
   auto manager = GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   webkit_user_content_manager_register_script_message_handler_with_reply(manager.get(), message_handler, nullptr);
-  WebKitUserScript* script = webkit_user_script_new(page_bridge_script.data(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  WebKitUserScript* script = webkit_user_script_new(page_bridge_script.data(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager.get(), script);
   webkit_user_script_unref(script);
@@ -323,13 +356,21 @@ std::unique_ptr<PageView> WebContent::create_view(std::string label, std::string
                          "settings", settings_.get(), "is-controlled-by-automation", options_.automation ? TRUE : FALSE,
                          nullptr));
   webkit_web_view_set_background_color(view, &background);
-  auto page_view = std::make_unique<PageView>(*this, std::move(label), view, std::move(manager));
-  const std::string address = std::string(app_scheme) + "://" + std::string(app_host) + "/" + std::string(page);
+  auto page_view = std::make_unique<PageView>(*this, std::move(label), std::string(page), view, std::move(manager));
+  const std::string address = page_address(page);
   webkit_web_view_load_uri(view, address.c_str());
   if (marking()) {
     mark("view-created " + page_view->label());
   }
   return page_view;
+}
+
+std::string WebContent::page_address(std::string_view page, bool restarted) {
+  std::string address = std::string(app_scheme) + "://" + std::string(app_host) + "/" + std::string(page);
+  if (restarted) {
+    address += "?restarted";
+  }
+  return address;
 }
 
 std::string WebContent::origin_of(const char* uri) {

@@ -2,6 +2,7 @@
 // files, and per window one web view with the page bridge bound to that window's label.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,11 +59,20 @@ struct WebOptions {
 
 class WebContent;
 
+/// The string property `name` of a page's message object, whole (a NUL inside it included), or
+/// none when it is missing or not a string.
+std::optional<std::string> string_property(JSCValue* object, const char* name);
+
+/// Whether an address a page opens in a new window goes to the desktop's default handler: only
+/// the addresses open_external opens.
+bool opens_in_browser(const char* uri);
+
 /// One window's web view and its bridge. Disconnects its signals when it goes away; it
 /// must go before the view does.
 class PageView {
 public:
-  PageView(WebContent& owner, std::string label, WebKitWebView* view, GObjectRef<WebKitUserContentManager> manager);
+  PageView(WebContent& owner, std::string label, std::string page, WebKitWebView* view,
+           GObjectRef<WebKitUserContentManager> manager);
   PageView(const PageView&) = delete;
   PageView& operator=(const PageView&) = delete;
   ~PageView();
@@ -72,6 +82,16 @@ public:
   /// Delivers an event to the page; `payload_json` is a JSON text.
   void emit(std::string_view event, std::string_view payload_json);
 
+  /// Whether the view's web process ended again within `settle_time` of a restart, so that
+  /// the view was left without a page.
+  bool stopped() const { return stopped_; }
+  /// Loads the page afresh in a new web process, telling it that it was restarted.
+  void restart();
+
+  /// A web process that ends within this time of the restart that replaced the last one ends
+  /// the restarts: a page that kills its process as it boots would otherwise loop for ever.
+  static constexpr std::chrono::seconds settle_time{10};
+
 private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                              gpointer self);
@@ -80,9 +100,13 @@ private:
   static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer);
   static void on_close(WebKitWebView*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
 
   WebContent& owner_;
   std::string label_;
+  std::string page_;
+  std::optional<std::chrono::steady_clock::time_point> restarted_at_;
+  bool stopped_ = false;
   GObjectRef<WebKitWebView> view_;
   GObjectRef<WebKitUserContentManager> manager_;
   std::vector<SignalConnection> signals_;
@@ -105,6 +129,13 @@ public:
   /// What a view's close request (window.close(), the end of an automation session) does
   /// with its window; set by the window layer.
   void set_close_handler(std::function<void(const std::string& label)> handler) { close_ = std::move(handler); }
+  /// Told when a view's web process has ended and the view restarted its page, or stopped
+  /// restarting it (`PageView::stopped`); set by the window layer.
+  void set_ended_handler(std::function<void(const std::string& label)> handler) { ended_ = std::move(handler); }
+
+  /// The address of `page` (a path relative to the origin), with the query flag that tells a
+  /// page it was restarted after its web process ended.
+  static std::string page_address(std::string_view page, bool restarted = false);
 
   /// The origin of an address, "scheme://host[:port]", or empty.
   static std::string origin_of(const char* uri);
@@ -131,6 +162,7 @@ private:
   WebOptions options_;
   std::function<WebKitWebView*()> automation_view_;
   std::function<void(const std::string&)> close_;
+  std::function<void(const std::string&)> ended_;
   GObjectRef<WebKitWebContext> context_;
   GObjectRef<WebKitSettings> settings_;
   std::vector<SignalConnection> signals_;

@@ -62,6 +62,21 @@ CommandResult load_file(const SavedState& state, const ResolvedPath& path, const
   }
 }
 
+// A first save finds a file already in place: one this release can use was written meanwhile
+// and stays; any other is left for the user's first change, and the save says why.
+std::optional<CommandResult> file_in_place(const SavedState& state, const ResolvedPath& path, UsableRecord usable,
+                                           const char* unsupported) {
+  if (!path.ok() || !state.files().has_metadata(path.path)) return std::nullopt;
+  std::string bytes;
+  if (!state.files().read_entry(path.path, bytes) && usable(bytes)) return CommandResult::null();
+  return CommandResult::failure_message(std::string(unsupported) + ' ' + kept_at_next_save(path.path));
+}
+
+bool if_absent(const nlohmann::json& args) {
+  const auto flag = args.find("ifAbsent");
+  return flag != args.end() && flag->is_boolean() && flag->get<bool>();
+}
+
 }  // namespace
 
 CommandResult load_preferences(const SavedState& state) {
@@ -85,16 +100,23 @@ CommandResult save_preferences(const SavedState& state, const nlohmann::json& ar
   } catch (const ArgumentError& error) {
     return CommandResult::failure_message(error.what());
   }
-  return save_preferences(state, std::move(preferences), events);
+  return save_preferences(state, std::move(preferences), events,
+                          if_absent(args) ? SaveWhen::nothing_saved : SaveWhen::always);
 }
 
-CommandResult save_preferences(const SavedState& state, StoredPreferences preferences, EventSink& events) {
-
+CommandResult save_preferences(const SavedState& state, StoredPreferences preferences, EventSink& events,
+                               SaveWhen when) {
   // Hold off the window layer's size saver from reading the stored size until this save is done,
   // so that a size it stores in between is not lost.
   const ResolvedPath path = state.preferences_path();
   std::optional<FileWriterLock> lock;
   if (path.ok()) lock.emplace(path.path);
+  if (when == SaveWhen::nothing_saved) {
+    if (auto kept = file_in_place(state, path, is_usable_preferences_file,
+                                  "Tallora cannot read an unsupported settings version.")) {
+      return *kept;
+    }
+  }
 
   if (!preferences.main_window_width || !preferences.main_window_height) {
     if (const auto stored = load_stored_preferences(state)) {
@@ -120,10 +142,10 @@ CommandResult save_workspace(const SavedState& state, const nlohmann::json& args
   } catch (const ArgumentError& error) {
     return CommandResult::failure_message(error.what());
   }
-  return save_workspace(state, workspace);
+  return save_workspace(state, workspace, if_absent(args) ? SaveWhen::nothing_saved : SaveWhen::always);
 }
 
-CommandResult save_workspace(const SavedState& state, const StoredWorkspace& workspace) {
+CommandResult save_workspace(const SavedState& state, const StoredWorkspace& workspace, SaveWhen when) {
   if (auto invalid = workspace.validate()) return CommandResult::failure_message(*invalid);
   std::string bytes;
   try {
@@ -133,6 +155,12 @@ CommandResult save_workspace(const SavedState& state, const StoredWorkspace& wor
   }
   const ResolvedPath path = state.workspace_path();
   if (!path.ok()) return CommandResult::failure_message(path.error);
+  if (when == SaveWhen::nothing_saved) {
+    if (auto kept = file_in_place(state, path, is_usable_workspace_file,
+                                  "Tallora cannot read an unsupported workspace version.")) {
+      return *kept;
+    }
+  }
   if (auto error = write_json_atomically(state.files(), path.path, bytes, "workspace", is_usable_workspace_file)) {
     return CommandResult::failure_message(*error);
   }

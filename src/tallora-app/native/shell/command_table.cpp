@@ -55,11 +55,22 @@ BoundCommand bind(const Arguments& args, const std::string& window) {
 struct NoArguments {};
 NoArguments no_arguments(const Arguments&) { return {}; }
 
-service::StoredPreferences read_preferences(const Arguments& args) {
-  return args.get<service::StoredPreferences>("preferences");
+// A save that may be the first of a file the load found nothing usable in.
+template <class Record>
+struct Save {
+  Record record;
+  service::SaveWhen when;
+};
+service::SaveWhen read_when(const Arguments& args) {
+  return args.optional<bool>("ifAbsent").value_or(false) ? service::SaveWhen::nothing_saved : service::SaveWhen::always;
 }
-service::StoredWorkspace read_workspace(const Arguments& args) {
-  return args.get<service::StoredWorkspace>("workspace");
+Save<service::StoredPreferences> read_preferences(const Arguments& args) {
+  auto record = args.get<service::StoredPreferences>("preferences");
+  return {std::move(record), read_when(args)};
+}
+Save<service::StoredWorkspace> read_workspace(const Arguments& args) {
+  auto record = args.get<service::StoredWorkspace>("workspace");
+  return {std::move(record), read_when(args)};
 }
 std::string read_identifier(const Arguments& args) { return args.get<std::string>("identifier"); }
 std::optional<std::string> read_category(const Arguments& args) { return args.optional<std::string>("category"); }
@@ -121,17 +132,17 @@ CommandResult load_preferences(Services& s, const NoArguments&, const std::strin
   return service::load_preferences(s.saved);
 }
 
-CommandResult save_preferences(Services& s, const service::StoredPreferences& preferences, const std::string&) {
+CommandResult save_preferences(Services& s, const Save<service::StoredPreferences>& save, const std::string&) {
   PageEvents events(s.desktop.platform);
-  return service::save_preferences(s.saved, preferences, events);
+  return service::save_preferences(s.saved, save.record, events, save.when);
 }
 
 CommandResult load_workspace(Services& s, const NoArguments&, const std::string&) {
   return service::load_workspace(s.saved);
 }
 
-CommandResult save_workspace(Services& s, const service::StoredWorkspace& workspace, const std::string&) {
-  return service::save_workspace(s.saved, workspace);
+CommandResult save_workspace(Services& s, const Save<service::StoredWorkspace>& save, const std::string&) {
+  return service::save_workspace(s.saved, save.record, save.when);
 }
 
 // ---- constants ----

@@ -16,6 +16,9 @@ public:
   virtual std::optional<service::StoredPreferences> load() const = 0;
   /// Validates and writes the record; false on failure. Sends no event.
   virtual bool save(const service::StoredPreferences& preferences) = 0;
+  /// Whether a file `load` could not use is in place (damaged, another release's): the desktop
+  /// writes nothing of its own over it, which stays until the user changes a setting.
+  virtual bool holds_unreadable_file() const { return false; }
 
   /// `load`, or the default record when nothing can be read.
   service::StoredPreferences load_or_default() const {

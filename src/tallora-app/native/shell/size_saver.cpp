@@ -27,7 +27,10 @@ std::optional<LogicalSize> logical_size(const WindowPlatform& platform, std::str
 }
 
 void store_size(PreferencesPort& preferences, LogicalSize size) {
-  auto record = preferences.load_or_default();
+  auto stored = preferences.load();
+  // The size is not worth the defaults written over a file the user may still want.
+  if (!stored && preferences.holds_unreadable_file()) return;
+  auto record = stored ? std::move(*stored) : service::StoredPreferences::defaults();
   if (record.main_window_width == size.width && record.main_window_height == size.height) {
     return;
   }

@@ -49,6 +49,10 @@ std::optional<std::string> setup(DesktopApp& app, std::span<const std::string> a
       return error;
     }
     windows::install(app, std::string(context::MAIN_WINDOW));
+  } else {
+    // Nothing reveals the main window by itself after a login start: a page that the platform
+    // prepares ahead must not show when it has booted.
+    (void)windows::claim_reveal(app);
   }
 
   shortcuts::register_stored_shortcut(app);

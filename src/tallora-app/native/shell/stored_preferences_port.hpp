@@ -13,6 +13,7 @@ public:
 
   std::optional<service::StoredPreferences> load() const override;
   bool save(const service::StoredPreferences& preferences) override;
+  bool holds_unreadable_file() const override;
 
 private:
   const service::SavedState& state_;

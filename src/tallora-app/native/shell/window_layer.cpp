@@ -33,19 +33,22 @@ std::optional<LogicalSize> stored_main_size(const DesktopApp& app, const WindowR
 
 }  // namespace
 
+std::optional<LogicalSize> creation_size(const DesktopApp& app, std::string_view label) {
+  if (label != context::MAIN_WINDOW) {
+    return std::nullopt;
+  }
+  auto row = app.platform.window_row(label);
+  return row ? stored_main_size(app, *row) : std::nullopt;
+}
+
 MaybeError ensure(DesktopApp& app, std::string_view label) {
   if (app.platform.window_exists(label)) {
     return std::nullopt;
   }
-  auto row = app.platform.window_row(label);
-  if (!row) {
+  if (!app.platform.window_row(label)) {
     return with_label("Tallora has no ", label, " window configuration.");
   }
-  std::optional<LogicalSize> size;
-  if (label == context::MAIN_WINDOW) {
-    size = stored_main_size(app, *row);
-  }
-  if (auto failure = app.platform.create_window(label, size)) {
+  if (auto failure = app.platform.create_window(label, creation_size(app, label))) {
     return *failure == CreateFailure::prepare ? "Tallora could not prepare its window."
                                               : "Tallora could not create its window.";
   }

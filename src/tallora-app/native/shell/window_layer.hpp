@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "context/window_labels.hpp"
+#include "shell/window_platform.hpp"
 
 namespace tallora::shell {
 
@@ -23,6 +24,9 @@ inline constexpr std::chrono::milliseconds widget_warmup_delay{1500};
 /// An operation's failure message, or none on success.
 using MaybeError = std::optional<std::string>;
 
+/// The inner size the window `label` is made at: the stored size for the main window, none for
+/// the row's own size.
+std::optional<LogicalSize> creation_size(const DesktopApp& app, std::string_view label);
 /// Makes the window from its row unless it exists; the main window takes the stored size.
 MaybeError ensure(DesktopApp& app, std::string_view label);
 /// Claims the reveal, makes the window if needed, sets the activation policy, shows,

@@ -3,7 +3,9 @@
 // completion.
 import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/shared/terms';
-import { pageTest, waitFor, type App } from './support';
+import { DOCUMENT_TOO_LONG, DOCUMENT_TOO_MANY_LINES } from '../src/shared/text-bounds';
+import { display, pageTest, waitFor, type App } from './support';
+import { holdClipboard } from './support/x-clipboard';
 
 const LINE_MODE = { accepted_terms_version: currentTermsVersion, mode: 'line' };
 
@@ -105,6 +107,19 @@ pageTest('editing one line of a 500-line document recalculates from that line on
   await waitFor(async () => (await gutterTexts(app)).at(-1) === '510', { message: 'the last line to read 510' });
   const gutter = await gutterTexts(app);
   expect(gutter.slice(247, 251)).toEqual(['248', '249', '260', '261']);
+  // Digits typed before the caret regroup the number around it; the caret stays where they went in.
+  await app.main.evaluate(() => {
+    const input = document.getElementById('line-input') as HTMLTextAreaElement;
+    const at = input.value.indexOf('line249 + 11') + 'line249 + 1'.length;
+    input.setSelectionRange(at, at);
+  });
+  await app.main.type('234');
+  await waitFor(async () => (await gutterTexts(app)).at(-1) === '12,840', { message: 'the last line to read 12,840' });
+  expect(await app.main.evaluate(() => {
+    const input = document.getElementById('line-input') as HTMLTextAreaElement;
+    const line = input.value.split('\n')[249];
+    return { line, after: input.value.slice(input.selectionStart, input.selectionStart + 2) };
+  })).toEqual({ line: 'line249 + 12,341', after: '1\n' });
   expect(gutter[0]).toBe('start 1');
   expect(await app.main.evaluate(() => document.getElementById('line-echo')?.children.length)).toBe(500);
 });
@@ -197,4 +212,107 @@ pageTest('on the smallest window, wrapped and scrolled lines, failed ones too, k
   expect(heights[0]).toBeGreaterThan(heights[1]!);
   expect(heights[2]).toBeGreaterThan(heights[1]!);
   expect((await gutterTexts(app)).slice(0, 3)).toEqual([expect.any(String), '3', '⚠']);
+});
+
+pageTest('one click of the pointer on the fix chip mends the focused line', async ({ launch }) => {
+  const app = await launch({
+    windowManager: true,
+    seed: { preferences: LINE_MODE, workspace: { document: '', memory: '' }, mainWindowSize: { width: 1180, height: 860 } },
+  });
+  await editorFocused(app);
+  // What happens to the page while the button is down, as the press and the release see it.
+  await app.main.evaluate(() => {
+    const seen: string[] = [];
+    Object.assign(window, { chipEvents: seen });
+    const chip = document.getElementById('line-recovery-chip')!;
+    for (const type of ['mousedown', 'mouseup', 'click']) chip.addEventListener(type, () => seen.push(type), { capture: true });
+    new MutationObserver(() => {
+      if (seen.includes('mousedown') && !seen.includes('mouseup')) seen.push('status');
+    }).observe(document.getElementById('status')!, { childList: true, characterData: true, subtree: true });
+  });
+  await display.typeText('(1+2');
+  // Keys sent through X may still be on their way: wait for the whole text and its chip.
+  await app.main.waitFor(
+    () =>
+      (document.getElementById('line-input') as HTMLTextAreaElement).value === '(1+2' &&
+      !(document.getElementById('line-recovery-chip') as HTMLButtonElement).hidden,
+    { message: 'the fix chip' },
+  );
+  expect(await text(app, 'line-recovery-chip')).toBe('Close with )');
+  // The button is held down across the page's redraw that announces the document's summary a
+  // second after its results: the chip under the pointer must still be the one pressed.
+  await app.clickWithPointer('main', '#line-recovery-chip', 1500);
+  await app.main.waitFor(() => (document.getElementById('line-input') as HTMLTextAreaElement).value === '(1+2)', {
+    message: 'the line closed by one click',
+  }).catch(async (error: unknown) => {
+    expect(await app.main.evaluate(() => (window as unknown as { chipEvents: string[] }).chipEvents)).toContain('click');
+    throw error;
+  });
+  expect(await app.main.evaluate(() => (window as unknown as { chipEvents: string[] }).chipEvents))
+    .toEqual(['mousedown', 'status', 'mouseup', 'click']);
+  await gutterReads(app, ['3']);
+  await waitFor(() => app.home.readWorkspace()?.document === '(1+2)', { message: 'the mended line saved' });
+});
+
+pageTest('a huge paste shows its results and the editor keeps taking keys; one over the bounds is refused at once', async ({ launch }) => {
+  const app = await launch({
+    windowManager: true,
+    seed: { preferences: LINE_MODE, workspace: { document: '', memory: '' }, mainWindowSize: { width: 1180, height: 860 } },
+  });
+  await editorFocused(app);
+  const value = () => app.main.evaluate(() => (document.getElementById('line-input') as HTMLTextAreaElement).value);
+  const notice = () => app.main.evaluate(() => document.getElementById('notice-text')?.textContent ?? '');
+  const paste = async (text: string): Promise<void> => {
+    const clipboard = await holdClipboard(text);
+    const before = await app.main.evaluate(() => ({
+      length: (document.getElementById('line-input') as HTMLTextAreaElement).value.length,
+      notice: document.getElementById('notice-text')?.textContent ?? '',
+    }));
+    try {
+      await display.pressKeys('ctrl+v');
+      // The paste has been read once the field or the notice has changed.
+      await app.main.waitFor((length: number, notice: string) =>
+        (document.getElementById('line-input') as HTMLTextAreaElement).value.length !== length ||
+        (document.getElementById('notice-text')?.textContent ?? '') !== notice, [before.length, before.notice],
+      { message: 'the paste to be read' });
+    } finally {
+      await clipboard.release();
+    }
+  };
+
+  // 50,000 lines, and a line of 200,000 characters: both show their results, and a key typed
+  // afterwards goes in and is calculated.
+  const lines = ['n = 1', ...Array.from({ length: 49_999 }, (_, index) => `n + ${index + 1}`)];
+  await paste(lines.join('\n'));
+  await waitFor(async () => (await gutterTexts(app)).slice(0, 3).join(' ') === 'n 1 2 3', { message: 'the first results' });
+  await display.pressKeys('ctrl+Home');
+  await display.pressKeys('End');
+  await display.typeText('234');
+  await waitFor(async () => (await gutterTexts(app)).slice(0, 3).join(' ') === 'n 1,234 1,235 1,236', { message: 'the keys typed after the paste' });
+  // The number regrouped as it grew, and the caret stayed after its last digit.
+  await display.typeText('5');
+  await waitFor(async () => (await value()).startsWith('n = 12,345\n'), { message: 'the fifth digit after the fourth' });
+  expect((await value()).split('\n')).toHaveLength(50_000);
+
+  await display.pressKeys('ctrl+a');
+  await paste(`1${'+1'.repeat(99_999)}`);
+  await waitFor(async () => (await gutterTexts(app))[0] === '100,000', { message: 'the long line calculated' });
+  await display.pressKeys('ctrl+End');
+  await display.typeText('0');
+  await waitFor(async () => (await gutterTexts(app))[0] === '100,009', { message: 'the key typed after the long line' });
+  const kept = await value();
+
+  // Over the bounds: refused with the native side's own words, and the document stays.
+  for (const [text, message] of [
+    [Array.from({ length: 100_001 }, () => '1').join('\n'), DOCUMENT_TOO_MANY_LINES],
+    ['1'.repeat(4_000_001), DOCUMENT_TOO_LONG],
+  ] as const) {
+    await display.pressKeys('ctrl+a');
+    await paste(text);
+    await app.main.waitFor((wanted: string) => document.getElementById('notice-text')?.textContent === wanted, [message],
+      { message: 'the bound told' });
+    expect(await value()).toBe(kept);
+    expect(await notice()).toBe(message);
+  }
+  await waitFor(() => app.home.readWorkspace()?.document === kept.replaceAll(',', ''), { message: 'the kept document saved' });
 });

@@ -170,7 +170,7 @@ pageTest('the window follows the theme, font theme and motion preferences', asyn
 });
 
 pageTest('"Insert in Line" sends the constant to the main window and closes the settings', async ({ launch }) => {
-  const app = await launch();
+  const app = await launch({ seed: { preferences: { accepted_terms_version: '2026-11-29' } } });
   await app.main.invoke('show_settings_window', { category: 'constants' });
   const settings = await app.page('settings');
   await booted(settings);

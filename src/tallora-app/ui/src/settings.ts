@@ -16,7 +16,16 @@ import {
 import { receivePreferences } from './settings/save';
 import { SHELL_FACES, whenFacesLoaded } from './shared/shell-faces';
 import { endBooting } from './shared/booting';
-import { applyPreferences, notifyState, state, subscribeState } from './shared/store';
+import {
+  applyPreferences,
+  flushState,
+  notifyState,
+  renderBeforeUserInput,
+  state,
+  subscribeState,
+  updateState,
+} from './shared/store';
+import { failureStorage, mainWindowFailure, watchMainWindowFailure } from './shared/failure-notice';
 import { applyTheme, followSystemColorScheme } from './shared/theme';
 
 const page = document.documentElement;
@@ -34,6 +43,7 @@ async function boot(): Promise<void> {
   if (!root) throw new Error('Tallora could not find its settings root.');
   root.innerHTML = renderSettingsView();
 
+  renderBeforeUserInput(window);
   installLinkPolicy(document);
   installSoundHooks(document);
   installPressRipple(document);
@@ -51,7 +61,12 @@ async function boot(): Promise<void> {
   });
   subscribeState(syncSettingsControls);
   subscribeState(applyPageLooks);
-  notifyState();
+  // The main window's failures to load or save its files show in this window's error lines too.
+  const storage = failureStorage();
+  const takeMainWindowFailure = (message: string | undefined): void =>
+    updateState({ settingsErrors: { ...state.settingsErrors, mainWindow: message } });
+  takeMainWindowFailure(mainWindowFailure(storage));
+  watchMainWindowFailure(window, takeMainWindowFailure);
 
   try {
     const stored = await loadPreferences();
@@ -61,7 +76,7 @@ async function boot(): Promise<void> {
   }
 
   updateSoundPreferences(state.preferences);
-  subscribeState(() => updateSoundPreferences(state.preferences));
+  subscribeState(() => updateSoundPreferences(state.preferences), { immediate: true });
 
   await listenEvent('preferences-changed', receivePreferences);
   try {
@@ -75,6 +90,7 @@ async function boot(): Promise<void> {
   });
 
   applyPageLooks();
+  flushState();
   showSettingsCategory();
   document.getElementById('settings-search')?.focus();
   endBooting(page);

@@ -203,9 +203,9 @@ export class App implements PageHost {
   /**
    * Clicks the centre of the page's element `css` with the X pointer, as a user's hand would:
    * the pointer moves there until the page sees it over the element (which may still be moving
-   * into place), then the first button goes down and up.
+   * into place), then the first button goes down and up, `holdMs` apart.
    */
-  async clickWithPointer(name: PageName, css: string): Promise<void> {
+  async clickWithPointer(name: PageName, css: string, holdMs = 0): Promise<void> {
     const page = await this.page(name);
     const window = await windowOrigin(await this.windowOf(name));
     await waitFor(async () => {
@@ -219,7 +219,7 @@ export class App implements PageHost {
       await movePointer(window.x + centre.x, window.y + centre.y);
       return page.evaluate((selector: string) => document.querySelector(selector)?.matches(':hover'), css);
     }, { message: `the pointer over ${css}`, interval: 100, signal: this.signal });
-    await clickPointer();
+    await clickPointer(holdMs);
   }
 
   /** Writes a PNG of a page's window as the display shows it (ImageMagick's import). */

@@ -43,14 +43,26 @@ export async function typeText(text: string): Promise<void> {
   await tool('xdotool', ['type', '--delay', '20', '--', text]);
 }
 
+/** Types text through the X server with `delayMs` between the keys (a burst of typing). */
+export async function typeTextWithDelay(text: string, delayMs: number): Promise<void> {
+  await tool('xdotool', ['type', '--delay', String(delayMs), '--', text]);
+}
+
 /** Moves the X pointer to (x, y) on the display. */
 export async function movePointer(x: number, y: number): Promise<void> {
   await tool('xdotool', ['mousemove', String(Math.round(x)), String(Math.round(y))]);
 }
 
 /** Presses and releases the pointer's first button where the pointer is, as a user's click. */
-export async function clickPointer(): Promise<void> {
-  await tool('xdotool', ['click', '1']);
+export async function clickPointer(holdMs = 0): Promise<void> {
+  if (holdMs <= 0) {
+    await tool('xdotool', ['click', '1']);
+    return;
+  }
+  // A hand holds the button down for a moment: the page may work between the press and the release.
+  await tool('xdotool', ['mousedown', '1']);
+  await new Promise((resolve) => setTimeout(resolve, holdMs));
+  await tool('xdotool', ['mouseup', '1']);
 }
 
 /** Gives `window` the keyboard focus (without a window manager, as the X server's own focus). */

@@ -8,14 +8,15 @@ import { hapticFeedback, type HapticKind } from '../shared/sound/feedback';
 import { describeError } from '../shared/native/failures';
 import { showSettingsWindow } from '../shared/native/ipc';
 import { closeCompletion, evaluateDocumentNow, focusLineEnd, resetLineStatus } from './line-mode/line-mode';
-import { anyDialogOpen, historyDrawerOpen, setHistoryDrawer } from './panes';
+import { anyDialogOpen, setHistoryDrawer } from './panes';
 import { openInPageSettings, requestInPageSettingsCategory } from './in-page-settings';
 import { notify } from '../shared/notice';
 import { currentCapabilities } from '../shared/platform';
 import type { Mode } from '../shared/preferences-model';
 import { playActivationSound } from '../shared/sound/sound';
-import { setMode, setPreferences, state, updateState } from '../shared/store';
+import { flushState, setMode, setPreferences, state, updateState } from '../shared/store';
 import { refreshUnitConverter } from './unit-converter/unit-converter';
+import type { MainView } from './view';
 
 /** A settings category the main window can open settings on. */
 export type SettingsCategoryId = 'shortcuts' | 'constants';
@@ -43,21 +44,23 @@ export function isInteractive(element: Element | null): boolean {
 }
 
 /** Puts the focus into the current mode's editor unless something else holds it on purpose. */
-export function focusEditor(): void {
-  if (!currentCapabilities().keyboardShortcuts || historyDrawerOpen() || anyDialogOpen()) return;
+export function focusEditor(view: MainView): void {
+  // The mode's panel and the dialogs as the state has them.
+  flushState();
+  if (!currentCapabilities().keyboardShortcuts || view.historyDrawerOpen || anyDialogOpen()) return;
   if (isInteractive(document.activeElement)) return;
   if (state.preferences.mode === 'line') focusLineEnd();
   else focusExpressionEnd();
 }
 
-export function openSettings(category?: SettingsCategoryId): void {
+export function openSettings(view: MainView, category?: SettingsCategoryId): void {
   closeCompletion();
   if (category) requestInPageSettingsCategory(category);
   if (currentCapabilities().settingsWindow) {
     showSettingsWindow(category ?? null).catch((failure: unknown) => notify(describeError(failure)));
     return;
   }
-  openInPageSettings();
+  openInPageSettings(view);
 }
 
 const THEME_STATUS = { system: 'System theme', dark: 'Dark theme', light: 'Light theme' } as const;
@@ -87,11 +90,11 @@ export function toggleKeySound(): void {
 }
 
 /** Puts a History entry back into the calculator. */
-export function recallHistory(index: number): void {
+export function recallHistory(view: MainView, index: number): void {
   const expression = tapeExpression(state.tape, index);
   if (expression === undefined) return;
-  setHistoryDrawer(false, false);
-  state.committedEquation = '';
+  setHistoryDrawer(view, false, false);
+  updateState({ committedEquation: '' }, { quiet: true });
   const mode = state.preferences.mode;
   switchMode(mode === 'line' ? 'basic' : mode, true);
   // As an edit: the result and the error follow the recalled expression, not the one before it.

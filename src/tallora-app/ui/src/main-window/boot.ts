@@ -7,8 +7,8 @@ import {
   listenEvent,
   loadPreferences,
   loadWorkspace,
-  savePreferences,
-  saveWorkspace,
+  seedPreferences,
+  seedWorkspace,
   warmWidget,
   widgetShortcutStatus,
 } from '../shared/native/ipc';
@@ -16,7 +16,10 @@ import { whenIdle } from './idle';
 import { focusEditor, previewAfterChange, switchMode } from './actions';
 import { onPreferencesChanged, onTrayToggled } from './events';
 import { setHistoryDrawer } from './panes';
+import type { MainView } from './view';
+import { announceRestart } from './restart-notice';
 import { notify } from '../shared/notice';
+import { reportFailure } from '../shared/failure-notice';
 import { applyCapabilityRequirements, currentCapabilities, loadPlatformCapabilities } from '../shared/platform';
 import { SAMPLE_DOCUMENT } from '../shared/preferences-model';
 import { updateSoundPreferences } from '../shared/sound/sound';
@@ -24,8 +27,9 @@ import {
   beginPreferencesStep,
   endPreferencesStep,
   endWorkspaceStep,
+  failPreferencesStep,
   notifyState,
-  setDocument,
+  seedDocument,
   state,
   subscribeState,
   updateState,
@@ -34,6 +38,8 @@ import {
 } from '../shared/store';
 import { endBooting } from '../shared/booting';
 import { followSystemColorScheme } from '../shared/theme';
+import { termsNeeded } from '../shared/terms';
+import { pageSignal } from '../shared/page-signal';
 
 const WARM_WIDGET_TIMEOUT_MS = 2000;
 
@@ -43,22 +49,24 @@ function setError(slot: keyof SettingsErrors, failure: unknown): void {
 
 /**
  * Step 9: the native preferences, or the page's own saved as the first native copy. Changes
- * the user made meanwhile are kept, laid over the saved record.
+ * the user made meanwhile are kept, laid over the saved record. A file the load could not use
+ * stays as it is until the user changes a setting.
  */
 async function loadNativePreferences(): Promise<void> {
   let stored;
   try {
     stored = await loadPreferences();
   } catch (failure) {
-    setError('persistence', failure);
-    endPreferencesStep(undefined);
+    failPreferencesStep(describeError(failure));
     return;
   }
   if (endPreferencesStep(stored ?? undefined) || stored) return;
   try {
-    await savePreferences(state.preferences);
+    // Refused where another release's file answered as nothing saved.
+    await seedPreferences(state.preferences);
   } catch (failure) {
     setError('persistence', failure);
+    reportFailure('preferences', describeError(failure));
   }
 }
 
@@ -68,25 +76,27 @@ async function loadNativeWorkspace(): Promise<void> {
   try {
     saved = await loadWorkspace();
   } catch (failure) {
-    setError('recovery', failure);
-    endWorkspaceStep({ outcome: 'failed' });
+    // What is on disk stays until the user changes the workspace.
+    endWorkspaceStep({ outcome: 'failed', message: describeError(failure) });
     return;
   }
   if (!saved) {
     if (state.document === '') {
-      setDocument(SAMPLE_DOCUMENT);
+      seedDocument(SAMPLE_DOCUMENT);
       notifyState();
       if (state.preferences.mode === 'line') void evaluateDocumentNow();
     }
     try {
-      await saveWorkspace({
+      // Refused where another release's file answered as nothing saved: that one stays.
+      await seedWorkspace({
         tape: state.tape,
         memory: state.memory,
         document: state.document,
         parsingMode: state.preferences.parsingMode,
       });
     } catch (failure) {
-      setError('recovery', failure);
+      endWorkspaceStep({ outcome: 'failed', message: describeError(failure) });
+      return;
     }
     endWorkspaceStep({ outcome: 'absent' });
     return;
@@ -118,7 +128,7 @@ function whenVisible(): Promise<void> {
       document.removeEventListener('visibilitychange', onChange);
       resolve();
     };
-    document.addEventListener('visibilitychange', onChange);
+    document.addEventListener('visibilitychange', onChange, { signal: pageSignal() });
   });
 }
 
@@ -151,11 +161,14 @@ async function reveal(root: HTMLElement, deferred: boolean): Promise<void> {
 
 /** What the first stage hands the second. */
 export interface BootHooks {
+  /** The window's view. */
+  view: MainView;
   /** Lets key sounds play from now on. */
   enableKeySounds(): void;
 }
 
 export async function bootMainWindow(hooks: BootHooks): Promise<void> {
+  const signal = pageSignal();
   const root = document.documentElement;
   beginPreferencesStep();
   // A tray check item flips the saved preference, so a toggle waits for the saved record.
@@ -164,14 +177,15 @@ export async function bootMainWindow(hooks: BootHooks): Promise<void> {
   await loadPlatformCapabilities();
   const capabilities = currentCapabilities();
   void listenEvent('insert-line-constant', (identifier) => {
-    if (typeof identifier !== 'string') return;
+    // Behind the terms gate the window acts on nothing another window asks of it.
+    if (typeof identifier !== 'string' || termsNeeded(state.preferences.acceptedTermsVersion)) return;
     switchMode('line', true);
     insertAtLineCaret(identifier);
   });
   applyCapabilityRequirements(document.documentElement);
   if (capabilities.tray) void listenEvent('tray-toggled', (payload) => void loaded.then(() => onTrayToggled(payload)));
   followSystemColorScheme(() => state.preferences.theme, notifyState);
-  setHistoryDrawer(false, false);
+  setHistoryDrawer(hooks.view, false, false);
   notifyState();
   if (state.preferences.mode === 'line') void evaluateDocumentNow();
 
@@ -179,7 +193,7 @@ export async function bootMainWindow(hooks: BootHooks): Promise<void> {
   preferencesLoaded();
   hooks.enableKeySounds();
   updateSoundPreferences(state.preferences);
-  subscribeState(() => updateSoundPreferences(state.preferences));
+  subscribeState(() => updateSoundPreferences(state.preferences), { immediate: true });
 
   await loadNativeWorkspace();
   if (capabilities.settingsWindow) {
@@ -187,12 +201,13 @@ export async function bootMainWindow(hooks: BootHooks): Promise<void> {
   }
 
   await reveal(root, capabilities.deferredReveal);
+  announceRestart(window);
 
-  focusEditor();
-  window.addEventListener('focus', () => focusEditor());
+  focusEditor(hooks.view);
+  window.addEventListener('focus', () => focusEditor(hooks.view), { signal });
   document.addEventListener('visibilitychange', () => {
-    if (!document.hidden) focusEditor();
-  });
+    if (!document.hidden) focusEditor(hooks.view);
+  }, { signal });
   if (capabilities.globalShortcuts) {
     widgetShortcutStatus().then(
       (status) => {

@@ -10,6 +10,8 @@ import {
   syncSettingsControls,
   type SettingsHost,
 } from '../settings/settings-view';
+import { pageSignal } from '../shared/page-signal';
+import type { MainView } from './view';
 
 /** The settings view's operations the dialog uses. */
 export interface InPageSettingsView {
@@ -55,10 +57,10 @@ export function mountSettingsView(dialog: HTMLDialogElement, host: SettingsHost)
 }
 
 let view: InPageSettingsView | undefined;
-let focusBefore: Element | null = null;
 
 /** Starts the dialog's view and binds its closing. */
-export function bindInPageSettings(previewAfterChange: () => Promise<void>): void {
+export function bindInPageSettings(mainView: MainView, previewAfterChange: () => Promise<void>): void {
+  const signal = pageSignal();
   const { settingsDialog: dialog } = shellElements();
   view = mountSettingsView(dialog, {
     isVisible: () => dialog.open,
@@ -70,13 +72,13 @@ export function bindInPageSettings(previewAfterChange: () => Promise<void>): voi
       event.preventDefault();
       view.settingsBack();
     }
-  });
+  }, { signal });
   dialog.addEventListener('close', () => {
     const message = dialog.querySelector('#settings-message');
     if (message) message.textContent = '';
-    if (focusBefore instanceof HTMLElement) focusBefore.focus();
-    focusBefore = null;
-  });
+    if (mainView.settingsFocusBefore instanceof HTMLElement) mainView.settingsFocusBefore.focus();
+    mainView.settingsFocusBefore = null;
+  }, { signal });
 }
 
 /** The redraw of the dialog's controls, run after every state change. */
@@ -89,10 +91,10 @@ export function requestInPageSettingsCategory(category: string): void {
 }
 
 /** Opens the dialog on the requested category (nothing while no view is mounted). */
-export function openInPageSettings(): void {
+export function openInPageSettings(mainView: MainView): void {
   const { settingsDialog: dialog } = shellElements();
   if (!view) return;
-  focusBefore = document.activeElement;
+  mainView.settingsFocusBefore = document.activeElement;
   if (!dialog.open) dialog.showModal();
   dialog.querySelector<HTMLElement>('#close-settings')?.focus();
   view.syncSettingsControls();

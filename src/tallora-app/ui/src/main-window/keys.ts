@@ -19,9 +19,6 @@ import {
 import { shellElements } from './elements';
 import {
   anyDialogOpen,
-  historyDrawerOpen,
-  infoPanelOpen,
-  infoPanelOpener,
   setHistoryDrawer,
   setInfoPanel,
   togglePane,
@@ -30,29 +27,29 @@ import { notify } from '../shared/notice';
 import type { Mode } from '../shared/preferences-model';
 import { state } from '../shared/store';
 import { termsNeeded } from '../shared/terms';
+import type { MainView } from './view';
 
 const FLASH_MS = 160;
-let flashed: { key: HTMLElement; timer: ReturnType<typeof setTimeout> } | undefined;
 
 /** Marks the keypad key that carries `action` as an alternate as if it had been pressed. */
-export function flashKey(action: string, page: Document = document): void {
+export function flashKey(view: MainView, action: string, page: Document = document): void {
   const key = keyForSwipeAction(action);
   if (!key) return;
   const button = [...page.querySelectorAll<HTMLElement>('.keypad [data-action]')]
     .find((element) => element.dataset.action === key.action && element.getClientRects().length > 0);
   if (!button) return;
-  if (flashed) {
-    clearTimeout(flashed.timer);
-    flashed.key.removeAttribute('data-pressed');
+  if (view.flashedKey) {
+    clearTimeout(view.flashedKey.timer);
+    view.flashedKey.key.removeAttribute('data-pressed');
   }
   button.dataset.pressed = 'true';
-  flashed = { key: button, timer: setTimeout(() => button.removeAttribute('data-pressed'), FLASH_MS) };
+  view.flashedKey = { key: button, timer: setTimeout(() => button.removeAttribute('data-pressed'), FLASH_MS) };
 }
 
 const CALCULATOR_SHORTCUTS: ReadonlySet<string> = new Set(['clear', 'clear-all', 'copy-result']);
 const MODES_BY_SHORTCUT: Readonly<Record<string, Mode>> = { 'mode-basic': 'basic', 'mode-scientific': 'scientific', 'mode-line': 'line' };
 
-export function runShortcut(action: string): void {
+export function runShortcut(view: MainView, action: string): void {
   const inLine = state.preferences.mode === 'line';
   if (action === 'parenthesize') {
     if (inLine) parenthesizeLine();
@@ -70,10 +67,10 @@ export function runShortcut(action: string): void {
   }
   switch (action) {
     case 'toggle-history':
-      togglePane('history');
+      togglePane(view, 'history');
       return;
     case 'toggle-tools':
-      togglePane('tools');
+      togglePane(view, 'tools');
       return;
     case 'toggle-complex':
       setComplexMode(!state.complexMode);
@@ -88,10 +85,10 @@ export function runShortcut(action: string): void {
       toggleKeySound();
       return;
     case 'show-shortcuts':
-      openSettings('shortcuts');
+      openSettings(view, 'shortcuts');
       return;
     case 'show-settings':
-      openSettings();
+      openSettings(view);
       return;
     case 'copy-line':
       if (inLine) copyFocusedLineResult();
@@ -111,43 +108,43 @@ function hasSelection(element: Element): boolean {
     element.selectionStart !== null && element.selectionStart !== element.selectionEnd;
 }
 
-function ignoredTarget(target: Element): boolean {
-  if (target.closest('.is-composing') || historyDrawerOpen() || anyDialogOpen()) return true;
+function ignoredTarget(view: MainView, target: Element): boolean {
+  if (target.closest('.is-composing') || view.historyDrawerOpen || anyDialogOpen()) return true;
   if (target.closest('[role="dialog"]')) return true;
   if (isTextField(target) && target.id !== 'expression' && target.id !== 'line-input') return true;
   return target instanceof HTMLElement && target.isContentEditable;
 }
 
 /** Routes one key down of the window; `superHeld` says whether the Super key is down (see super-key). */
-export function routeKeyDown(event: KeyboardEvent, feedback: Feedback, superHeld = false): void {
+export function routeKeyDown(view: MainView, event: KeyboardEvent, feedback: Feedback, superHeld = false): void {
   if (termsNeeded(state.preferences.acceptedTermsVersion)) return;
   const target = event.target instanceof Element ? event.target : document.body;
 
-  if (event.key === 'Escape' && infoPanelOpen()) {
+  if (event.key === 'Escape' && view.infoPanelOpen) {
     event.preventDefault();
-    const opener = infoPanelOpener();
+    const opener = view.infoPanelOpener;
     const active = document.activeElement;
     const returnFocus = active !== null && (shellElements().infoPanel.contains(active) || active === opener);
-    setInfoPanel(false, returnFocus);
+    setInfoPanel(view, false, returnFocus);
     return;
   }
-  if (event.key === 'Escape' && historyDrawerOpen()) {
+  if (event.key === 'Escape' && view.historyDrawerOpen) {
     event.preventDefault();
-    setHistoryDrawer(false);
+    setHistoryDrawer(view, false);
     return;
   }
 
   if (event.defaultPrevented || event.isComposing || event.keyCode === 229) return;
   if (isKeypadActivation(event)) return;
-  if (ignoredTarget(target)) return;
+  if (ignoredTarget(view, target)) return;
 
   const shortcut = shortcutAction(withSuperKey(event, superHeld));
   if (shortcut) {
     if (shortcut === 'copy-result' && hasSelection(target)) return;
     event.preventDefault();
     if (isCommandSound(shortcut)) feedback.action(shortcut, 'keyboard', event);
-    runShortcut(shortcut);
-    if (shortcut === 'parenthesize') flashKey(shortcut);
+    runShortcut(view, shortcut);
+    if (shortcut === 'parenthesize') flashKey(view, shortcut);
     return;
   }
 
@@ -158,7 +155,7 @@ export function routeKeyDown(event: KeyboardEvent, feedback: Feedback, superHeld
       event.preventDefault();
       feedback.action(chord, 'keyboard', event);
       calculatorAction(chord);
-      flashKey(chord);
+      flashKey(view, chord);
       return;
     }
     const text = chord ? keypadInsertText(chord) : undefined;
@@ -173,7 +170,7 @@ export function routeKeyDown(event: KeyboardEvent, feedback: Feedback, superHeld
   if (event.ctrlKey || event.metaKey || event.altKey) return;
   if (target.closest('select, a, summary') || (target.closest('button') && !target.closest('[data-action]'))) return;
 
-  if (event.key.length === 1 && !isInteractive(target)) focusEditor();
+  if (event.key.length === 1 && !isInteractive(target)) focusEditor(view);
   if (inLine) return;
 
   const plain = plainKeyAction(event.key);

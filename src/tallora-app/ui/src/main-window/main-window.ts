@@ -20,11 +20,14 @@ import {
 import { bootMainWindow } from './boot';
 import { findShellElements, shellElements } from './elements';
 import { routeKeyDown } from './keys';
-import { anyDialogOpen, bindPanes, historyDrawerOpen } from './panes';
+import { anyDialogOpen, bindPanes } from './panes';
+import { createMainView, type MainView } from './view';
+import { beforePaint } from '../shared/frames';
 import { keepFocusOffControls, takesText } from './pointer-focus';
 import { renderShell } from './render';
 import { bindInPageSettings, syncInPageSettings } from './in-page-settings';
 import { bindNotice, notify } from '../shared/notice';
+import { failureStorage, publishFailuresTo, reportFailure, reportRecovery } from '../shared/failure-notice';
 import { bindOneLinePaste } from '../shared/one-line-paste';
 import { onConstantsCatalog } from '../shared/constants-catalog';
 import { installPadFitting } from './pad-fitting';
@@ -34,7 +37,14 @@ import { shellMarkup } from './markup';
 import { installSoundHooks } from '../shared/sound/sound';
 import { currentCapabilities } from '../shared/platform';
 import { requireElement } from '../shared/dom';
-import { setPreferences, state, subscribeState, updateState } from '../shared/store';
+import {
+  renderBeforeUserInput,
+  reportFailuresTo,
+  setPreferences,
+  state,
+  subscribeState,
+  updateState,
+} from '../shared/store';
 import { clearKeyPressed, installKeyGestures, markKeyPressed, type KeyGestures } from './swipe';
 import { trackModifierKeys } from './modifier-keys';
 import { followSuperKey } from './super-key';
@@ -43,32 +53,31 @@ import { bindTermsAgree, guardTermsGate, termsNeeded } from '../shared/terms';
 import { initUnitConverter, openUnitConverter } from './unit-converter/unit-converter';
 import { unitConverterMarkup } from './unit-converter/markup';
 import type { Mode } from '../shared/preferences-model';
-
-/** Key sounds stay off until the boot has loaded the preferences. */
-let keySoundsEnabled = false;
+import { pageSignal } from '../shared/page-signal';
 
 function bindSwitcher(): void {
+  const signal = pageSignal();
   const { switcher } = shellElements();
   switcher.addEventListener('click', (event) => {
     const radio = (event.target as Element).closest<HTMLElement>('[data-mode]');
     if (radio?.dataset.mode) switchMode(radio.dataset.mode as Mode, true);
-  });
+  }, { signal });
   switcher.addEventListener('keydown', (event) => {
     const mode = modeForKey(state.preferences.mode, event.key);
     if (!mode) return;
     event.preventDefault();
     switchMode(mode, false);
     shellElements().modeRadios.get(mode)?.focus();
-  });
+  }, { signal });
 }
 
-function openTool(tool: string): void {
+function openTool(view: MainView, tool: string): void {
   if (tool === 'functions') switchMode('scientific', true);
   else if (tool === 'variables') {
     switchMode('line', true);
     updateState({ variablesOpen: true });
-  } else if (tool === 'settings') openSettings();
-  else if (tool === 'constants') openSettings('constants');
+  } else if (tool === 'settings') openSettings(view);
+  else if (tool === 'constants') openSettings(view, 'constants');
   else if (tool === 'units') openUnitConverter();
 }
 
@@ -89,7 +98,7 @@ function installGestures(app: HTMLElement, feedback: Feedback): KeyGestures {
 }
 
 /** Clicks on the app root: keys, History entries and tools. */
-function routeClick(event: MouseEvent, feedback: Feedback, gestures: KeyGestures): void {
+function routeClick(view: MainView, event: MouseEvent, feedback: Feedback, gestures: KeyGestures): void {
   const target = event.target instanceof Element ? event.target : null;
   const key = target?.closest<HTMLElement>('[data-action]');
   if (key) {
@@ -101,23 +110,23 @@ function routeClick(event: MouseEvent, feedback: Feedback, gestures: KeyGestures
   }
   const entry = target?.closest<HTMLElement>('[data-history]');
   if (entry) {
-    recallHistory(Number(entry.dataset.history));
+    recallHistory(view, Number(entry.dataset.history));
     return;
   }
   const tool = target?.closest<HTMLElement>('[data-tool]')?.dataset.tool;
-  if (tool) openTool(tool);
+  if (tool) openTool(view, tool);
 }
 
 /**
  * After a click on one of the shell's buttons the keys go to the current mode's editor (see
  * pointer-focus), unless the click opened the drawer or a dialog, or put them in a text field.
  */
-function keepKeysWithEditor(app: HTMLElement, page: Document): void {
+function keepKeysWithEditor(view: MainView, app: HTMLElement, page: Document): void {
   keepFocusOffControls(app, {
     // A modal dialog's controls keep the usual focus: there the focus belongs to the dialog.
     control: (target) => (target.closest('dialog') ? null : target.closest('button, #history-scrim')),
     afterActivation: (before) => {
-      if (!currentCapabilities().keyboardShortcuts || historyDrawerOpen() || anyDialogOpen(page)) return;
+      if (!currentCapabilities().keyboardShortcuts || view.historyDrawerOpen || anyDialogOpen(page)) return;
       if (takesText(page.activeElement)) return;
       const line = state.preferences.mode === 'line';
       const editor = page.getElementById(line ? 'line-input' : 'expression');
@@ -131,24 +140,30 @@ function keepKeysWithEditor(app: HTMLElement, page: Document): void {
 
 /** Starts the main window's page; stops with a message when the page has no root. */
 export function startMainWindow(page: Document = document): void {
+  const signal = pageSignal();
   const app = page.getElementById('app');
   if (!app) throw new Error('Tallora could not find its application root.');
+  const view = createMainView();
 
   app.innerHTML = shellMarkup({
     calculator: calculatorMarkup(),
     lineMode: lineModeMarkup(),
     unitConverter: unitConverterMarkup(),
   });
+  renderBeforeUserInput(window);
   installLinkPolicy(page);
   const elements = findShellElements(page);
   bindNotice(requireElement('notice', page));
+  // Failed loads and saves of the two files are shown here, and published for the settings window.
+  publishFailuresTo(failureStorage());
+  reportFailuresTo({ failure: reportFailure, recovery: reportRecovery });
 
   // Key sounds stay off until the boot has loaded the preferences.
   const feedback = createFeedback(() =>
-    keySoundsEnabled ? state.preferences : { ...state.preferences, keySound: false });
+    view.keySoundsEnabled ? state.preferences : { ...state.preferences, keySound: false });
   const gestures = installGestures(app, feedback);
 
-  subscribeState(() => renderShell(gestures, page));
+  subscribeState(() => renderShell(view, gestures, page));
   subscribeState(syncInPageSettings);
   subscribeState(initCalculator(page));
   subscribeState(initLineMode(page));
@@ -158,7 +173,7 @@ export function startMainWindow(page: Document = document): void {
   // Fades read the layout: they wait for the frame that lays the change out anyway.
   let fadeFrame: number | undefined;
   subscribeState(() => {
-    fadeFrame ??= requestAnimationFrame(() => {
+    fadeFrame ??= beforePaint(() => {
       fadeFrame = undefined;
       fades.updateScrollFades();
     });
@@ -166,24 +181,24 @@ export function startMainWindow(page: Document = document): void {
   subscribeState(() => fitting.fitPadStacks());
 
   bindSwitcher();
-  bindPanes({
+  bindPanes(view, {
     openUnits: openUnitConverter,
-    openSettings: () => openSettings(),
+    openSettings: () => openSettings(view),
     cycleTheme,
     currentModeRadio: () => elements.modeRadios.get(state.preferences.mode) ?? elements.switcher,
-    redraw: () => renderShell(gestures, page),
+    redraw: () => renderShell(view, gestures, page),
   });
-  elements.theme.addEventListener('click', cycleTheme);
-  elements.toggleSound.addEventListener('click', toggleKeySound);
+  elements.theme.addEventListener('click', cycleTheme, { signal });
+  elements.toggleSound.addEventListener('click', toggleKeySound, { signal });
   bindClearHistory(elements.clearHistory, elements.clearHistoryDialog);
   guardTermsGate(elements.termsDialog, () => !termsNeeded(state.preferences.acceptedTermsVersion));
   bindTermsAgree(elements.termsAgree, (version) => {
     setPreferences({ ...state.preferences, acceptedTermsVersion: version });
     // The closed gate's button keeps the focus in WebKit: hand it to the editor.
     elements.termsAgree.blur();
-    focusEditor();
+    focusEditor(view);
   });
-  bindInPageSettings(previewAfterChange);
+  bindInPageSettings(view, previewAfterChange);
   initUnitConverter({ sendToCalculator }, page);
 
   bindOneLinePaste(requireElement<HTMLTextAreaElement>('expression', page), {
@@ -201,11 +216,11 @@ export function startMainWindow(page: Document = document): void {
 
   window.addEventListener('blur', () => {
     for (const key of page.querySelectorAll('[data-pressed]')) key.removeAttribute('data-pressed');
-  });
-  app.addEventListener('click', (event) => routeClick(event, feedback, gestures));
-  keepKeysWithEditor(app, page);
+  }, { signal });
+  app.addEventListener('click', (event) => routeClick(view, event, feedback, gestures), { signal });
+  keepKeysWithEditor(view, app, page);
   const superKey = followSuperKey();
-  window.addEventListener('keydown', (event) => routeKeyDown(event, feedback, superKey.held()));
+  window.addEventListener('keydown', (event) => routeKeyDown(view, event, feedback, superKey.held()), { signal });
 
-  void bootMainWindow({ enableKeySounds: () => { keySoundsEnabled = true; } });
+  void bootMainWindow({ view, enableKeySounds: () => { view.keySoundsEnabled = true; } });
 }

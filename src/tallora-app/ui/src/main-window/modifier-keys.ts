@@ -1,6 +1,7 @@
 // Alt and Ctrl/⌘ as chords for a key's alternates: a click with Alt sends the swipe-up
 // alternate, with Ctrl or ⌘ the swipe-down one; while either is held the body says so, so that
 // the style sheet can show which glyph a click would send.
+import { pageSignal } from '../shared/page-signal';
 
 /** The modifier state of a pointer or key event. */
 export type Modifiers = Pick<MouseEvent, 'altKey' | 'ctrlKey' | 'metaKey'>;
@@ -45,6 +46,7 @@ export function heldModifiers(event: Pick<KeyboardEvent, 'type' | 'key'> & Modif
 
 /** Keeps "alt-held" and "cmd-held" on the body while gestures are enabled; answers the remover. */
 export function trackModifierKeys(enabled: () => boolean, view: Window = window): () => void {
+  const signal = pageSignal();
   const body = (): HTMLElement => view.document.body;
   const update = (event: KeyboardEvent): void => {
     const on = enabled();
@@ -53,9 +55,9 @@ export function trackModifierKeys(enabled: () => boolean, view: Window = window)
     body().classList.toggle('cmd-held', on && (held.ctrlKey || held.metaKey));
   };
   const release = (): void => body().classList.remove('alt-held', 'cmd-held');
-  view.addEventListener('keydown', update);
-  view.addEventListener('keyup', update);
-  view.addEventListener('blur', release);
+  view.addEventListener('keydown', update, { signal });
+  view.addEventListener('keyup', update, { signal });
+  view.addEventListener('blur', release, { signal });
   return () => {
     view.removeEventListener('keydown', update);
     view.removeEventListener('keyup', update);

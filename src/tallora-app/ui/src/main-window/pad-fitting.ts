@@ -1,6 +1,7 @@
 // Fits the key rows of each pad stack to its height: when the rows at the style sheet's size
 // and their gaps do not fit, the rows shrink (never below 24 px) so that the keypad does not
 // scroll while there is room to shrink. Also tells the style sheet how tall the keys came out.
+import { pageSignal } from '../shared/page-signal';
 
 /** The smallest row the fitting sets. */
 export const MIN_ROW = 24;
@@ -185,7 +186,7 @@ export function installPadFitting(root: ParentNode, selector: string, afterPass:
   for (const stack of stacks) {
     resizes?.observe(stack);
     for (const child of stack.children) resizes?.observe(child);
-    stack.addEventListener('transitionend', onTransitionEnd);
+    stack.addEventListener('transitionend', onTransitionEnd, { signal: pageSignal() });
   }
 
   return {

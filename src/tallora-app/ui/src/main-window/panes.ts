@@ -7,6 +7,8 @@ import { infoRows } from './info';
 import { shellElements } from './elements';
 import { notify } from '../shared/notice';
 import { setPreferences, state, updateState } from '../shared/store';
+import { pageSignal } from '../shared/page-signal';
+import type { MainView } from './view';
 
 const WIDE = '(min-width: 881px)';
 const MEDIUM = '(min-width: 581px)';
@@ -21,36 +23,27 @@ export const isWide = (): boolean => window.matchMedia(WIDE).matches;
 /** The tool rail can show. */
 export const isMedium = (): boolean => window.matchMedia(MEDIUM).matches;
 
-let drawerOpen = false;
-let infoOpen = false;
-let infoOpener: HTMLElement | undefined;
-/** Where the focus goes when the More sheet closes: the default rule, or this element. */
-let moreFocus: HTMLElement | undefined;
-
-export const historyDrawerOpen = (): boolean => drawerOpen;
-export const infoPanelOpen = (): boolean => infoOpen;
-
 /** Whether a modal dialog of the page is open. */
 export function anyDialogOpen(page: Document = document): boolean {
   return page.querySelector('dialog[open]') !== null;
 }
 
 /** Opens or closes the History drawer; it opens only while the window is not wide. */
-export function setHistoryDrawer(open: boolean, moveFocus = true): void {
+export function setHistoryDrawer(view: MainView, open: boolean, moveFocus = true): void {
   const { shell, openHistory, closeHistory } = shellElements();
   const next = open && !isWide();
-  const changed = next !== drawerOpen;
-  drawerOpen = next;
+  const changed = next !== view.historyDrawerOpen;
+  view.historyDrawerOpen = next;
   shell.dataset.historyDrawer = String(next);
   openHistory.setAttribute('aria-expanded', String(next));
   if (changed && moveFocus) (next ? closeHistory : openHistory).focus();
 }
 
 /** Collapses or expands a pane, or toggles the drawer where History cannot show inline. */
-export function togglePane(pane: 'tools' | 'history'): void {
+export function togglePane(view: MainView, pane: 'tools' | 'history'): void {
   if (pane === 'history' && !isWide()) {
-    setHistoryDrawer(!drawerOpen);
-    updateState({ status: `History ${drawerOpen ? 'opened' : 'closed'}` });
+    setHistoryDrawer(view, !view.historyDrawerOpen);
+    updateState({ status: `History ${view.historyDrawerOpen ? 'opened' : 'closed'}` });
     return;
   }
   if (pane === 'tools' && !isMedium()) {
@@ -79,41 +72,39 @@ export function renderInfoRows(): void {
 }
 
 /** Opens the information panel under its opener, or closes it. */
-export function setInfoPanel(open: boolean, moveFocus = true, opener?: HTMLElement): void {
+export function setInfoPanel(view: MainView, open: boolean, moveFocus = true, opener?: HTMLElement): void {
   const { infoPanel, openInfo, infoOpenSettings } = shellElements();
   if (open) {
-    infoOpener = opener ?? openInfo;
+    const anchoredTo = opener ?? openInfo;
+    view.infoPanelOpener = anchoredTo;
     renderInfoRows();
-    const anchor = infoOpener.getBoundingClientRect();
+    const anchor = anchoredTo.getBoundingClientRect();
     infoPanel.style.setProperty('--info-top', `${Math.round(anchor.bottom + 8)}px`);
     infoPanel.style.setProperty('--info-right', `${Math.max(8, Math.round(window.innerWidth - anchor.right))}px`);
     infoPanel.hidden = false;
-    infoOpen = true;
+    view.infoPanelOpen = true;
     if (moveFocus) infoOpenSettings.focus();
   } else {
-    const wasOpen = infoOpen;
+    const wasOpen = view.infoPanelOpen;
     infoPanel.hidden = true;
-    infoOpen = false;
-    if (wasOpen && moveFocus) infoOpener?.focus();
+    view.infoPanelOpen = false;
+    if (wasOpen && moveFocus) view.infoPanelOpener?.focus();
   }
-  openInfo.setAttribute('aria-expanded', String(infoOpen));
+  openInfo.setAttribute('aria-expanded', String(view.infoPanelOpen));
 }
 
-/** The element that opened the information panel. */
-export const infoPanelOpener = (): HTMLElement | undefined => infoOpener;
-
 /** Closes the More sheet; the focus follows the sheet's rule unless `focus` names a target. */
-export function closeMoreSheet(focus?: HTMLElement): void {
+export function closeMoreSheet(view: MainView, focus?: HTMLElement): void {
   const { moreDialog } = shellElements();
   if (!moreDialog.open) return;
-  moreFocus = focus;
+  view.moreSheetFocus = focus;
   moreDialog.close();
 }
 
-function openMoreSheet(): void {
+function openMoreSheet(view: MainView): void {
   const { moreDialog, openMore, closeMore } = shellElements();
-  setInfoPanel(false, false);
-  setHistoryDrawer(false, false);
+  setInfoPanel(view, false, false);
+  setHistoryDrawer(view, false, false);
   if (!moreDialog.open) moreDialog.showModal();
   openMore.setAttribute('aria-expanded', 'true');
   closeMore.focus();
@@ -130,62 +121,64 @@ export interface PaneActions {
   redraw(): void;
 }
 
-export function bindPanes(actions: PaneActions): void {
+export function bindPanes(view: MainView, actions: PaneActions): void {
+  const signal = pageSignal();
   const elements = shellElements();
   const { openHistory, closeHistory, scrim, toggleTools, toggleHistory, openInfo, closeInfo } = elements;
   const { infoPanel, infoOpenSettings, moreDialog, openMore, closeMore } = elements;
 
-  toggleTools.addEventListener('click', () => togglePane('tools'));
-  toggleHistory.addEventListener('click', () => togglePane('history'));
-  openHistory.addEventListener('click', () => setHistoryDrawer(!drawerOpen));
-  closeHistory.addEventListener('click', () => setHistoryDrawer(false));
-  scrim.addEventListener('click', () => setHistoryDrawer(false));
+  toggleTools.addEventListener('click', () => togglePane(view, 'tools'), { signal });
+  toggleHistory.addEventListener('click', () => togglePane(view, 'history'), { signal });
+  openHistory.addEventListener('click', () => setHistoryDrawer(view, !view.historyDrawerOpen), { signal });
+  closeHistory.addEventListener('click', () => setHistoryDrawer(view, false), { signal });
+  scrim.addEventListener('click', () => setHistoryDrawer(view, false), { signal });
 
-  openInfo.addEventListener('click', (event) => setInfoPanel(!infoOpen, event.detail === 0));
-  closeInfo.addEventListener('click', () => setInfoPanel(false));
+  openInfo.addEventListener('click', (event) => setInfoPanel(view, !view.infoPanelOpen, event.detail === 0), { signal });
+  closeInfo.addEventListener('click', () => setInfoPanel(view, false), { signal });
   infoOpenSettings.addEventListener('click', () => {
-    setInfoPanel(false);
+    setInfoPanel(view, false);
     actions.openSettings();
-  });
+  }, { signal });
   document.addEventListener('pointerdown', (event) => {
     const target = event.target as Node | null;
-    if (infoOpen && target && !infoPanel.contains(target) && !infoOpener?.contains(target)) setInfoPanel(false, false);
-  }, true);
-  window.addEventListener('resize', () => setInfoPanel(false, false));
+    if (!view.infoPanelOpen || !target || infoPanel.contains(target) || view.infoPanelOpener?.contains(target)) return;
+    setInfoPanel(view, false, false);
+  }, { capture: true, signal });
+  window.addEventListener('resize', () => setInfoPanel(view, false, false), { signal });
 
-  openMore.addEventListener('click', openMoreSheet);
-  closeMore.addEventListener('click', () => closeMoreSheet());
+  openMore.addEventListener('click', () => openMoreSheet(view), { signal });
+  closeMore.addEventListener('click', () => closeMoreSheet(view), { signal });
   moreDialog.addEventListener('cancel', (event) => {
     event.preventDefault();
-    closeMoreSheet();
-  });
+    closeMoreSheet(view);
+  }, { signal });
   moreDialog.addEventListener('click', (event) => {
     if (isBackdropClick(moreDialog, event)) {
-      closeMoreSheet();
+      closeMoreSheet(view);
       return;
     }
     const action = (event.target as Element).closest<HTMLElement>('[data-more]')?.dataset.more;
     if (!action) return;
-    closeMoreSheet();
+    closeMoreSheet(view);
     if (action === 'units') actions.openUnits();
     else if (action === 'settings') actions.openSettings();
-    else if (action === 'information') setInfoPanel(true, true, openMore);
+    else if (action === 'information') setInfoPanel(view, true, true, openMore);
     else if (action === 'theme') actions.cycleTheme();
-  });
+  }, { signal });
   moreDialog.addEventListener('close', () => {
     openMore.setAttribute('aria-expanded', 'false');
-    const target = moreFocus;
-    moreFocus = undefined;
+    const target = view.moreSheetFocus;
+    view.moreSheetFocus = undefined;
     if (target) target.focus();
-    else if (!infoOpen && !anyDialogOpen()) openMore.focus();
-  });
+    else if (!view.infoPanelOpen && !anyDialogOpen()) openMore.focus();
+  }, { signal });
 
   wideQuery.addEventListener('change', () => {
-    if (isWide()) setHistoryDrawer(false, false);
+    if (isWide()) setHistoryDrawer(view, false, false);
     actions.redraw();
-  });
-  mediumQuery.addEventListener('change', () => actions.redraw());
+  }, { signal });
+  mediumQuery.addEventListener('change', () => actions.redraw(), { signal });
   moreQuery.addEventListener('change', () => {
-    if (!moreQuery.matches && moreDialog.open) closeMoreSheet(actions.currentModeRadio());
-  });
+    if (!moreQuery.matches && moreDialog.open) closeMoreSheet(view, actions.currentModeRadio());
+  }, { signal });
 }

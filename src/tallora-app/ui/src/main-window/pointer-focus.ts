@@ -4,6 +4,7 @@
 // after a pointer activation the keys go back to the editor, unless the control put them
 // somewhere on purpose. The keyboard reaches every control as before: Tab focuses it, and
 // Enter and Space press it.
+import { pageSignal } from '../shared/page-signal';
 
 export interface PointerFocusOptions {
   /** The control a press on `target` is for, or null for an element that takes the focus as usual. */
@@ -29,6 +30,7 @@ export function takesText(element: Element | null): boolean {
  * remover. Clicks are followed on the document, after every handler under it has run.
  */
 export function keepFocusOffControls(root: HTMLElement, options: PointerFocusOptions): () => void {
+  const signal = pageSignal();
   const doc = root.ownerDocument;
   let before: Element | null = null;
   const controlOf = (event: Event): Element | null =>
@@ -46,8 +48,8 @@ export function keepFocusOffControls(root: HTMLElement, options: PointerFocusOpt
     before = null;
     options.afterActivation(was);
   };
-  root.addEventListener('mousedown', onMouseDown);
-  doc.addEventListener('click', onClick);
+  root.addEventListener('mousedown', onMouseDown, { signal });
+  doc.addEventListener('click', onClick, { signal });
   return () => {
     root.removeEventListener('mousedown', onMouseDown);
     doc.removeEventListener('click', onClick);

@@ -5,12 +5,13 @@ import { iconMarkup, type IconName } from '../shared/icons';
 import { lineResultCopyText, lineStatusText } from './line-mode/line-mode';
 import { shellElements } from './elements';
 import { titleCase } from './info';
-import { infoPanelOpen, isMedium, isWide, renderInfoRows } from './panes';
+import { isMedium, isWide, renderInfoRows } from './panes';
 import { MODES } from '../shared/preferences-model';
 import { state } from '../shared/store';
 import { syncTermsGate } from '../shared/terms';
 import { applyTheme, resolveTheme, systemPrefersDark } from '../shared/theme';
 import type { KeyGestures } from './swipe';
+import type { MainView } from './view';
 
 const THEME_ICONS = { system: 'half-circle', light: 'sun', dark: 'moon' } as const;
 
@@ -53,7 +54,11 @@ function renderPaneToggle(button: HTMLElement, collapsed: boolean, name: string,
 }
 
 /** Redraws the shell; the gestures follow their two preferences on every redraw. */
-export function renderShell(gestures: Pick<KeyGestures, 'applyGesturePreferences'>, page: Document = document): void {
+export function renderShell(
+  view: MainView,
+  gestures: Pick<KeyGestures, 'applyGesturePreferences'>,
+  page: Document = document,
+): void {
   const elements = shellElements();
   const preferences = state.preferences;
   const root = page.documentElement;
@@ -79,7 +84,7 @@ export function renderShell(gestures: Pick<KeyGestures, 'applyGesturePreferences
     announced = state.status;
     elements.status.textContent = state.status;
   }
-  if (infoPanelOpen()) renderInfoRows();
+  if (view.infoPanelOpen) renderInfoRows();
 
   renderLineResultBar(page);
 

@@ -1,4 +1,5 @@
 // Fade marks for scrollable areas: the style sheet fades an edge where more content lies beyond it.
+import { pageSignal } from '../shared/page-signal';
 
 /** What an area's scroll position says about its two edges. */
 export interface FadeMarks {
@@ -34,7 +35,7 @@ export function installScrollFades(root: ParentNode, selectors: readonly string[
     : null;
   for (const area of areas) {
     area.classList.add('scroll-fade');
-    area.addEventListener('scroll', onScroll, { passive: true });
+    area.addEventListener('scroll', onScroll, { passive: true, signal: pageSignal() });
     resizes?.observe(area);
     markFades(area);
   }

@@ -3,6 +3,7 @@
 // getModifierState("Super"), ("Meta") and ("OS") all false. Super's own key down and up do
 // arrive (key "Super"; other engines say "Meta" or "OS"), so the page follows them itself.
 import type { KeyInput } from '../shared/key-actions';
+import { pageSignal } from '../shared/page-signal';
 
 const SUPER_KEYS: ReadonlySet<string> = new Set(['Super', 'Meta', 'OS']);
 
@@ -31,6 +32,7 @@ export interface SuperKeyState {
  * handlers; losing the focus lets go of it, since its release then goes elsewhere.
  */
 export function followSuperKey(view: Window = window): SuperKeyState {
+  const signal = pageSignal();
   let held = false;
   const down = (event: KeyboardEvent): void => {
     if (isSuperKey(event.key)) held = true;
@@ -41,9 +43,9 @@ export function followSuperKey(view: Window = window): SuperKeyState {
   const release = (): void => {
     held = false;
   };
-  view.addEventListener('keydown', down, true);
-  view.addEventListener('keyup', up, true);
-  view.addEventListener('blur', release);
+  view.addEventListener('keydown', down, { capture: true, signal });
+  view.addEventListener('keyup', up, { capture: true, signal });
+  view.addEventListener('blur', release, { signal });
   return {
     held: () => held,
     remove() {

@@ -5,6 +5,7 @@ import { keyActions } from './modifier-keys';
 import {
   moveTrack, releaseAction, startTrack, withinKey, type GestureTrack, type SwipeDirection,
 } from './swipe-track';
+import { pageSignal } from '../shared/page-signal';
 
 export interface KeyGestureOptions {
   /** The `swipeGestures` preference. */
@@ -91,6 +92,7 @@ function isDisabled(key: HTMLElement): boolean {
 
 /** Turns pointer presses under `root` on elements with `data-action` into actions. */
 export function installKeyGestures(root: HTMLElement, options: KeyGestureOptions): KeyGestures {
+  const signal = pageSignal();
   const view = root.ownerDocument.defaultView ?? window;
   const preview = options.preview ?? (() => false);
   const banner = options.banner ?? (() => root.ownerDocument.getElementById('swipe-banner'));
@@ -184,15 +186,15 @@ export function installKeyGestures(root: HTMLElement, options: KeyGestureOptions
     if (event.cancelable && keyOf(event)) event.preventDefault();
   };
 
-  root.addEventListener('pointerdown', onPointerDown);
-  root.addEventListener('pointermove', onPointerMove);
-  root.addEventListener('pointerup', onPointerUp);
-  root.addEventListener('pointercancel', onPointerGone);
-  root.addEventListener('lostpointercapture', onPointerGone);
-  root.addEventListener('touchend', onTouchEnd, { passive: false });
-  view.addEventListener('blur', endAllTracks);
-  view.addEventListener('orientationchange', endAllTracks);
-  view.visualViewport?.addEventListener('resize', endAllTracks);
+  root.addEventListener('pointerdown', onPointerDown, { signal });
+  root.addEventListener('pointermove', onPointerMove, { signal });
+  root.addEventListener('pointerup', onPointerUp, { signal });
+  root.addEventListener('pointercancel', onPointerGone, { signal });
+  root.addEventListener('lostpointercapture', onPointerGone, { signal });
+  root.addEventListener('touchend', onTouchEnd, { passive: false, signal });
+  view.addEventListener('blur', endAllTracks, { signal });
+  view.addEventListener('orientationchange', endAllTracks, { signal });
+  view.visualViewport?.addEventListener('resize', endAllTracks, { signal });
 
   return {
     applyGesturePreferences() {

@@ -1,5 +1,6 @@
 // A console log of the pointer, touch and click events that reach the keys, for reports from
 // touch screens: armed only when the page's address carries the query flag "touchprobe".
+import { pageSignal } from '../shared/page-signal';
 
 const PROBED = ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'gotpointercapture', 'lostpointercapture',
   'touchend', 'click'] as const;
@@ -53,7 +54,7 @@ export function installTouchProbe(root: HTMLElement, options: TouchProbeOptions 
     if (event instanceof MouseEvent) probed.detail = event.detail;
     log(probeLine(now() - armed, probed, key.dataset.action ?? ''));
   };
-  for (const type of PROBED) root.addEventListener(type, onEvent, { passive: true });
+  for (const type of PROBED) root.addEventListener(type, onEvent, { passive: true, signal: pageSignal() });
   log('[touchprobe] armed — tap, slide, swipe, then copy this log');
   return () => {
     for (const type of PROBED) root.removeEventListener(type, onEvent);

@@ -2,11 +2,13 @@
 import { copyText } from '../shared/dom';
 import { appVersion } from '../shared/native/ipc';
 import { showSettingsMessage } from './view-state';
+import { pageSignal } from '../shared/page-signal';
 
 const COPIED_MS = 1500;
 
 /** Fills the version and binds the card's two buttons; answers the remover. */
 export function bindAboutCard(root: HTMLElement): () => void {
+  const signal = pageSignal();
   const version = root.querySelector<HTMLButtonElement>('#about-copy-version');
   const toggle = root.querySelector<HTMLButtonElement>('#about-credits-toggle');
   const credits = root.querySelector<HTMLElement>('#about-credits');
@@ -34,8 +36,8 @@ export function bindAboutCard(root: HTMLElement): () => void {
     credits.hidden = !open;
   };
   const copy = (): void => void onCopy();
-  version.addEventListener('click', copy);
-  toggle.addEventListener('click', onToggle);
+  version.addEventListener('click', copy, { signal });
+  toggle.addEventListener('click', onToggle, { signal });
   return () => {
     clearTimeout(copiedTimer);
     version.removeEventListener('click', copy);

@@ -1,6 +1,7 @@
 // "Reset everything": every setting back to its default, and History, memory and the saved
 // document erased, in the files and in every open window.
 import { IDLE_RESULT } from '../shared/result-fields';
+import { reportRecovery } from '../shared/failure-notice';
 import { loadWorkspace } from '../shared/native/ipc';
 import type { PageWorkspace } from '../shared/native/workspace-record';
 import type { PlatformCapabilities } from '../shared/platform';
@@ -11,7 +12,7 @@ import {
   type UiPreferences,
 } from '../shared/preferences-model';
 import type { Registration } from './controls/controls';
-import { setDocument, state as pageState, type UiState } from '../shared/store';
+import { setDocument, state as pageState, updateState, type PageState, type PatchOptions, type UiState } from '../shared/store';
 
 export const RESET_EVERYTHING_QUESTION =
   'Reset every setting and erase History, memory, and the saved document? This cannot be undone.';
@@ -20,7 +21,7 @@ export const RESET_EVERYTHING_DONE = 'Tallora reset to a blank slate.';
 /** What the reset does, each step lent by the page (and by tests). */
 export interface ResetEverythingSteps {
   capabilities: PlatformCapabilities;
-  state: UiState;
+  state: PageState;
   registerWidgetShortcut(shortcut: string, enabled: boolean): Promise<Registration>;
   centerWidget(): void;
   clearResultContext(): void;
@@ -29,26 +30,26 @@ export interface ResetEverythingSteps {
   persistWorkspace(): Promise<unknown>;
   savePreferences(preferences: UiPreferences): Promise<boolean>;
   followDesktopPreferences(change: Partial<UiPreferences>): void;
-  updateState(patch: Partial<UiState>): void;
+  updateState(patch: Partial<UiState>, options?: PatchOptions): void;
   showMessage(text: string): void;
   previewAfterChange(): Promise<void>;
 }
 
 /**
- * Runs the reset; answers false when the default shortcut could not be registered, in which
- * case nothing is changed. The erased workspace is written before the default preferences are
- * saved, so a window that hears of those preferences already finds the blank workspace.
+ * Runs the reset, which the user has confirmed; answers whether the default shortcut could be
+ * registered. A refused registration is only reported in the shortcut's error line: the shortcut
+ * stays as it was, and everything else is reset and erased all the same. The erased workspace
+ * is written before the default preferences are saved, so a window that hears of those
+ * preferences already finds the blank workspace.
  */
 export async function resetEverything(steps: ResetEverythingSteps): Promise<boolean> {
   const { state } = steps;
   const fresh = defaultPreferences();
   const registration = await steps.registerWidgetShortcut(fresh.widgetShortcut, fresh.widgetEnabled);
   if (!registration.ok) {
-    // Its own line is on the Widget & Tray panel; the footer is where the user is.
-    steps.showMessage(state.settingsErrors.shortcut ?? '');
-    return false;
-  }
-  if (registration.status) {
+    fresh.widgetShortcut = state.preferences.widgetShortcut;
+    fresh.widgetEnabled = state.preferences.widgetEnabled;
+  } else if (registration.status) {
     fresh.widgetShortcut = registration.status.shortcut;
     fresh.widgetEnabled = registration.status.enabled;
   }
@@ -57,12 +58,11 @@ export async function resetEverything(steps: ResetEverythingSteps): Promise<bool
   if (state.preferences.mainWindowHeight !== undefined) fresh.mainWindowHeight = state.preferences.mainWindowHeight;
 
   if (steps.capabilities.widget) steps.centerWidget();
-  state.tape = [];
-  state.memory = '';
-  state.recoveryDocument = undefined;
-  state.recoveryUpdatedAt = undefined;
-  state.lastResultContext = undefined;
-  state.expression = '';
+  // Saved below, with the document and the preferences, and drawn when those are applied.
+  steps.updateState(
+    { tape: [], memory: '', recoveryDocument: undefined, recoveryUpdatedAt: undefined, lastResultContext: undefined, expression: '' },
+    { quiet: true },
+  );
   steps.clearResultContext();
   steps.applyPreferences(fresh);
   steps.setDocument(SAMPLE_DOCUMENT);
@@ -75,13 +75,18 @@ export async function resetEverything(steps: ResetEverythingSteps): Promise<bool
   steps.showMessage(erased ? RESET_EVERYTHING_DONE : (state.settingsErrors.recovery ?? RESET_EVERYTHING_DONE));
   steps.updateState({ committedEquation: '' });
   await steps.previewAfterChange();
-  return true;
+  return registration.ok;
 }
 
-/** Whether a record holds every setting at its default: what either reset saves. */
+/**
+ * Whether a record holds every setting at its default: what either reset saves. The widget's
+ * shortcut and switch are left out: a reset keeps them when the default shortcut is refused.
+ */
 export function isResetPreferences(preferences: UiPreferences): boolean {
   const defaults = defaultPreferences();
-  return PREFERENCE_FIELDS.every((field) => preferences[field] === defaults[field]);
+  return PREFERENCE_FIELDS.every(
+    (field) => field === 'widgetShortcut' || field === 'widgetEnabled' || preferences[field] === defaults[field],
+  );
 }
 
 /**
@@ -112,7 +117,7 @@ export async function takeWorkspaceErasedElsewhere(): Promise<boolean> {
   const workspace = await loadWorkspace().catch(() => null);
   if (!workspace || !isBlankSlateFromElsewhere(workspace, pageState)) return false;
   const document = workspace.document ?? SAMPLE_DOCUMENT;
-  Object.assign(pageState, {
+  updateState({
     tape: [],
     memory: '',
     lastResultContext: undefined,
@@ -122,7 +127,9 @@ export async function takeWorkspaceErasedElsewhere(): Promise<boolean> {
     errorMessage: '',
     lineResults: [],
     savedDocument: document,
-  } satisfies Partial<UiState>);
+  }, { quiet: true });
   setDocument(document);
+  // The file is readable again: a failure of the window's own load or saves is over.
+  reportRecovery('workspace');
   return true;
 }

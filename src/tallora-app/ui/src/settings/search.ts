@@ -6,6 +6,7 @@ import { highlightMatches, matchesEveryTerm, searchForm, searchTerms } from './s
 import { categorySpec, isSettingsCategory } from './categories';
 import { setViewMode, settingsPanels, showCurrentPanel } from './navigation';
 import { isAvailable, viewState, type ViewState } from './view-state';
+import { pageSignal } from '../shared/page-signal';
 
 const FOCUSABLE = 'button:not([hidden]), input:not([hidden]), select, [tabindex]';
 
@@ -105,6 +106,7 @@ export function searchSettings(text: string): void {
 
 /** Binds the search field: remembering the focus before it, searching on input, Enter and ArrowDown. */
 export function bindSettingsSearch(field: HTMLInputElement): () => void {
+  const signal = pageSignal();
   const onPointer = (): void => {
     const view = viewState();
     const active = field.ownerDocument.activeElement;
@@ -122,10 +124,10 @@ export function bindSettingsSearch(field: HTMLInputElement): () => void {
       first.focus({ preventScroll: true });
     }
   };
-  field.addEventListener('pointerdown', onPointer);
-  field.addEventListener('focus', onFocus);
-  field.addEventListener('input', onInput);
-  field.addEventListener('keydown', onKey);
+  field.addEventListener('pointerdown', onPointer, { signal });
+  field.addEventListener('focus', onFocus, { signal });
+  field.addEventListener('input', onInput, { signal });
+  field.addEventListener('keydown', onKey, { signal });
   return () => {
     field.removeEventListener('pointerdown', onPointer);
     field.removeEventListener('focus', onFocus);

@@ -54,6 +54,7 @@ import {
   state,
   updateState,
 } from '../shared/store';
+import { pageSignal } from '../shared/page-signal';
 
 export { renderSettingsView } from './markup';
 export {
@@ -116,7 +117,7 @@ export async function applySettingChange(change: Partial<UiPreferences>, message
   if (state.settingsErrors.unsupported !== undefined) {
     const errors = { ...state.settingsErrors };
     delete errors.unsupported;
-    state.settingsErrors = errors;
+    updateState({ settingsErrors: errors }, { quiet: true });
   }
   void saveViewPreferences(next);
   followDesktopPreferences(change);
@@ -197,34 +198,36 @@ function onRootClick(event: Event): void {
 // Controls
 
 function bindFieldControls(root: HTMLElement, known: ControlFields): void {
+  const signal = pageSignal();
   for (const [id, field] of known.switches) {
     const input = byId<HTMLInputElement>(root, id);
     if (!input || id === 'settings-widget-enabled') continue;
     input.addEventListener('change', () => {
       const value = field === 'density' ? (input.checked ? 'compact' : 'comfortable') : input.checked;
       void applySettingChange({ [field]: value });
-    });
+    }, { signal });
   }
   for (const [id, { field, numeric }] of known.selects) {
     const select = byId<HTMLSelectElement>(root, id);
     select?.addEventListener('change', () => {
       void applySettingChange({ [field]: numeric ? Number(select.value) : select.value });
-    });
+    }, { signal });
   }
 }
 
 function bindIntegrationControls(root: HTMLElement): void {
+  const signal = pageSignal();
   const widgetSwitch = byId<HTMLInputElement>(root, 'settings-widget-enabled');
   widgetSwitch?.addEventListener('change', () => {
     void applyWidgetShortcutFromSettings(state.preferences.widgetShortcut, widgetSwitch.checked).then(() =>
       syncSettingsControls(),
     );
-  });
+  }, { signal });
   const shortcut = byId<HTMLInputElement>(root, 'settings-widget-shortcut');
   const apply = byId<HTMLButtonElement>(root, 'settings-widget-apply');
   if (shortcut && apply) bindShortcutField(shortcut, apply);
-  byId(root, 'settings-show-widget')?.addEventListener('click', showWidgetFromSettings);
-  byId(root, 'settings-key-sound-preview')?.addEventListener('click', () => previewKeySound(state.preferences));
+  byId(root, 'settings-show-widget')?.addEventListener('click', showWidgetFromSettings, { signal });
+  byId(root, 'settings-key-sound-preview')?.addEventListener('click', () => previewKeySound(state.preferences), { signal });
   startLauncherRow(root, (text) => setSettingsError('cli', text));
 }
 
@@ -243,18 +246,19 @@ async function importSettingsFile(root: HTMLElement, file: File): Promise<void> 
 }
 
 function bindAccountControls(root: HTMLElement): void {
+  const signal = pageSignal();
   const chooser = byId<HTMLInputElement>(root, 'import-settings-file');
-  byId(root, 'import-settings')?.addEventListener('click', () => chooser?.click());
+  byId(root, 'import-settings')?.addEventListener('click', () => chooser?.click(), { signal });
   chooser?.addEventListener('change', () => {
     const file = chooser.files?.[0];
     // Cleared at once, so choosing the same file again is a change too.
     chooser.value = '';
     if (file) void importSettingsFile(root, file);
-  });
+  }, { signal });
   byId(root, 'export-settings')?.addEventListener('click', () => {
     downloadText(root.ownerDocument, exportSettingsText(state.preferences), SETTINGS_FILE_NAME, SETTINGS_FILE_TYPE);
     showSettingsMessage(SETTINGS_EXPORTED);
-  });
+  }, { signal });
   byId(root, 'reset-everything')?.addEventListener('click', () => {
     if (!root.ownerDocument.defaultView?.confirm(RESET_EVERYTHING_QUESTION)) return;
     void resetEverything({
@@ -272,8 +276,8 @@ function bindAccountControls(root: HTMLElement): void {
       showMessage: showSettingsMessage,
       previewAfterChange: () => viewState()?.host.previewAfterChange() ?? Promise.resolve(),
     });
-  });
-  byId(root, 'reset-settings')?.addEventListener('click', () => void resetAllSettings());
+  }, { signal });
+  byId(root, 'reset-settings')?.addEventListener('click', () => void resetAllSettings(), { signal });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -281,6 +285,7 @@ function bindAccountControls(root: HTMLElement): void {
 
 /** Starts the view in its markup with its host; once per page. */
 export function initSettingsView(root: HTMLElement, host: SettingsHost): void {
+  const signal = pageSignal();
   const view = startViewState(root, host);
   const items = panelItems();
   fields = controlFields(items);
@@ -288,16 +293,16 @@ export function initSettingsView(root: HTMLElement, host: SettingsHost): void {
   const close = byId(root, 'close-settings');
   if (close) {
     if (host.nativeChrome) close.hidden = true;
-    else close.addEventListener('click', () => host.close());
+    else close.addEventListener('click', () => host.close(), { signal });
   }
-  byId(root, 'settings-back')?.addEventListener('click', settingsBack);
+  byId(root, 'settings-back')?.addEventListener('click', settingsBack, { signal });
   const narrow = root.ownerDocument.defaultView?.matchMedia?.(NARROW_LAYOUT);
   onLayoutChange(view, narrow?.matches ?? false);
-  narrow?.addEventListener('change', (event) => onLayoutChange(view, event.matches));
+  narrow?.addEventListener('change', (event) => onLayoutChange(view, event.matches), { signal });
 
-  root.addEventListener('click', onRootClick);
-  root.addEventListener('keydown', onSegmentKey);
-  root.querySelector('.settings-sidebar')?.addEventListener('keydown', (event) => onSidebarKey(event as KeyboardEvent));
+  root.addEventListener('click', onRootClick, { signal });
+  root.addEventListener('keydown', onSegmentKey, { signal });
+  root.querySelector('.settings-sidebar')?.addEventListener('keydown', (event) => onSidebarKey(event as KeyboardEvent), { signal });
 
   bindFieldControls(root, fields);
   bindIntegrationControls(root);
@@ -371,7 +376,7 @@ function syncErrorLines(root: HTMLElement): void {
     const line = byId(root, id);
     if (line) line.textContent = text ?? '';
   };
-  write('settings-workspace-error', errors.persistence ?? errors.recovery);
+  write('settings-workspace-error', errors.persistence ?? errors.recovery ?? errors.mainWindow);
   write('settings-number-error', errors.unsupported);
   if (currentCapabilities().globalShortcuts === true) write('settings-widget-error', errors.shortcut ?? errors.cli);
 }

@@ -2,6 +2,7 @@
 // exactly as the native `open_external` reads them.
 import { ALLOWED_LINK_HOSTS } from 'virtual:allowed-link-hosts';
 import { openExternal } from './native/ipc';
+import { pageSignal } from './page-signal';
 
 /** The maker's site and the three credit sites. */
 export const allowedLinkHosts: readonly string[] = ALLOWED_LINK_HOSTS;
@@ -63,6 +64,6 @@ export function installLinkPolicy(root: Document | Element): () => void {
     const address = link.getAttribute('href') ?? '';
     if (allowedLink(address) !== undefined) openAllowedLink(address).catch(() => undefined);
   };
-  root.addEventListener('click', onClick);
+  root.addEventListener('click', onClick, { signal: pageSignal() });
   return () => root.removeEventListener('click', onClick);
 }

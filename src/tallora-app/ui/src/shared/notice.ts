@@ -1,12 +1,22 @@
 // The main window's one visible notice, for messages with no place of their own. Every
 // notice is also announced through the status line.
 import { updateState } from './store';
+import { pageSignal } from './page-signal';
 
 /** A button offered with a notice. */
 export interface NoticeAction {
   label: string;
   run: () => void;
 }
+
+/** How long a notice stays. */
+export interface NoticeOptions {
+  /** Stays until hidden (Escape, `withdrawNotice`, or a newer notice) instead of timing out. */
+  lasting?: boolean;
+}
+
+/** Names one shown notice, so that its owner can take it down without hiding a newer one. */
+export type NoticeHandle = number;
 
 const PLAIN_MS = 4000;
 const WITH_ACTION_MS = 6000;
@@ -21,10 +31,15 @@ interface BoundNotice {
 let bound: BoundNotice | undefined;
 let currentAction: NoticeAction | undefined;
 let timer: ReturnType<typeof setTimeout> | undefined;
-// The time the running (or paused) countdown lasts, and when it started.
+// The time the running (or stopped) countdown lasts, and when it started.
 let duration = 0;
 let startedAt = 0;
+// Held open by the pointer or the focus; on a page nobody sees (a window hidden in the tray,
+// or made ahead of its first show), where a notice must not run out.
 let paused = false;
+let unseen = false;
+let lasting = false;
+let shown: NoticeHandle = 0;
 
 const isVisible = (): boolean => bound?.notice.dataset.visible === 'true';
 
@@ -37,20 +52,33 @@ function restartTimer(ms: number): void {
   cancelTimer();
   duration = ms;
   startedAt = Date.now();
-  if (!paused) timer = setTimeout(hideNotice, ms);
+  if (!paused && !unseen && !lasting) timer = setTimeout(hideNotice, ms);
+}
+
+/** Stops a running countdown, keeping what is left of it (at least 1.5 s). */
+function stopCountdown(): void {
+  if (timer === undefined) return;
+  cancelTimer();
+  duration = Math.max(duration - (Date.now() - startedAt), MINIMUM_REMAINING_MS);
 }
 
 function pause(): void {
   if (!isVisible() || paused) return;
   paused = true;
-  cancelTimer();
-  duration = Math.max(duration - (Date.now() - startedAt), MINIMUM_REMAINING_MS);
+  stopCountdown();
 }
 
 function resume(): void {
   if (!paused) return;
   paused = false;
   if (isVisible()) restartTimer(duration);
+}
+
+function followVisibility(hidden: boolean): void {
+  if (hidden === unseen) return;
+  unseen = hidden;
+  if (unseen) stopCountdown();
+  else if (isVisible()) restartTimer(duration);
 }
 
 /** The markup of the notice, at rest. It is no live region: the status line announces it. */
@@ -72,17 +100,28 @@ export function hideNotice(): void {
   bound.button.tabIndex = -1;
 }
 
-/** Shows a message, replacing any notice before it; before `bindNotice` it only sets the status. */
-export function notify(text: string, action?: NoticeAction): void {
+/**
+ * Shows a message, replacing any notice before it; before `bindNotice` it only sets the status.
+ * Answers the notice's handle.
+ */
+export function notify(text: string, action?: NoticeAction, options: NoticeOptions = {}): NoticeHandle {
+  shown += 1;
   updateState({ status: text });
-  if (!bound) return;
+  if (!bound) return shown;
   currentAction = action;
+  lasting = options.lasting === true;
   bound.text.textContent = text;
   bound.button.textContent = action?.label ?? '';
   bound.button.hidden = !action;
   bound.button.tabIndex = 0;
   bound.notice.dataset.visible = 'true';
   restartTimer(action ? WITH_ACTION_MS : PLAIN_MS);
+  return shown;
+}
+
+/** Hides the notice when it is still the one `handle` names; a newer notice stays. */
+export function withdrawNotice(handle: NoticeHandle): void {
+  if (handle === shown && isVisible()) hideNotice();
 }
 
 const OPEN_DIALOG = 'dialog[open], [role="dialog"]:not([hidden])';
@@ -92,6 +131,7 @@ const OPEN_DIALOG = 'dialog[open], [role="dialog"]:not([hidden])';
  * it holds it open, Escape hides it when no dialog is open. Answers the unbinder.
  */
 export function bindNotice(notice: HTMLElement): () => void {
+  const signal = pageSignal();
   const text = notice.querySelector<HTMLElement>('#notice-text');
   const button = notice.querySelector<HTMLButtonElement>('#notice-action');
   if (!text || !button) throw new Error(`Missing Tallora element: ${text ? 'notice-action' : 'notice-text'}`);
@@ -101,6 +141,8 @@ export function bindNotice(notice: HTMLElement): () => void {
   button.hidden = true;
   button.tabIndex = -1;
   const page = notice.ownerDocument;
+  unseen = page.hidden;
+  const onVisibility = (): void => followVisibility(page.hidden);
 
   const onFocusIn = (event: FocusEvent): void => {
     if (!(event.relatedTarget instanceof Node && notice.contains(event.relatedTarget))) pause();
@@ -120,12 +162,13 @@ export function bindNotice(notice: HTMLElement): () => void {
     hideNotice();
     action?.run();
   };
-  notice.addEventListener('pointerenter', pause);
-  notice.addEventListener('pointerleave', resume);
-  notice.addEventListener('focusin', onFocusIn);
-  notice.addEventListener('focusout', onFocusOut);
-  page.addEventListener('keydown', onKeyDown);
-  button.addEventListener('click', onAction);
+  notice.addEventListener('pointerenter', pause, { signal });
+  notice.addEventListener('pointerleave', resume, { signal });
+  notice.addEventListener('focusin', onFocusIn, { signal });
+  notice.addEventListener('focusout', onFocusOut, { signal });
+  page.addEventListener('keydown', onKeyDown, { signal });
+  page.addEventListener('visibilitychange', onVisibility, { signal });
+  button.addEventListener('click', onAction, { signal });
   return () => {
     hideNotice();
     notice.removeEventListener('pointerenter', pause);
@@ -133,8 +176,10 @@ export function bindNotice(notice: HTMLElement): () => void {
     notice.removeEventListener('focusin', onFocusIn);
     notice.removeEventListener('focusout', onFocusOut);
     page.removeEventListener('keydown', onKeyDown);
+    page.removeEventListener('visibilitychange', onVisibility);
     button.removeEventListener('click', onAction);
     bound = undefined;
     paused = false;
+    unseen = false;
   };
 }

@@ -5,6 +5,7 @@
 // rather than into the field, which holds only a window of a long expression.
 import { ONE_LINE_ONLY, pastedLine } from './pasted-line';
 import { characterCount, EXPRESSION_TOO_LONG, FIELD_WINDOW, MAX_EXPRESSION_CHARACTERS } from './long-text';
+import { pageSignal } from './page-signal';
 
 type Field = HTMLInputElement | HTMLTextAreaElement;
 
@@ -56,6 +57,6 @@ export function bindOneLinePaste(field: Field, editor: OneLinePaste): () => void
     field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste', data: pasted.text }));
   };
   const element: HTMLElement = field;
-  element.addEventListener('paste', onPaste);
+  element.addEventListener('paste', onPaste, { signal: pageSignal() });
   return () => element.removeEventListener('paste', onPaste);
 }

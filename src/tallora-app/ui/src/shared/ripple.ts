@@ -1,6 +1,7 @@
 // The press ripple: a circle that grows from the press point of a control carrying data-press.
 // The script only places it and restarts it; the style sheet draws and animates it.
 import { motionIsReduced } from './theme';
+import { pageSignal } from './page-signal';
 
 /** The ripple's centre inside the element and its diameter: twice the way to the farthest corner. */
 export function rippleGeometry(box: Pick<DOMRect, 'left' | 'top' | 'width' | 'height'>, clientX: number,
@@ -14,6 +15,7 @@ export function rippleGeometry(box: Pick<DOMRect, 'left' | 'top' | 'width' | 'he
 /** Starts a ripple at every primary press on a control with data-press; answers the remover. */
 export function installPressRipple(doc: Document = document,
   reduced: () => boolean = () => motionIsReduced(doc.documentElement)): () => void {
+  const signal = pageSignal();
   const onPointerDown = (event: PointerEvent): void => {
     if (event.button !== 0 || !(event.target instanceof Element)) return;
     const control = event.target.closest<HTMLElement>('[data-press]');
@@ -34,8 +36,8 @@ export function installPressRipple(doc: Document = document,
     if (event.animationName !== 'press-ripple' || !(event.target instanceof Element)) return;
     event.target.closest('[data-rippling]')?.removeAttribute('data-rippling');
   };
-  doc.addEventListener('pointerdown', onPointerDown);
-  doc.addEventListener('animationend', onAnimationEnd);
+  doc.addEventListener('pointerdown', onPointerDown, { signal });
+  doc.addEventListener('animationend', onAnimationEnd, { signal });
   return () => {
     doc.removeEventListener('pointerdown', onPointerDown);
     doc.removeEventListener('animationend', onAnimationEnd);

@@ -1,6 +1,7 @@
 // The terms gate: the main window stays unusable until the user has agreed to the current
 // terms of use and privacy policy.
 import { escapeHtml } from './dom';
+import { pageSignal } from './page-signal';
 
 /** The version of the terms the user must agree to. */
 export const currentTermsVersion = '2026-11-29';
@@ -47,12 +48,13 @@ export function syncTermsGate(dialog: HTMLDialogElement, acceptedVersion: string
  * not accepted opens it again. Answers the remover.
  */
 export function guardTermsGate(dialog: HTMLDialogElement, accepted: () => boolean): () => void {
+  const signal = pageSignal();
   const onCancel = (event: Event): void => event.preventDefault();
   const onClose = (): void => {
     if (!accepted()) dialog.showModal();
   };
-  dialog.addEventListener('cancel', onCancel);
-  dialog.addEventListener('close', onClose);
+  dialog.addEventListener('cancel', onCancel, { signal });
+  dialog.addEventListener('close', onClose, { signal });
   return () => {
     dialog.removeEventListener('cancel', onCancel);
     dialog.removeEventListener('close', onClose);
@@ -62,6 +64,6 @@ export function guardTermsGate(dialog: HTMLDialogElement, accepted: () => boolea
 /** Hands the current version to `agree` when the button is clicked. Answers the remover. */
 export function bindTermsAgree(button: HTMLElement, agree: (version: string) => void): () => void {
   const onClick = (): void => agree(currentTermsVersion);
-  button.addEventListener('click', onClick);
+  button.addEventListener('click', onClick, { signal: pageSignal() });
   return () => button.removeEventListener('click', onClick);
 }

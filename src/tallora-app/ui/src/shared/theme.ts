@@ -2,6 +2,7 @@
 // whether the page may animate.
 import { setWindowBackground } from './native/ipc';
 import { currentCapabilities } from './platform';
+import { pageSignal } from './page-signal';
 
 /** The `theme` preference. */
 export type ThemePreference = 'system' | 'light' | 'dark';
@@ -73,7 +74,7 @@ export function followSystemColorScheme(
   const onChange = (): void => {
     if (preference() === 'system') redraw();
   };
-  query.addEventListener('change', onChange);
+  query.addEventListener('change', onChange, { signal: pageSignal() });
   return () => query.removeEventListener('change', onChange);
 }
 

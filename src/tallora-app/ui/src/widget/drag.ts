@@ -1,6 +1,7 @@
 // Moving the frameless widget: a press on its drag region asks the window manager to move
 // the window with the pointer.
 import { startDragging } from '../shared/native/ipc';
+import { pageSignal } from '../shared/page-signal';
 
 // Presses on these keep their own meaning: controls, and the result, whose text may be selected.
 const NOT_DRAGGABLE = 'button, input, output, a, select, textarea, [tabindex]';
@@ -22,6 +23,6 @@ export function bindWindowDrag(root: HTMLElement, drag: () => Promise<unknown> =
     event.preventDefault();
     drag().catch(() => undefined);
   };
-  root.addEventListener('mousedown', onMouseDown);
+  root.addEventListener('mousedown', onMouseDown, { signal: pageSignal() });
   return () => root.removeEventListener('mousedown', onMouseDown);
 }

@@ -10,7 +10,7 @@ import {
   percentText,
   type CanonicalizeOptions,
 } from '../shared/editing';
-import { heldPart, replaceExpression, type WidgetState } from './state';
+import { heldPart, patchWidget, replaceExpression, type WidgetState } from './state';
 import { selectsWhole, withPart } from '../shared/long-text';
 
 /** The field as the user sees it: display text and selection. */
@@ -62,8 +62,7 @@ export function takeEditedField(state: WidgetState, field: FieldSnapshot, inputT
   );
   const text = withPart(state.source, window, edited.expression);
   replaceExpression(state, text, window.start + edited.caret);
-  state.shown = { start: window.start, end: window.start + edited.expression.length };
-  state.shownOf = text;
+  patchWidget(state, { shown: { start: window.start, end: window.start + edited.expression.length }, shownOf: text });
 }
 
 /** A long pasted line: it replaces the selection without passing through the field. */
@@ -112,7 +111,7 @@ export function clearExpression(state: WidgetState): void {
 /** Inserts "ans" while the previous result is used; otherwise says why not. Answers whether it went in. */
 export function insertAns(state: WidgetState, field: FieldSnapshot): boolean {
   if (!state.preferences.automaticAns) {
-    state.error = ANS_SWITCHED_OFF;
+    patchWidget(state, { error: ANS_SWITCHED_OFF });
     return false;
   }
   insertText(state, field, 'ans');

@@ -1,14 +1,15 @@
 // The widget's state and the rules that change it, apart from the page: the terms rule of its
 // field, browsing its own history, which evaluation answer may be shown, what is copied, and
 // what a change of preferences re-applies to the page root.
+import type { DeepReadonly } from '../shared/deep-readonly';
 import type { CalculationResponse, TapeEntry } from '../shared/native/records';
 import { defaultPreferences, type UiPreferences } from '../shared/preferences-model';
 import { termsNeeded } from '../shared/terms';
 import { resolveTheme, type ResolvedTheme } from '../shared/theme';
 import { fieldWindow, type TextWindow } from '../shared/long-text';
 
-/** One widget's state; the page holds one for its whole life. */
-export interface WidgetState {
+/** One widget's fields; the page holds one record for its whole life. */
+interface WidgetFields {
   /** The preferences in force: the defaults until the boot has read them. */
   preferences: UiPreferences;
   /** Whether the preferences are known; until then key sounds stay off. */
@@ -42,6 +43,9 @@ export interface WidgetState {
   shortcutsOpen: boolean;
 }
 
+/** One widget's state as the page reads it: `patchWidget` and the rules below change it. */
+export type WidgetState = DeepReadonly<WidgetFields>;
+
 export function createWidgetState(preferences: UiPreferences = defaultPreferences()): WidgetState {
   return {
     preferences,
@@ -61,6 +65,11 @@ export function createWidgetState(preferences: UiPreferences = defaultPreference
     error: '',
     shortcutsOpen: false,
   };
+}
+
+/** The one way to change the state: merges the patch. The page draws what it changed. */
+export function patchWidget(state: WidgetState, patch: Partial<WidgetState>): void {
+  Object.assign(state, patch);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -89,16 +98,16 @@ export function heldPart(state: Pick<WidgetState, 'source' | 'shown' | 'shownOf'
 
 /** The part of the source text the field is to hold now, around the caret. */
 export function fieldPart(state: WidgetState): TextWindow {
-  state.shown = fieldWindow(state.source, state.caret, state.source === state.shownOf ? state.shown : undefined);
-  state.shownOf = state.source;
+  patchWidget(state, {
+    shown: fieldWindow(state.source, state.caret, state.source === state.shownOf ? state.shown : undefined),
+    shownOf: state.source,
+  });
   return state.shown;
 }
 
 /** Removes the result and its copy text. */
 export function clearResult(state: WidgetState): void {
-  state.result = '';
-  state.copyText = '';
-  state.resultState = '';
+  patchWidget(state, { result: '', copyText: '', resultState: '' });
 }
 
 /**
@@ -107,17 +116,15 @@ export function clearResult(state: WidgetState): void {
  * one. Browsing is left as it is; see `replaceExpression`.
  */
 export function setExpression(state: WidgetState, text: string, caret: number = text.length): void {
-  state.source = text;
-  state.caret = Math.min(Math.max(caret, 0), text.length);
-  state.error = '';
+  patchWidget(state, { source: text, caret: Math.min(Math.max(caret, 0), text.length), error: '' });
   clearResult(state);
-  state.evaluation += 1;
+  patchWidget(state, { evaluation: state.evaluation + 1 });
 }
 
 /** A new expression from an edit or a command: the user is editing the draft again. */
 export function replaceExpression(state: WidgetState, text: string, caret: number = text.length): void {
   setExpression(state, text, caret);
-  state.browseIndex = -1;
+  patchWidget(state, { browseIndex: -1 });
 }
 
 /** Whether an edit should be followed by an instant evaluation. */
@@ -139,9 +146,9 @@ export type BrowseStep = 1 | -1;
 export function browseTape(state: WidgetState, step: BrowseStep): boolean {
   const index = state.browseIndex + step;
   if (index < -1 || index >= state.tape.length) return false;
-  if (state.browseIndex === -1) state.draft = state.source;
+  if (state.browseIndex === -1) patchWidget(state, { draft: state.source });
   setExpression(state, index === -1 ? state.draft : state.tape[index]!.expression);
-  state.browseIndex = index;
+  patchWidget(state, { browseIndex: index });
   return true;
 }
 
@@ -167,7 +174,7 @@ export function startEvaluation(state: WidgetState, input: string, instant: bool
     if (!instant) clearResult(state);
     return undefined;
   }
-  state.evaluation += 1;
+  patchWidget(state, { evaluation: state.evaluation + 1 });
   return { number: state.evaluation, input, instant };
 }
 
@@ -184,22 +191,20 @@ export function isLatest(state: WidgetState, request: EvaluationRequest): boolea
 export function acceptAnswer(state: WidgetState, request: EvaluationRequest, answer: CalculationResponse): boolean {
   const latest = isLatest(state, request);
   if (!request.instant) {
-    state.tape.unshift({
+    const entry: TapeEntry = {
       expression: request.input,
       canonical: answer.canonical_text,
       displayed: answer.displayed_text,
       exact: answer.exact,
       rounded: answer.rounded,
-    });
+    };
+    patchWidget(state, { tape: [entry, ...state.tape] });
     // While browsing, keep showing the same entry: it has moved one place back.
-    if (!latest && state.browseIndex >= 0) state.browseIndex += 1;
+    if (!latest && state.browseIndex >= 0) patchWidget(state, { browseIndex: state.browseIndex + 1 });
   }
   if (!latest) return false;
-  state.error = '';
-  state.copyText = answer.copy_text;
-  state.result = answer.displayed_text;
-  state.resultState = 'ready';
-  if (!request.instant) state.browseIndex = -1;
+  patchWidget(state, { error: '', copyText: answer.copy_text, result: answer.displayed_text, resultState: 'ready' });
+  if (!request.instant) patchWidget(state, { browseIndex: -1 });
   return true;
 }
 
@@ -207,8 +212,7 @@ export function acceptAnswer(state: WidgetState, request: EvaluationRequest, ans
 export function acceptFailure(state: WidgetState, request: EvaluationRequest, message: string): boolean {
   if (!isLatest(state, request) || request.instant) return false;
   clearResult(state);
-  state.error = message;
-  state.resultState = 'error';
+  patchWidget(state, { error: message, resultState: 'error' });
   return true;
 }
 
@@ -246,6 +250,5 @@ export function rootAttributes(preferences: UiPreferences, systemDark: boolean):
 
 /** Puts new preferences in force; from then on they are known. */
 export function takePreferences(state: WidgetState, preferences: UiPreferences): void {
-  state.preferences = preferences;
-  state.loaded = true;
+  patchWidget(state, { preferences, loaded: true });
 }

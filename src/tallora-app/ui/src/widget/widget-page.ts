@@ -17,6 +17,7 @@ import { createUndoHistory, editKindOf, recordEdit, redo, undo, type EditKind } 
 import { undoKeyAction, type UndoKey } from '../shared/undo-keys';
 import { bindOneLinePaste } from '../shared/one-line-paste';
 import { selectsWhole } from '../shared/long-text';
+import { pageSignal, stopPage } from '../shared/page-signal';
 import { browserStorage, loadLocalPreferences, type UiPreferences } from '../shared/preferences-model';
 import { bindWindowDrag } from './drag';
 import {
@@ -44,6 +45,7 @@ import {
   heldPart,
   hasResultToCopy,
   inputGate,
+  patchWidget,
   replaceExpression,
   rootAttributes,
   startEvaluation,
@@ -65,7 +67,7 @@ export interface WidgetPage {
   readonly state: WidgetState;
   /** Resolves once the boot has read the preferences and the tape and drawn the page. */
   readonly booted: Promise<void>;
-  /** Removes the page's listeners on its document and window, for a page that replaces it. */
+  /** Removes every listener the page added, for a page that replaces it. */
   stop(): void;
 }
 
@@ -91,8 +93,7 @@ function runWidget(host: HTMLElement): WidgetPage {
   const shortcuts = requireElement('widget-shortcuts', doc);
 
   const state = createWidgetState();
-  const listening = new AbortController();
-  const { signal } = listening;
+  const signal = pageSignal();
   let instantTimer: number | undefined;
   let copiedTimer: number | undefined;
   /** The field's undo history, in source text. */
@@ -253,7 +254,7 @@ function runWidget(host: HTMLElement): WidgetPage {
   /** Shows how a copy went: true copied, false refused, undefined nothing to copy. */
   const copied = (outcome: boolean | undefined): void => {
     if (outcome === undefined) return;
-    state.error = outcome ? '' : COPY_UNAVAILABLE;
+    patchWidget(state, { error: outcome ? '' : COPY_UNAVAILABLE });
     drawError();
     if (outcome) showCopied();
   };
@@ -268,7 +269,7 @@ function runWidget(host: HTMLElement): WidgetPage {
 
   const setShortcutsOpen = (open: boolean): void => {
     if (state.shortcutsOpen === open) return;
-    state.shortcutsOpen = open;
+    patchWidget(state, { shortcutsOpen: open });
     drawShortcuts();
   };
 
@@ -369,7 +370,7 @@ function runWidget(host: HTMLElement): WidgetPage {
         browse(event.key === 'ArrowUp' ? 1 : -1);
         break;
     }
-  });
+  }, { signal: signal });
 
   // ---- Typing
 
@@ -377,7 +378,7 @@ function runWidget(host: HTMLElement): WidgetPage {
   let replacingWhole = false;
   input.addEventListener('input', (event) => {
     if (state.composing || (event as InputEvent).isComposing) {
-      state.error = '';
+      patchWidget(state, { error: '' });
       drawError();
       return;
     }
@@ -388,10 +389,10 @@ function runWidget(host: HTMLElement): WidgetPage {
     record(before, editKindOf(inputType), keyTime ?? event.timeStamp);
     keyTime = undefined;
     edited();
-  });
+  }, { signal: signal });
   input.addEventListener('beforeinput', () => {
     replacingWhole = !state.composing && selectsWhole(input, heldPart(state), state.source.length);
-  });
+  }, { signal: signal });
   // A copy or cut of all the field holds of a longer expression takes the whole expression.
   for (const type of ['copy', 'cut'] as const) {
     input.addEventListener(type, (event) => {
@@ -403,22 +404,22 @@ function runWidget(host: HTMLElement): WidgetPage {
       replaceExpression(state, '', 0);
       record(before);
       edited();
-    });
+    }, { signal: signal });
   }
   input.addEventListener('compositionstart', () => {
-    state.composing = true;
-  });
+    patchWidget(state, { composing: true });
+  }, { signal: signal });
   input.addEventListener('compositionend', () => {
-    state.composing = false;
+    patchWidget(state, { composing: false });
     const before = state.source;
     takeEditedField(state, field(), '');
     record(before);
     edited();
-  });
+  }, { signal: signal });
   sound.watchEditor(input);
   bindOneLinePaste(input, {
     refused: (message) => {
-      state.error = message;
+      patchWidget(state, { error: message });
       drawError();
     },
     kept: () => {
@@ -437,11 +438,11 @@ function runWidget(host: HTMLElement): WidgetPage {
 
   // A press on a button leaves the focus, and the typing, in the field.
   for (const button of [helpButton, copyButton, openButton]) {
-    button.addEventListener('mousedown', (event) => event.preventDefault());
+    button.addEventListener('mousedown', (event) => event.preventDefault(), { signal: signal });
   }
-  helpButton.addEventListener('click', () => setShortcutsOpen(!state.shortcutsOpen));
-  copyButton.addEventListener('click', () => void copy());
-  result.addEventListener('click', () => void copy());
+  helpButton.addEventListener('click', () => setShortcutsOpen(!state.shortcutsOpen), { signal: signal });
+  copyButton.addEventListener('click', () => void copy(), { signal: signal });
+  result.addEventListener('click', () => void copy(), { signal: signal });
   openButton.addEventListener('click', () => {
     void (async () => {
       try {
@@ -451,7 +452,7 @@ function runWidget(host: HTMLElement): WidgetPage {
         console.error(SWITCH_FAILED, error);
       }
     })();
-  });
+  }, { signal: signal });
   doc.addEventListener('pointerdown', (event) => {
     if (!state.shortcutsOpen || !(event.target instanceof Node)) return;
     if (shortcuts.contains(event.target) || helpButton.contains(event.target)) return;
@@ -478,7 +479,7 @@ function runWidget(host: HTMLElement): WidgetPage {
 
   const preferencesArrived = (preferences: UiPreferences): void => {
     // The caret the user moved since the last edit, read with the separators it was shown with.
-    if (!state.composing) state.caret = sourceOfField(field(), state).start;
+    if (!state.composing) patchWidget(state, { caret: sourceOfField(field(), state).start });
     takePreferences(state, preferences);
     sound.preferencesChanged(preferences);
     writeRootAttributes();
@@ -493,7 +494,7 @@ function runWidget(host: HTMLElement): WidgetPage {
     try {
       const workspace = await loadWorkspace();
       // Calculations made meanwhile stay in front.
-      state.tape = [...state.tape, ...(workspace?.tape ?? [])];
+      patchWidget(state, { tape: [...state.tape, ...(workspace?.tape ?? [])] });
     } catch {
       // The widget starts with an empty history.
     }
@@ -506,5 +507,5 @@ function runWidget(host: HTMLElement): WidgetPage {
   };
 
   input.focus();
-  return { state, booted: boot(), stop: () => listening.abort() };
+  return { state, booted: boot(), stop: stopPage };
 }

@@ -1,10 +1,10 @@
 // The main window hearing of a reset saved by the settings window: after "Reset everything" it
 // takes the erased workspace instead of writing its own back.
 import { afterEach, beforeEach, describe, expect, test, vi } from 'vitest';
+import * as events from '../../src/main-window/events';
+import { toStoredPreferences } from '../../src/shared/native/preferences-record';
 import { DEFAULT_PREFERENCES, SAMPLE_DOCUMENT } from '../../src/shared/preferences-model';
-
-// Each test loads the whole view afresh; a busy machine takes its time over that.
-vi.setConfig({ testTimeout: 30_000 });
+import { startPageStore } from '../../src/shared/store';
 
 const BLANK = {
   version: 2, tape: [], memory: '', document: SAMPLE_DOCUMENT, parsing_mode: 'auto', last_result_context: null,
@@ -32,16 +32,13 @@ async function mainPage(stored: Record<string, unknown>) {
       listen: async () => async () => undefined,
     },
   });
-  vi.resetModules();
-  const store = await import('../../src/shared/store');
-  const events = await import('../../src/main-window/events');
-  const { toStoredPreferences } = await import('../../src/shared/native/preferences-record');
+  const store = startPageStore();
   store.endWorkspaceStep({ outcome: 'absent' });
-  Object.assign(store.state, {
+  store.updateState({
     preferences: { ...DEFAULT_PREFERENCES, theme: 'dark', acceptedTermsVersion: '2026-11-29' },
     tape: OLD_WORK.tape, memory: '42', document: 'x = 5\n', savedDocument: 'x = 5\n', lastResultContext: '2',
     recoveryDocument: 'x = 5\n', recoveryUpdatedAt: OLD_WORK.recovery_updated_at, expression: '7*',
-  });
+  }, { quiet: true });
   const preview = vi.fn(async () => undefined);
   const receive = (preferences: typeof DEFAULT_PREFERENCES) =>
     events.onPreferencesChanged(toStoredPreferences(preferences), preview);

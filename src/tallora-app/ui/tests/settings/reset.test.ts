@@ -58,9 +58,9 @@ function pageWithWork(registration: Registration = { ok: true }) {
       return true;
     },
     followDesktopPreferences: (change) => done.push(`desktop ${Object.keys(change).length > 40 ? 'all' : 'some'}`),
-    updateState: (patch) => {
+    updateState: (patch, options) => {
       Object.assign(state, patch);
-      done.push('notify');
+      if (!options?.quiet) done.push('notify');
     },
     showMessage: (text) => done.push(`message ${text}`),
     previewAfterChange: async () => {
@@ -102,19 +102,25 @@ describe('Reset everything', () => {
     expect(page.saved().preferencesSaved!.widgetShortcut).toBe('Ctrl+Shift+Space');
   });
 
-  test('changes nothing when the default shortcut cannot be registered, and says why', async () => {
+  test('erases and resets all the same when the default shortcut is refused, keeping the shortcut as it was', async () => {
     const page = pageWithWork({ ok: false });
+    page.state.preferences = { ...page.state.preferences, widgetShortcut: 'CmdOrCtrl+Alt+K', widgetEnabled: false };
     const refused = 'Ctrl+Shift+Space is already registered by another application.';
     page.steps.registerWidgetShortcut = async () => {
       page.state.settingsErrors = { shortcut: refused };
       page.done.push('register');
       return { ok: false };
     };
-    const before = structuredClone(page.state);
     expect(await resetEverything(page.steps)).toBe(false);
-    // The failure's own line is on the Widget & Tray panel: the footer says it where the user is.
-    expect(page.done).toEqual(['register', `message ${refused}`]);
-    expect({ ...page.state, settingsErrors: {} }).toEqual(before);
+    expect(page.done).toEqual([
+      'register', 'center_widget', 'clear_result_context', 'apply preferences', 'set document', 'save_workspace',
+      'save_preferences', 'desktop all', `message ${RESET_EVERYTHING_DONE}`, 'notify', 'preview',
+    ]);
+    const { workspaceSaved, preferencesSaved } = page.saved();
+    expect(workspaceSaved).toEqual({ tape: [], memory: '', document: SAMPLE_DOCUMENT, lastResultContext: undefined });
+    // The refusal stays in the shortcut's own line; the shortcut stays what is registered.
+    expect(page.state.settingsErrors.shortcut).toBe(refused);
+    expect(preferencesSaved).toMatchObject({ theme: 'system', widgetShortcut: 'CmdOrCtrl+Alt+K', widgetEnabled: false });
   });
 
   test('an erase that could not be saved is said so, not reported as done', async () => {
@@ -161,5 +167,7 @@ describe('what the main window recognises as Reset everything', () => {
     expect(isResetPreferences({ ...DEFAULT_PREFERENCES, mainWindowWidth: 1000, mainWindowHeight: 800 })).toBe(true);
     expect(isResetPreferences({ ...DEFAULT_PREFERENCES, acceptedTermsVersion: '2026-11-29' })).toBe(false);
     expect(isResetPreferences({ ...DEFAULT_PREFERENCES, theme: 'dark' })).toBe(false);
+    // A reset whose default shortcut was refused keeps the shortcut in force.
+    expect(isResetPreferences({ ...DEFAULT_PREFERENCES, widgetShortcut: 'CmdOrCtrl+Alt+J', widgetEnabled: false })).toBe(true);
   });
 });

@@ -73,10 +73,16 @@ async function settingsPage(answers: Record<string, Answer> = {}, preferences: P
   view.initSettingsView(root, host);
   store.subscribeState(view.syncSettingsControls);
   store.notifyState();
+  // As the window's boot does: drawn before the category shows.
+  store.flushState();
   view.showSettingsCategory();
   await settle();
   native.sent.length = 0;
-  const $ = <T extends HTMLElement = HTMLElement>(selector: string) => root.querySelector<T>(selector)!;
+  // An element as drawn: renders wait for the next frame, so the page draws first.
+  const $ = <T extends HTMLElement = HTMLElement>(selector: string) => {
+    store.flushState();
+    return root.querySelector<T>(selector)!;
+  };
   return { native, view, store, save, root, host, $ };
 }
 
@@ -337,11 +343,13 @@ describe('the constants browser', () => {
     uncertainty: null, source: '', source_url: '', source_vintage: '', history: [], related: [],
   };
 
+  const accepted = { acceptedTermsVersion: '2026-11-29' };
+
   test('a failed insertion says why in the footer and leaves the window open', async () => {
     const page = await settingsPage({
       list_scientific_constants: () => ({ version: '2022.1', constants: [light] }),
       insert_scientific_constant: () => Promise.reject('That scientific constant is not in this catalog.'),
-    });
+    }, accepted);
     await vi.waitFor(() => expect(page.root.querySelector('[data-constant-card="_c"]')).not.toBeNull());
     page.$('[data-constant-card="_c"] [data-insert-constant]').click();
     await vi.waitFor(() =>
@@ -351,12 +359,22 @@ describe('the constants browser', () => {
   });
 
   test('a successful insertion closes the window', async () => {
-    const page = await settingsPage({ list_scientific_constants: () => [light] });
+    const page = await settingsPage({ list_scientific_constants: () => [light] }, accepted);
     await vi.waitFor(() => expect(page.root.querySelector('[data-constant-card="_c"]')).not.toBeNull());
     expect(page.$('#constants-catalog-version').textContent).toBe('Bundled offline catalog');
     page.$('[data-constant-card="_c"] [data-insert-constant]').click();
     await vi.waitFor(() => expect(page.host.close).toHaveBeenCalledOnce());
     expect(page.store.state.status).toBe('Inserted _c');
+  });
+
+  test('while the terms wait in the main window, nothing is sent and the footer says so', async () => {
+    const insert = vi.fn(() => null);
+    const page = await settingsPage({ list_scientific_constants: () => [light], insert_scientific_constant: insert });
+    await vi.waitFor(() => expect(page.root.querySelector('[data-constant-card="_c"]')).not.toBeNull());
+    page.$('[data-constant-card="_c"] [data-insert-constant]').click();
+    await vi.waitFor(() => expect(page.$('#settings-message').textContent).toBe('Agree to the Terms in Tallora first.'));
+    expect(insert).not.toHaveBeenCalled();
+    expect(page.host.close).not.toHaveBeenCalled();
   });
 });
 

@@ -108,6 +108,62 @@ describe('holding the notice open', () => {
   });
 });
 
+describe('a page nobody sees', () => {
+  const setHidden = (hidden: boolean): void => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    document.dispatchEvent(new Event('visibilitychange'));
+  };
+  afterEach(() => {
+    delete (document as { hidden?: boolean }).hidden;
+  });
+
+  it('keeps a notice shown while hidden until the page is seen, then gives it its full time', () => {
+    setHidden(true);
+    notify('Unsaved work restored', { label: 'Undo', run: () => undefined });
+    vi.advanceTimersByTime(60_000);
+    expect(visible()).toBe('true');
+    setHidden(false);
+    vi.advanceTimersByTime(5999);
+    expect(visible()).toBe('true');
+    vi.advanceTimersByTime(1);
+    expect(visible()).toBe('false');
+  });
+
+  it('stops the time while the page is hidden and gives back what was left, at least 1.5 s', () => {
+    notify('Saved');
+    vi.advanceTimersByTime(1000);
+    setHidden(true);
+    vi.advanceTimersByTime(60_000);
+    expect(visible()).toBe('true');
+    setHidden(false);
+    vi.advanceTimersByTime(2999);
+    expect(visible()).toBe('true');
+    vi.advanceTimersByTime(1);
+    expect(visible()).toBe('false');
+
+    notify('Copied');
+    vi.advanceTimersByTime(3900);
+    setHidden(true);
+    setHidden(false);
+    vi.advanceTimersByTime(1499);
+    expect(visible()).toBe('true');
+    vi.advanceTimersByTime(1);
+    expect(visible()).toBe('false');
+  });
+
+  it('a page hidden when the notice is bound counts as unseen', () => {
+    unbind();
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    unbind = bindNotice(notice);
+    notify('Window too narrow');
+    vi.advanceTimersByTime(60_000);
+    expect(visible()).toBe('true');
+    setHidden(false);
+    vi.advanceTimersByTime(4000);
+    expect(visible()).toBe('false');
+  });
+});
+
 describe('Escape', () => {
   it('hides a visible notice only when no dialog is open', () => {
     notify('Window too narrow');

@@ -101,6 +101,65 @@ describe('updateState', () => {
   });
 });
 
+describe('renders on a schedule', () => {
+  /** A store whose renders wait for `run()`, as the page's wait for the next frame. */
+  function scheduledStore() {
+    const renders: (() => void)[] = [];
+    const schedule = (render: () => void) => renders.push(render);
+    const store = createStore({ bridge: fakeBridge().bridge, storage: memoryStorage(), schedule });
+    const seen: string[] = [];
+    store.subscribeState((state) => seen.push(`a:${state.status}`));
+    store.subscribeState((state) => seen.push(`b:${state.status}`));
+    const run = () => renders.splice(0).forEach((render) => render());
+    return { store, seen, renders, run };
+  }
+
+  it('several changes in one task: one render per subscriber, of the latest state, when the frame comes', () => {
+    const { store, seen, renders, run } = scheduledStore();
+    store.updateState({ status: 'one' });
+    store.updateState({ status: 'two' });
+    store.notifyState();
+    store.updateState({ expression: '1+' }, { quiet: true });
+    expect(seen).toEqual([]);
+    expect(renders).toHaveLength(1);
+    run();
+    expect(seen).toEqual(['a:two', 'b:two']);
+    store.updateState({ status: 'three' });
+    run();
+    expect(seen).toEqual(['a:two', 'b:two', 'a:three', 'b:three']);
+  });
+
+  it('flushState renders what waits at once, and the frame then has nothing left to do', () => {
+    const { store, seen, run } = scheduledStore();
+    store.flushState();
+    expect(seen).toEqual([]);
+    store.updateState({ status: 'Copied' });
+    store.flushState();
+    expect(seen).toEqual(['a:Copied', 'b:Copied']);
+    run();
+    expect(seen).toEqual(['a:Copied', 'b:Copied']);
+  });
+
+  it('an immediate subscriber follows every change at once, until it is removed', () => {
+    const { store, seen, run } = scheduledStore();
+    const heard: string[] = [];
+    const remove = store.subscribeState((state) => heard.push(state.status), { immediate: true });
+    store.updateState({ status: 'Key sound on' });
+    store.updateState({ status: 'Key sound off' });
+    expect([heard, seen]).toEqual([['Key sound on', 'Key sound off'], []]);
+    remove();
+    store.updateState({ status: 'gone' });
+    run();
+    expect([heard, seen]).toEqual([['Key sound on', 'Key sound off'], ['a:gone', 'b:gone']]);
+  });
+
+  it('a quiet patch schedules no render', () => {
+    const { store, renders } = scheduledStore();
+    store.updateState({ expression: '2' }, { quiet: true });
+    expect(renders).toEqual([]);
+  });
+});
+
 describe('setPreferences', () => {
   it('stores the record locally, saves it before the workspace, and applies it', () => {
     const { store, saves, storage } = bootedStore();
@@ -298,18 +357,79 @@ describe('the workspace step of the boot', () => {
   });
 
   it('saves a change held back during a failed or empty load once the step ends', async () => {
-    for (const outcome of ['failed', 'absent'] as const) {
+    for (const step of [{ outcome: 'failed', message: 'unreadable' }, { outcome: 'absent' }] as const) {
       const { bridge, workspaces } = fakeBridge();
       const store = createStore({ bridge, storage: memoryStorage() });
       store.setDocument('typed while booting');
       store.updateState({ tape: [entry(1)] });
       expect(workspaces()).toEqual([]);
-      store.endWorkspaceStep({ outcome });
+      store.endWorkspaceStep(step);
       expect(workspaces()).toHaveLength(1);
       expect(workspaces()[0]).toMatchObject({ tape: [entry(1)], document: 'typed while booting' });
-      store.endWorkspaceStep({ outcome });
+      store.endWorkspaceStep(step);
       expect(workspaces()).toHaveLength(1);
     }
+  });
+
+  it('after a failed load saves nothing until the user changes the tape, memory, document or result', async () => {
+    const changes: [string, (store: Store) => void][] = [
+      ['a calculation', (store) => store.updateState({ tape: [entry(1)] })],
+      ['the memory', (store) => store.updateState({ memory: '5' })],
+      ['a cleared result', (store) => store.updateState({ lastResultContext: undefined })],
+      ['the document', (store) => store.setDocument('a = 1')],
+    ];
+    for (const [what, change] of changes) {
+      const { bridge, workspaces } = fakeBridge();
+      const reported: string[] = [];
+      const store = createStore({
+        bridge,
+        storage: memoryStorage(),
+        reporter: { failure: (file, message) => reported.push(`${file}: ${message}`), recovery: (file) => reported.push(`${file} ok`) },
+      });
+      // As a page holds a result restored from browser storage.
+      store.updateState({ lastResultContext: '7' }, { quiet: true });
+      // Applying the stored preferences during the boot asks for a save; it is held, then dropped.
+      store.applyPreferences(preferences({ theme: 'dark' }));
+      store.endWorkspaceStep({ outcome: 'failed', message: 'Tallora could not read its saved workspace: bad' });
+      expect(store.state.settingsErrors.recovery, what).toBe('Tallora could not read its saved workspace: bad');
+      store.applyPreferences(preferences({ theme: 'light' }));
+      void store.setPreferences(preferences({ theme: 'dark' }));
+      store.updateState({ memory: '', tape: [] });
+      store.setDocument(store.state.document);
+      await settle();
+      expect(workspaces(), what).toEqual([]);
+      change(store);
+      await settle();
+      expect(workspaces(), what).toHaveLength(1);
+      expect(reported, what).toEqual(['workspace: Tallora could not read its saved workspace: bad', 'preferences ok', 'workspace ok']);
+      // Saved once, the file is the page's: the store saves as always again.
+      store.applyPreferences(preferences({ theme: 'light' }));
+      expect(workspaces(), what).toHaveLength(2);
+    }
+  });
+
+  it('saves a cleared result, so that it stays cleared after a restart', async () => {
+    const { store, workspaces } = bootedStore();
+    store.updateState({ lastResultContext: '42' });
+    store.updateState({ lastResultContext: undefined });
+    expect(workspaces().map((workspace) => workspace.lastResultContext)).toEqual(['42', undefined]);
+  });
+
+  it('reports each failed save and the success that ends the run', async () => {
+    const { bridge, failures } = fakeBridge();
+    const reported: string[] = [];
+    const store = createStore({
+      bridge,
+      storage: memoryStorage(),
+      reporter: { failure: (file, message) => reported.push(`${file}: ${message}`), recovery: (file) => reported.push(`${file} ok`) },
+    });
+    store.endWorkspaceStep({ outcome: 'absent' });
+    failures.push('full', 'full');
+    await store.persistWorkspace().catch(() => undefined);
+    await store.setPreferences(preferences({ theme: 'dark' }));
+    await store.persistWorkspace();
+    // The preferences change saves the workspace too.
+    expect(reported).toEqual(['workspace: full', 'preferences: full', 'workspace ok', 'workspace ok']);
   });
 
   it('saves nothing when nothing changed before an empty load', () => {

@@ -13,12 +13,12 @@ import {
   takeEditedField,
   type FieldSnapshot,
 } from '../../src/widget/edits';
-import { createWidgetState, fieldPart, takePreferences, type WidgetState } from '../../src/widget/state';
+import { createWidgetState, fieldPart, patchWidget, takePreferences, type WidgetState } from '../../src/widget/state';
 
 function stateWith(source: string, changes: Partial<UiPreferences> = {}): WidgetState {
   const state = createWidgetState();
   takePreferences(state, { ...DEFAULT_PREFERENCES, ...changes });
-  Object.assign(state, { source, caret: source.length, result: 'old', copyText: 'old', browseIndex: 2 });
+  patchWidget(state, { source, caret: source.length, result: 'old', copyText: 'old', browseIndex: 2 });
   return state;
 }
 
@@ -100,7 +100,7 @@ describe('key commands', () => {
 
   it('clear empties the text, the result and the error', () => {
     const state = stateWith('2+3');
-    state.error = 'Expected a number';
+    patchWidget(state, { error: 'Expected a number' });
     clearExpression(state);
     expect(state).toMatchObject({ source: '', caret: 0, result: '', error: '', browseIndex: -1 });
   });
@@ -125,7 +125,7 @@ describe('the expression to evaluate', () => {
     ['the field when the source is blank', '', false, '1,5', '1.5'],
   ])('%s', (_name, source, composing, fieldText, expected) => {
     const state = stateWith(source, COMMA);
-    state.composing = composing;
+    patchWidget(state, { composing });
     expect(expressionToEvaluate(state, field(fieldText))).toBe(expected);
   });
 });

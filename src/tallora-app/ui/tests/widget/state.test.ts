@@ -12,6 +12,7 @@ import {
   createWidgetState,
   hasResultToCopy,
   inputGate,
+  patchWidget,
   replaceExpression,
   rootAttributes,
   startEvaluation,
@@ -46,7 +47,8 @@ const answer = (displayed: string, copy = displayed): CalculationResponse => ({
 function loadedState(changes: Partial<WidgetState> = {}, preferences = prefs()): WidgetState {
   const state = createWidgetState();
   takePreferences(state, preferences);
-  return Object.assign(state, changes);
+  patchWidget(state, changes);
+  return state;
 }
 
 describe('the terms rule of the field', () => {
@@ -168,7 +170,7 @@ describe('evaluation answers', () => {
   it('browsing started while a calculation is on its way keeps the draft typed before it', () => {
     const state = loadedState({ tape: [entry('6×7', '42')], source: '1+1' });
     const calculation = startEvaluation(state, '1+1', false)!;
-    state.source = '1+1+5';
+    patchWidget(state, { source: '1+1+5' });
     browseTape(state, 1);
     acceptAnswer(state, calculation, answer('2'));
     // Still on the entry browsed to, which has moved one place back.

@@ -282,6 +282,25 @@ describe('copying', () => {
   });
 });
 
+describe('a stopped page', () => {
+  it('hears nothing more: not the field, the document, a paste, nor a press on the drag region', async () => {
+    await boot();
+    type('2+3');
+    page.stop();
+    type('7');
+    key({ key: 'Escape' });
+    document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
+    const paste = new Event('paste', { bubbles: true, cancelable: true });
+    Object.defineProperty(paste, 'clipboardData', { value: { getData: () => '1\n2' } });
+    input().dispatchEvent(paste);
+    document.querySelector('[data-drag-region]')!.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(page.state).toMatchObject({ source: '2+3', error: '' });
+    expect(paste.defaultPrevented).toBe(false);
+    expect(bridge.calls.map((call) => call.command)).toEqual([]);
+  });
+});
+
 describe('leaving the widget', () => {
   it('Escape closes the shortcut list first, then hides the widget', async () => {
     await boot();

@@ -24,7 +24,7 @@ import { describeError, errorKindOf } from '../../shared/native/failures';
 import { clearResultContext, evaluateExpression } from '../../shared/native/ipc';
 import { keypadInsertText } from '../../shared/key-actions';
 import { notify } from '../../shared/notice';
-import { setPreferences, state, updateState, withBusy } from '../../shared/store';
+import { flushState, setPreferences, state, updateState, withBusy } from '../../shared/store';
 import { IDLE_RESULT } from '../../shared/result-fields';
 import { commitStatusText, createCalculatorEvaluation } from './evaluation';
 import { fitDisplay, type DisplayFit } from './fit';
@@ -41,6 +41,7 @@ import {
   type UndoSnapshot,
 } from '../../shared/undo-history';
 import { undoKeyAction, type UndoKey } from '../../shared/undo-keys';
+import { pageSignal } from '../../shared/page-signal';
 import { abridged, fieldWindow, selectsWhole, withPart, type TextWindow } from '../../shared/long-text';
 import type { OneLinePaste } from '../../shared/one-line-paste';
 
@@ -79,8 +80,9 @@ let fittedType = '';
 const history = createUndoHistory({ text: '', start: 0, end: 0 });
 /** When the field's last key was pressed: typed runs are grouped by it. */
 let keyTime: number | undefined;
-/** The expression as it was when an input-method composition began, and the part the field held. */
+/** The expression as it was when an input-method composition began. */
 let composedFrom = '';
+/** The part the field held when the composition began. */
 let composedWindow: TextWindow = { start: 0, end: 0 };
 /** The part of the expression the field holds (all of it unless it is long), and of which text. */
 let shown: TextWindow = { start: 0, end: 0 };
@@ -130,6 +132,8 @@ function parts(): Elements {
 /** Sets the expression and caret, focuses the field, then previews or clears the error. */
 export function setExpression(text: string, start: number = text.length, end: number = start): void {
   changeExpression(text, start, end, 'replace', performance.now());
+  // A panel the state has just shown must be drawn before its field takes the focus.
+  flushState();
   parts().field.focus({ preventScroll: true });
   afterEdit();
 }
@@ -137,7 +141,7 @@ export function setExpression(text: string, start: number = text.length, end: nu
 /** Puts an edit of the user's into the expression and its undo history. */
 function changeExpression(text: string, start: number, end: number, kind: EditKind, time: number): void {
   const before = state.expression;
-  state.expression = text;
+  updateState({ expression: text }, { quiet: true });
   caret = start;
   selectionEnd = end;
   recordEdit(history, snapshot(), kind, time, before);
@@ -161,7 +165,7 @@ function stepHistory(key: UndoKey): void {
   const next = key === 'undo' ? undo(history, current) : redo(history, current);
   if (!next) return;
   dropCommitted();
-  state.expression = next.text;
+  updateState({ expression: next.text }, { quiet: true });
   caret = next.start;
   selectionEnd = next.end;
   afterEdit();
@@ -169,6 +173,7 @@ function stepHistory(key: UndoKey): void {
 
 /** Focuses the field with the caret at the end of the expression. */
 export function focusExpressionEnd(): void {
+  flushState();
   caret = state.expression.length;
   selectionEnd = caret;
   const { field } = parts();
@@ -178,6 +183,7 @@ export function focusExpressionEnd(): void {
 
 /** The field's selection in canonical positions. */
 function fieldSelection(): [number, number] {
+  flushState();
   const { field } = parts();
   if (selectsWhole(field, shown, state.expression.length)) return [0, state.expression.length];
   const { map, text } = canonicalizeInput(field.value, state.preferences, { stripSpaces: true });
@@ -228,21 +234,20 @@ export const expressionPaste: Omit<OneLinePaste, 'refused'> = {
 function reopenCommitted(): void {
   const equation = state.committedEquation;
   if (equation === '') return;
-  state.committedEquation = '';
+  updateState({ committedEquation: '' }, { quiet: true });
   setExpression(equation);
 }
 
 /** An expression sent from elsewhere (the unit converter) replaces the one being edited. */
 export function sendToCalculator(expression: string): void {
   changeExpression(expression, expression.length, expression.length, 'replace', performance.now());
-  state.committedEquation = '';
-  state.errorMessage = '';
+  updateState({ committedEquation: '', errorMessage: '' }, { quiet: true });
   focusExpressionEnd();
   void previewExpression(false);
 }
 
 function dropCommitted(): void {
-  state.committedEquation = '';
+  updateState({ committedEquation: '' }, { quiet: true });
 }
 
 export function setComplexMode(on: boolean): void {
@@ -494,6 +499,7 @@ function render(): void {
 }
 
 function bindField(): void {
+  const signal = pageSignal();
   const { field, box, chip, copy, complexSwitch } = parts();
   const modified = (event: KeyboardEvent): boolean => event.metaKey || event.ctrlKey || event.altKey;
   const reopeningKeys = new Set(['Backspace', 'Delete', 'ArrowLeft', 'ArrowRight', 'Home', 'End']);
@@ -511,8 +517,8 @@ function bindField(): void {
       event.preventDefault();
       applySuggestion();
     }
-  });
-  box.addEventListener('click', () => reopenCommitted());
+  }, { signal });
+  box.addEventListener('click', () => reopenCommitted(), { signal });
   // The field scrolls to its caret when its text is taller than the box: the echo under it
   // follows, or what was typed on a lower line would not show.
   field.addEventListener('scroll', () => {
@@ -520,17 +526,17 @@ function bindField(): void {
     const { echo } = parts();
     const shift = top > 0 ? `0 ${-top}px` : '';
     if (echo.style.translate !== shift) echo.style.translate = shift;
-  });
+  }, { signal });
 
   field.addEventListener('input', (event) => {
     const inputType = (event as InputEvent).inputType ?? '';
     const time = keyTime ?? event.timeStamp;
     keyTime = undefined;
     if (composing) {
-      state.expression = withPart(composedFrom, composedWindow, field.value);
+      const expression = withPart(composedFrom, composedWindow, field.value);
       shown = { start: composedWindow.start, end: composedWindow.start + field.value.length };
-      shownOf = state.expression;
-      updateState({ errorMessage: '' });
+      shownOf = expression;
+      updateState({ expression, errorMessage: '' });
       return;
     }
     if (state.committedEquation !== '') {
@@ -549,11 +555,11 @@ function bindField(): void {
     const edit = normalizeEditedText(whole.slice(shown.start, shown.end), field.value, field.selectionStart,
       field.selectionEnd, inputType, state.preferences, { stripSpaces: true });
     edited(editPart(edit, window, whole), editKindOf(inputType), time);
-  });
+  }, { signal });
 
   field.addEventListener('beforeinput', () => {
     replacingWhole = !composing && selectsWhole(field, shown, state.expression.length);
-  });
+  }, { signal });
   // A copy or cut of all the field holds of a longer expression takes the whole expression.
   for (const type of ['copy', 'cut'] as const) {
     field.addEventListener(type, (event) => {
@@ -561,14 +567,14 @@ function bindField(): void {
       event.preventDefault();
       event.clipboardData?.setData('text/plain', localizeExpression(state.expression, state.preferences).text);
       if (type === 'cut') edited({ expression: '', caret: 0, end: 0 }, 'replace', performance.now());
-    });
+    }, { signal });
   }
 
   const recordSelection = (): void => {
     if (composing) return;
     [caret, selectionEnd] = fieldSelection();
   };
-  for (const type of ['select', 'keyup', 'click']) field.addEventListener(type, recordSelection);
+  for (const type of ['select', 'keyup', 'click']) field.addEventListener(type, recordSelection, { signal });
 
   field.addEventListener('compositionstart', () => {
     composedFrom = state.expression;
@@ -576,20 +582,20 @@ function bindField(): void {
     composing = true;
     dropCommitted();
     field.classList.add('is-composing');
-  });
+  }, { signal });
   field.addEventListener('compositionend', () => {
     composing = false;
     field.classList.remove('is-composing');
     const { text, map } = canonicalizeInput(field.value, state.preferences, { stripSpaces: true });
     const at = map[field.selectionStart] ?? text.length;
     // The composition is one edit, from the text it began with.
-    state.expression = composedFrom;
+    updateState({ expression: composedFrom }, { quiet: true });
     edited(editPart({ expression: text, caret: at, end: at }, composedWindow, composedFrom), 'replace', performance.now());
-  });
+  }, { signal });
 
-  chip.addEventListener('click', () => applySuggestion());
-  copy.addEventListener('click', () => calculatorAction('copy-result'));
-  complexSwitch.addEventListener('click', () => setComplexMode(!state.complexMode));
+  chip.addEventListener('click', () => applySuggestion(), { signal });
+  copy.addEventListener('click', () => calculatorAction('copy-result'), { signal });
+  complexSwitch.addEventListener('click', () => setComplexMode(!state.complexMode), { signal });
   // The display stack's size follows the window, and the result card's the rows above it (an
   // error line takes room from it): neither follows its own text.
   const resized = new ResizeObserver(() => {

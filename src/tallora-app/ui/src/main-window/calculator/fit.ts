@@ -4,6 +4,7 @@
 // measured. The prediction is written at once; the next animation frame, whose layout the
 // page needs anyway, checks it and steps down only a text that still does not fit. Sizes are
 // measured again when the window or the type changes.
+import { beforePaint } from '../../shared/frames';
 
 const EDITING_SCALES = [1, 0.88, 0.76, 0.64, 0.54];
 const COMMITTED_SCALES = [0.64, 0.54];
@@ -171,7 +172,7 @@ export function fitDisplay(fit: DisplayFit): void {
     (fit.remeasure ? undefined : measured.get(fitting.text)) ?? measure(fitting));
   fittings.forEach((fitting, i) => write(fitting, predictedIndex(fitting, metrics[i]!), metrics[i]));
   checking = [...checking.filter((queued) => !fittings.some((fitting) => fitting.text === queued.text)), ...fittings];
-  checkFrame ??= requestAnimationFrame(() => {
+  checkFrame ??= beforePaint(() => {
     checkFrame = undefined;
     const queued = checking;
     checking = [];

@@ -9,8 +9,9 @@ import {
   type CompletionQuery,
 } from './completion-model';
 import { escapeHtml } from '../../shared/dom';
-import { lineIndexAt } from './document';
+import { echoSpot } from './echo-rows';
 import { replaceFieldText } from './insert';
+import { pageSignal } from '../../shared/page-signal';
 
 export const COMPLETION_HINT =
   'Constants — type a symbol or name. Use arrows or scroll to browse; Enter, Tab, or tap to insert.';
@@ -44,6 +45,7 @@ const GAP = 8;
 const MARGIN = 12;
 
 export function createCompletion<C extends CompletionConstant>(options: CompletionOptions<C>): Completion {
+  const signal = pageSignal();
   const { field, echo } = options;
   const page = field.ownerDocument;
   let query: CompletionQuery | undefined;
@@ -69,13 +71,13 @@ export function createCompletion<C extends CompletionConstant>(options: Completi
     scroller.className = 'constant-autocomplete-scroll';
     list.append(hint, scroller);
     // A press on the list keeps the focus in the editor.
-    list.addEventListener('pointerdown', (event) => event.preventDefault());
-    list.addEventListener('mousedown', (event) => event.preventDefault());
+    list.addEventListener('pointerdown', (event) => event.preventDefault(), { signal });
+    list.addEventListener('mousedown', (event) => event.preventDefault(), { signal });
     list.addEventListener('click', (event) => {
       const option = event.target instanceof Element ? event.target.closest<HTMLElement>('[data-option-index]') : null;
       const constant = option ? matches[Number(option.dataset.optionIndex)] : undefined;
       if (constant) insert(constant);
-    });
+    }, { signal });
     page.body.append(list);
     field.setAttribute('role', 'combobox');
     field.setAttribute('aria-autocomplete', 'list');
@@ -139,11 +141,11 @@ export function createCompletion<C extends CompletionConstant>(options: Completi
     echo.querySelector('.completion-caret')?.remove();
     const caret = field.selectionStart;
     const text = field.value;
-    const row = echo.children[lineIndexAt(text, caret)];
-    if (!row) return;
+    const spot = echoSpot(echo, text, caret);
+    if (!spot) return;
     const marker = page.createElement('span');
     marker.className = 'completion-caret';
-    insertAtOffset(row, caret - (text.lastIndexOf('\n', caret - 1) + 1), marker);
+    insertAtOffset(spot.element, spot.offset, marker);
     if (frame !== undefined) cancelAnimationFrame(frame);
     frame = requestAnimationFrame(() => {
       frame = undefined;
@@ -236,7 +238,7 @@ export function createCompletion<C extends CompletionConstant>(options: Completi
 }
 
 /** Puts `node` at character `offset` of `row`'s text, or at its end. */
-function insertAtOffset(row: Element, offset: number, node: Node): void {
+export function insertAtOffset(row: Element, offset: number, node: Node): void {
   const walker = row.ownerDocument.createTreeWalker(row, NodeFilter.SHOW_TEXT);
   let remaining = offset;
   for (let text = walker.nextNode() as Text | null; text; text = walker.nextNode() as Text | null) {

@@ -16,26 +16,33 @@ import {
   valueCopyText,
   type LineStatus,
 } from './document';
-import { createCompletion, type Completion } from './completion';
+import { createCompletion, insertAtOffset, type Completion } from './completion';
+import { blockMarkup, echoSpot, splitRows } from './echo-rows';
 import { createDocumentEvaluation, type DocumentEvaluation } from './evaluation';
 import { isReplacingText, replaceFieldText } from './insert';
-import { gutterCells, variablesCountText, variablesMarkup } from './markup';
+import { gutterCells, variablesCountText, variablesMarkup, widestCells } from './markup';
 import { patchRows } from './patch';
 import { canonicalDocument, localizedDocument, type ConvertedDocument } from './text';
 import { notify } from '../../shared/notice';
-import { setDocument, setPreferences, state, updateState, withBusy, type UiState } from '../../shared/store';
+import { documentBoundFailure } from '../../shared/text-bounds';
+import { flushState, setDocument, setPreferences, state, updateState, withBusy, type PageState } from '../../shared/store';
 import { createUndoHistory, editKindOf, recordEdit, redo, undo, type EditKind, type UndoHistory } from '../../shared/undo-history';
 import { undoKeyAction, type UndoKey } from '../../shared/undo-keys';
+import { pageSignal } from '../../shared/page-signal';
+import { beforePaint } from '../../shared/frames';
 
 export { highlightDocument, highlightExpression, tokenClass } from '../highlight';
 export { lineModeMarkup, lineModeMarkup as lineModePanelMarkup } from './markup';
 
 const COPY_FEEDBACK_MS = 1400;
+const CHIP_TITLE = 'Click to apply fix to focused line';
 
 interface Elements {
   input: HTMLTextAreaElement;
   echo: HTMLElement;
   gutter: HTMLElement;
+  /** Holds the widest cells, out of sight, to size the gutter. */
+  gutterProbe: HTMLElement;
   errorBox: HTMLElement;
   error: HTMLElement;
   chip: HTMLButtonElement;
@@ -88,20 +95,29 @@ export function scheduleDocumentEvaluation(): void {
   (evaluation ??= createEvaluation()).schedule();
 }
 
+function markOnce(name: string): void {
+  performance.mark(name);
+  performance.clearMarks(name);
+}
+
 function createEvaluation(): DocumentEvaluation {
   return createDocumentEvaluation({
     lines,
     evaluate: (documentLines) =>
       withBusy(async () => {
-        // The keystroke benchmark splits its time at these marks.
-        performance.mark('tallora-line-request');
+        // The keystroke benchmark splits its time at these marks (through an observer: the
+        // timeline keeps every mark until it is cleared, so each goes once it is made).
+        markOnce('tallora-line-request');
         try {
           return await evaluateDocumentLines(documentLines, state.preferences);
         } finally {
-          performance.mark('tallora-line-answer');
+          markOnce('tallora-line-answer');
         }
       }),
-    applyResults: (results) => updateState({ lineResults: results }),
+    applyResults: (results) => {
+      updateState({ lineResults: results });
+      performance.mark('tallora-line-results');
+    },
     applyFailure: (failure) => {
       updateState({ lineResults: [] });
       notify(describeError(failure));
@@ -143,6 +159,66 @@ function takeFieldText(input: HTMLTextAreaElement, kind: EditKind = 'replace', t
   trackFocusedLine();
   void completion?.update(true);
   scheduleDocumentEvaluation();
+}
+
+/** From this length on, a typed key that the page would write back goes in localised at once. */
+const LOCALIZED_TYPING_FROM = 100_000;
+
+/**
+ * In a long document, typing that the page would at once write back otherwise (a digit that
+ * moves the group separators) goes into the field already localised, in one change: every change
+ * of a text area lays out all of its text again, and a long document would pay for it twice. (In
+ * a short one the browser's own typing and a rewrite cost less than doing it here.) The input
+ * event follows as for any typing. Answers whether it took the key.
+ */
+function typeLocalized(input: HTMLTextAreaElement, event: InputEvent): boolean {
+  if (composing || event.isComposing || event.inputType !== 'insertText' || !event.data) return false;
+  const value = input.value;
+  if (value.length < LOCALIZED_TYPING_FROM) return false;
+  const start = Math.min(input.selectionStart, input.selectionEnd);
+  const end = Math.max(input.selectionStart, input.selectionEnd);
+  const typed = value.slice(0, start) + event.data + value.slice(end);
+  const canonical = canonicalDocument(typed, state.preferences);
+  const display = localized(canonical.text);
+  if (display.text === typed) return false;
+  const caret = display.position(canonical.position(start + event.data.length));
+  // Only the span that differs is replaced.
+  let head = 0;
+  const shorter = Math.min(value.length, display.text.length);
+  while (head < shorter && value.charCodeAt(head) === display.text.charCodeAt(head)) head += 1;
+  let tail = 0;
+  while (
+    tail < shorter - head &&
+    value.charCodeAt(value.length - 1 - tail) === display.text.charCodeAt(display.text.length - 1 - tail)
+  ) {
+    tail += 1;
+  }
+  event.preventDefault();
+  input.setRangeText(display.text.slice(head, display.text.length - tail), head, value.length - tail);
+  input.setSelectionRange(caret, caret);
+  input.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertText', data: event.data }));
+  return true;
+}
+
+/**
+ * A paste or a drop that would take the document over the native side's bounds is refused at
+ * once with the bound's message, before the field has taken it in.
+ */
+function refuseOverBound(input: HTMLTextAreaElement, event: ClipboardEvent | DragEvent): void {
+  const dropped = 'dataTransfer' in event;
+  const data = dropped ? event.dataTransfer : event.clipboardData;
+  const text = (data?.getData('text/plain') ?? '').replace(/\r\n?/g, '\n');
+  if (text === '') return;
+  const value = input.value;
+  // A drop goes in beside the selection; a paste replaces it.
+  const start = dropped ? value.length : Math.min(input.selectionStart, input.selectionEnd);
+  const end = dropped ? value.length : Math.max(input.selectionStart, input.selectionEnd);
+  const shown = value.slice(0, start) + text + value.slice(end);
+  // The document is sent without the group separators the field shows.
+  const failure = documentBoundFailure(shown) && documentBoundFailure(canonicalDocument(shown, state.preferences).text);
+  if (!failure) return;
+  event.preventDefault();
+  notify(failure);
 }
 
 /** One step back or forward in the undo history; an undo is an edit like any other. */
@@ -212,15 +288,27 @@ function revealCaret(): void {
   if (!elements) return;
   drawEcho();
   const { input, echo } = elements;
-  const row = echo.children[lineIndexAt(input.value, input.selectionEnd)];
+  const spot = echoSpot(echo, input.value, input.selectionEnd);
+  if (!spot) return;
   // jsdom, where the page's logic is tested, lays nothing out and has no scrolling.
-  row?.scrollIntoView?.({ block: 'nearest' });
+  if (spot.element.classList.contains('line-row')) {
+    spot.element.scrollIntoView?.({ block: 'nearest' });
+    return;
+  }
+  // In a block of lines after the rows, a mark at the caret is what comes into view.
+  const mark = echo.ownerDocument.createElement('span');
+  insertAtOffset(spot.element, spot.offset, mark);
+  mark.scrollIntoView?.({ block: 'nearest' });
+  mark.remove();
+  spot.element.normalize();
 }
 
 /** Focuses the editor with the caret after the last character. */
 export function focusLineEnd(): void {
   const input = elements?.input;
   if (!input) return;
+  // A panel the state has just shown must be drawn before its editor takes the focus.
+  flushState();
   input.focus();
   const text = localized(state.document).text;
   if (input.value !== text) input.value = text;
@@ -307,16 +395,27 @@ function drawEcho(): void {
   }
   const names = new Set(definedVariables(state.lineResults).keys());
   const source = composing ? elements.input.value : localized(state.document).text;
-  const rows = highlightRows(source, names).map((line) => `<div class="line-row">${line}</div>`);
+  const { rows: rowText, blocks } = splitRows(source);
+  const highlighted = highlightRows(rowText, names);
+  const tail = blocks.join('\n');
+  // The highlighter answers the same lines for the same text and names: nothing to draw.
+  if (highlighted === echoDrawnFrom && tail === echoTail && elements.echo.children.length === drawnEcho.length) return;
+  echoDrawnFrom = highlighted;
+  echoTail = tail;
+  const rows = highlighted.map((line) => `<div class="line-row">${line}</div>`);
+  for (const block of blocks) rows.push(blockMarkup(block));
   if (patchRows(elements.echo, drawnEcho, rows)) completion?.placeMarker();
   fitGutterRowsSoon();
 }
+
+let echoDrawnFrom: readonly string[] | undefined;
+let echoTail: string | undefined;
 
 let fitFrame: number | undefined;
 
 /** Fits the gutter to the rows before the next frame: reading the rows' heights lays the page out. */
 function fitGutterRowsSoon(): void {
-  fitFrame ??= requestAnimationFrame(() => {
+  fitFrame ??= beforePaint(() => {
     fitFrame = undefined;
     fitGutterRows();
   });
@@ -336,20 +435,41 @@ function fitGutterRows(): void {
   }
 }
 
-let gutterFor: { document: string; results: UiState['lineResults']; policy: string } | undefined;
+let gutterFor: { document: string; results: PageState['lineResults']; policy: string } | undefined;
 
-function drawGutter(current: UiState): void {
+function drawGutter(current: PageState): void {
   if (!elements) return;
   const { document, lineResults: results } = current;
   const policy = current.preferences.copyPolicy;
   if (gutterFor?.document === document && gutterFor.results === results && gutterFor.policy === policy) return;
   gutterFor = { document, results, policy };
-  if (patchRows(elements.gutter, drawnGutter, gutterCells(splitDocumentLines(document), results, policy))) {
+  // Only the rows have cells: the lines after them are past those the native side evaluates.
+  const cells = gutterCells(splitDocumentLines(splitRows(document).rows), results, policy);
+  if (patchRows(elements.gutter, drawnGutter, cells)) {
     fitGutterRowsSoon();
+    sizeGutter(widestCells(cells, results).join(''));
   }
 }
 
-function drawError(current: UiState): void {
+let probed: string | undefined;
+
+/**
+ * The gutter is as wide as its widest cell. It keeps the layout of its cells to itself (a new
+ * result laid out would otherwise lay out the whole document beside it again), so its width is
+ * set from the widest cells, measured in a probe, and changes only when they do.
+ */
+function sizeGutter(widest: string): void {
+  if (!elements || widest === probed) return;
+  probed = widest;
+  const { gutterProbe } = elements;
+  gutterProbe.innerHTML = widest;
+  const box = gutterProbe.parentElement;
+  // jsdom lays nothing out: its widths are 0.
+  const width = gutterProbe.getBoundingClientRect().width;
+  if (box && width > 0) box.style.width = `${width}px`;
+}
+
+function drawError(current: PageState): void {
   if (!elements) return;
   const { error, chip, errorBox } = elements;
   const text = lineErrorText(current.lineResults, current.focusedLine, previousLine);
@@ -358,13 +478,18 @@ function drawError(current: UiState): void {
   // The chip repairs the focused line, so it is offered only for that line's own error.
   const own = current.lineResults[current.focusedLine]?.error === text;
   const suggestion = text !== '' && own ? recoverySuggestion(text, lines()[current.focusedLine] ?? '') : undefined;
-  chip.hidden = suggestion === undefined;
-  chip.textContent = suggestion?.label ?? '';
-  if (suggestion) chip.title = 'Click to apply fix to focused line';
-  else chip.removeAttribute('title');
+  // Only what changed is written: a chip rewritten while the button is down under the pointer
+  // is no longer the node the press landed on, and the release makes no click.
+  const hidden = suggestion === undefined;
+  if (chip.hidden !== hidden) chip.hidden = hidden;
+  const label = suggestion?.label ?? '';
+  if (chip.textContent !== label) chip.textContent = label;
+  if (suggestion) {
+    if (chip.title !== CHIP_TITLE) chip.title = CHIP_TITLE;
+  } else if (chip.hasAttribute('title')) chip.removeAttribute('title');
 }
 
-function drawVariables(current: UiState): void {
+function drawVariables(current: PageState): void {
   if (!elements) return;
   const variables = definedVariables(current.lineResults);
   const count = variablesCountText(variables.size);
@@ -376,7 +501,7 @@ function drawVariables(current: UiState): void {
   elements.strip.classList.toggle('is-open', current.variablesOpen);
 }
 
-function render(current: UiState): void {
+function render(current: PageState): void {
   if (!elements) return;
   const { input } = elements;
   if (!composing) {
@@ -432,24 +557,30 @@ function onVariableClick(event: Event): void {
 }
 
 function bindEvents(page: Document, els: Elements): void {
+  const signal = pageSignal();
   const { input } = els;
   input.addEventListener('input', (event) => {
     const kind = isReplacingText() ? 'replace' : editKindOf((event as InputEvent).inputType ?? '');
     const time = keyTime ?? event.timeStamp;
     keyTime = undefined;
     takeFieldText(input, kind, time);
-  });
+  }, { signal });
+  input.addEventListener('paste', (event) => refuseOverBound(input, event), { signal });
+  input.addEventListener('drop', (event) => refuseOverBound(input, event), { signal });
+  input.addEventListener('beforeinput', (event) => {
+    typeLocalized(input, event);
+  }, { signal });
   input.addEventListener('compositionstart', () => {
     composedFrom = state.document;
     composing = true;
     completion?.close();
     input.classList.add('is-composing');
-  });
+  }, { signal });
   input.addEventListener('compositionend', () => {
     composing = false;
     input.classList.remove('is-composing');
     takeFieldText(input);
-  });
+  }, { signal });
   input.addEventListener('keydown', (event) => {
     keyTime = event.timeStamp;
     const step = undoKeyAction(event);
@@ -465,43 +596,44 @@ function bindEvents(page: Document, els: Elements): void {
     }
     // After the new line is in the field.
     if (event.key === 'Enter' && !event.isComposing) setTimeout(() => void evaluateDocumentNow(), 0);
-  });
+  }, { signal });
   input.addEventListener('blur', () => {
     void evaluateDocumentNow();
     // Later, so that a click on the list still lands.
     setTimeout(() => completion?.close(), 0);
-  });
+  }, { signal });
   for (const type of ['click', 'keyup']) {
     input.addEventListener(type, () => {
       trackFocusedLine();
       void completion?.update(false);
-    });
+    }, { signal });
   }
-  input.addEventListener('select', () => void completion?.update(false));
-  input.addEventListener('pointerup', trackFocusedLine);
+  input.addEventListener('select', () => void completion?.update(false), { signal });
+  input.addEventListener('pointerup', trackFocusedLine, { signal });
   page.addEventListener('selectionchange', () => {
     if (page.activeElement === input) trackFocusedLine();
-  });
+  }, { signal });
   if (typeof ResizeObserver !== 'undefined') new ResizeObserver(() => fitGutterRows()).observe(els.echo);
   const view = page.defaultView;
-  view?.visualViewport?.addEventListener('resize', () => completion?.close());
-  view?.addEventListener('orientationchange', () => completion?.close());
+  view?.visualViewport?.addEventListener('resize', () => completion?.close(), { signal });
+  view?.addEventListener('orientationchange', () => completion?.close(), { signal });
 
-  els.gutter.addEventListener('click', onGutterClick);
-  els.variables.addEventListener('click', onVariableClick);
-  els.handle.addEventListener('click', () => updateState({ variablesOpen: !state.variablesOpen }));
-  els.copy.addEventListener('click', () => void copyShownLineResult());
-  els.chip.addEventListener('click', applyChip);
+  els.gutter.addEventListener('click', onGutterClick, { signal });
+  els.variables.addEventListener('click', onVariableClick, { signal });
+  els.handle.addEventListener('click', () => updateState({ variablesOpen: !state.variablesOpen }), { signal });
+  els.copy.addEventListener('click', () => void copyShownLineResult(), { signal });
+  els.chip.addEventListener('click', applyChip, { signal });
 }
 
 /** Binds the panel's elements and events; answers the render function to subscribe to the store. */
-export function initLineMode(page: Document = document): (current: UiState) => void {
+export function initLineMode(page: Document = document): (current: PageState) => void {
   const input = requireElement<HTMLTextAreaElement>('line-input', page);
   const handle = requireElement<HTMLButtonElement>('variables-handle', page);
   elements = {
     input,
     echo: requireElement('line-echo', page),
     gutter: requireElement('line-gutter', page),
+    gutterProbe: requireElement('line-gutter', page).parentElement!.querySelector<HTMLElement>('.line-gutter-probe')!,
     errorBox: requireElement('line-error-container', page),
     error: requireElement('line-error', page),
     chip: requireElement<HTMLButtonElement>('line-recovery-chip', page),

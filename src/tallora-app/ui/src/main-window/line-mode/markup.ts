@@ -21,7 +21,7 @@ export function lineModeMarkup(): string {
           aria-describedby="line-hint line-error"></textarea>
       </div>
     </div>
-    <div class="line-gutter"><ol id="line-gutter" class="line-gutter-track"></ol></div>
+    <div class="line-gutter"><ol class="line-gutter-track line-gutter-probe" aria-hidden="true"></ol><ol id="line-gutter" class="line-gutter-track"></ol></div>
   </div>
   <div id="line-error-container" class="line-error-container" data-visible="false">
     <p id="line-error" class="line-error" role="alert"></p>
@@ -67,6 +67,20 @@ export function gutterCell(
 /** The gutter: one cell per document line. */
 export function gutterCells(lines: readonly string[], results: readonly LineResult[], copyPolicy: CopyPolicy): string[] {
   return lines.map((line, index) => gutterCell(line, results[index], index, copyPolicy));
+}
+
+/**
+ * The cells of the results that are likely the widest, by their text's length: the gutter takes
+ * the width of the widest of them, measured without laying out every cell.
+ */
+export function widestCells(cells: readonly string[], results: readonly LineResult[], count = 8): string[] {
+  const lengths = results.map((result, index) =>
+    cells[index] === undefined || result.value == null
+      ? -1
+      : result.value.displayed_text.length + (result.assigned == null ? 0 : result.assigned.length + 1));
+  const order = lengths.map((_, index) => index).filter((index) => (lengths[index] ?? -1) >= 0);
+  order.sort((a, b) => (lengths[b] ?? 0) - (lengths[a] ?? 0) || a - b);
+  return order.slice(0, count).map((index) => cells[index]!);
 }
 
 /** "No variables defined", "1 Variable defined", "3 Variables defined". */

@@ -11,7 +11,8 @@ export function patchRows(container: Element, drawn: string[], next: readonly st
   if (container.children.length !== drawn.length) {
     // Something else changed the rows: draw them all.
     container.innerHTML = next.join('');
-    drawn.splice(0, drawn.length, ...next);
+    drawn.length = 0;
+    for (const row of next) drawn.push(row);
     return true;
   }
   let start = 0;

@@ -11,6 +11,7 @@ import { setDocument, state, updateState } from '../../shared/store';
 import { keepFocusOffControls, takesText } from '../pointer-focus';
 import { categoryFields, conversionExpression, reconcileUnits } from './model';
 import { unitFromText } from './unit-table';
+import { pageSignal } from '../../shared/page-signal';
 
 export { unitConverterMarkup } from './markup';
 export { unitCategoryOf, unitFromText } from './unit-table';
@@ -140,6 +141,7 @@ function sendExpression(): void {
 
 /** Binds the dialog's fields and buttons; `calculator` takes expressions sent outside Line mode. */
 export function initUnitConverter(calculator: UnitConverterHost, page: Document = document): void {
+  const signal = pageSignal();
   host = calculator;
   const els: Elements = {
     dialog: requireElement<HTMLDialogElement>('units-dialog', page),
@@ -154,8 +156,8 @@ export function initUnitConverter(calculator: UnitConverterHost, page: Document 
   };
   elements = els;
   for (const field of [els.amount, els.from, els.to]) {
-    field.addEventListener('input', refreshUnitConverter);
-    field.addEventListener('change', refreshUnitConverter);
+    field.addEventListener('input', refreshUnitConverter, { signal });
+    field.addEventListener('change', refreshUnitConverter, { signal });
   }
   els.category.addEventListener('change', () => {
     const fields = categoryFields(els.category.value);
@@ -163,11 +165,11 @@ export function initUnitConverter(calculator: UnitConverterHost, page: Document 
     els.from.value = fields.from;
     els.to.value = fields.to;
     refreshUnitConverter();
-  });
+  }, { signal });
   requireElement('units-swap', page).addEventListener('click', () => {
     [els.from.value, els.to.value] = [els.to.value, els.from.value];
     refreshUnitConverter();
-  });
+  }, { signal });
   // Swap leaves the keys in the field that had them.
   keepFocusOffControls(els.dialog, {
     control: (target) => target.closest('#units-swap'),
@@ -175,10 +177,10 @@ export function initUnitConverter(calculator: UnitConverterHost, page: Document 
       if (!takesText(page.activeElement)) els.amount.focus();
     },
   });
-  requireElement('close-units', page).addEventListener('click', () => els.dialog.close());
+  requireElement('close-units', page).addEventListener('click', () => els.dialog.close(), { signal });
   els.dialog.addEventListener('close', () => {
     if (opener instanceof HTMLElement && opener.isConnected) opener.focus();
     opener = null;
-  });
-  els.insert.addEventListener('click', sendExpression);
+  }, { signal });
+  els.insert.addEventListener('click', sendExpression, { signal });
 }

@@ -14,6 +14,8 @@ import { describeError } from '../../shared/native/failures';
 import { insertScientificConstant } from '../../shared/native/ipc';
 import { notify } from '../../shared/notice';
 import { state, updateState } from '../../shared/store';
+import { termsNeeded } from '../../shared/terms';
+import { pageSignal } from '../../shared/page-signal';
 
 /** What the host does once a constant has gone to Line mode, and where messages go. */
 export interface ConstantsBrowserHost {
@@ -109,7 +111,16 @@ export function renderConstants(): void {
   library.dataset.detailOpen = String(opened !== undefined);
 }
 
+/** What the settings say while the main window waits behind its terms gate. */
+export const TERMS_FIRST = 'Agree to the Terms in Tallora first.';
+
 async function insertConstant(identifier: string): Promise<void> {
+  // The main window takes nothing from other windows until its terms are accepted.
+  if (termsNeeded(state.preferences.acceptedTermsVersion)) {
+    notify(TERMS_FIRST);
+    browser.host?.showMessage(TERMS_FIRST);
+    return;
+  }
   try {
     await insertScientificConstant(identifier);
     updateState({ status: `Inserted ${identifier}` });
@@ -158,6 +169,7 @@ function onLibraryClick(event: Event): void {
 
 /** Wires the browser inside the settings root and asks for the catalog; answers the remover. */
 export function initConstantsBrowser(root: HTMLElement, host: ConstantsBrowserHost): () => void {
+  const signal = pageSignal();
   browser.root = root;
   browser.host = host;
   const library = element('constants-library');
@@ -174,9 +186,9 @@ export function initConstantsBrowser(root: HTMLElement, host: ConstantsBrowserHo
     browser.open = undefined;
     renderConstants();
   };
-  search.addEventListener('input', onSearch);
-  select.addEventListener('change', onFilter);
-  library.addEventListener('click', onLibraryClick);
+  search.addEventListener('input', onSearch, { signal });
+  select.addEventListener('change', onFilter, { signal });
+  library.addEventListener('click', onLibraryClick, { signal });
   void constantsCatalog().then((list) => {
     browser.list = list;
     const version = root.querySelector<HTMLElement>('#constants-catalog-version');

@@ -11,6 +11,7 @@ import { saveViewPreferences } from '../save';
 import { showSettingsMessage } from '../view-state';
 import { state, updateState } from '../../shared/store';
 import type { SettingsErrors } from '../../shared/store';
+import { pageSignal } from '../../shared/page-signal';
 
 function setError(slot: keyof SettingsErrors, text: string | undefined): void {
   const errors = { ...state.settingsErrors };
@@ -79,6 +80,7 @@ export function followDesktopPreferences(change: Partial<UiPreferences>): void {
 
 /** The shortcut field: each key press builds the chord it stands for; Enter applies it. */
 export function bindShortcutField(field: HTMLInputElement, apply: HTMLButtonElement): () => void {
+  const signal = pageSignal();
   const onKey = (event: KeyboardEvent): void => {
     // Tab and Escape keep their meaning, so the keyboard can leave the field and its dialog.
     if (event.key === 'Tab' || event.key === 'Escape') return;
@@ -92,8 +94,8 @@ export function bindShortcutField(field: HTMLInputElement, apply: HTMLButtonElem
   const onApply = (): void => {
     void applyWidgetShortcutFromSettings((field.dataset.shortcut ?? '').trim(), state.preferences.widgetEnabled);
   };
-  field.addEventListener('keydown', onKey);
-  apply.addEventListener('click', onApply);
+  field.addEventListener('keydown', onKey, { signal });
+  apply.addEventListener('click', onApply, { signal });
   return () => {
     field.removeEventListener('keydown', onKey);
     apply.removeEventListener('click', onApply);

@@ -6,6 +6,7 @@ import type { LauncherStatus } from '../../shared/native/records';
 import { iconMarkup } from '../../shared/icons';
 import { showSettingsMessage } from '../view-state';
 import { updateState } from '../../shared/store';
+import { pageSignal } from '../../shared/page-signal';
 
 /** A hint split around the shell line it holds: text before, the line, text after. */
 export interface LauncherHelp {
@@ -108,6 +109,6 @@ export function startLauncherRow(root: HTMLElement, setCliError: (text: string) 
       },
     );
   };
-  elements.button.addEventListener('click', onClick);
+  elements.button.addEventListener('click', onClick, { signal: pageSignal() });
   return () => elements.button.removeEventListener('click', onClick);
 }

@@ -14,9 +14,9 @@ import { fromStoredWorkspace, toStoredWorkspace, type PageWorkspace } from './wo
 export const COMMAND_ARGUMENT_KEYS = {
   platform_capabilities:      [],
   load_preferences:           [],
-  save_preferences:           ['preferences'],
+  save_preferences:           ['preferences', 'ifAbsent'],
   load_workspace:             [],
-  save_workspace:             ['workspace'],
+  save_workspace:             ['workspace', 'ifAbsent'],
   evaluate_expression:        ['input', 'lastResult', 'commitResult', 'calculationSettings', 'displaySettings',
                                'automaticAns'],
   evaluate_document_lines:    ['lines', 'calculationSettings', 'displaySettings', 'automaticAns'],
@@ -118,6 +118,14 @@ export function savePreferences(preferences: UiPreferences): Promise<unknown> {
   return invoke('save_preferences', { preferences: toStoredPreferences(preferences) });
 }
 
+/**
+ * The first native copy of the preferences, made only where no file is: a file the load could
+ * not use (another release's) is refused with a message and stays.
+ */
+export function seedPreferences(preferences: UiPreferences): Promise<unknown> {
+  return invoke('save_preferences', { preferences: toStoredPreferences(preferences), ifAbsent: true });
+}
+
 /** The stored workspace, or null when nothing is saved. */
 export async function loadWorkspace(): Promise<PageWorkspace | null> {
   const stored = await invoke('load_workspace');
@@ -126,6 +134,11 @@ export async function loadWorkspace(): Promise<PageWorkspace | null> {
 
 export function saveWorkspace(workspace: PageWorkspace): Promise<unknown> {
   return invoke('save_workspace', { workspace: toStoredWorkspace(workspace) });
+}
+
+/** The first native workspace, made only where no file is (as `seedPreferences`). */
+export function seedWorkspace(workspace: PageWorkspace): Promise<unknown> {
+  return invoke('save_workspace', { workspace: toStoredWorkspace(workspace), ifAbsent: true });
 }
 
 // ---------------------------------------------------------------------------------------

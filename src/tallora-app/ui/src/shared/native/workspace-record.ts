@@ -3,7 +3,7 @@ import { isRecord, type TapeEntry } from './records';
 
 /** The page-side workspace; a field left undefined is left out, so the native side takes its default. */
 export interface PageWorkspace {
-  tape: TapeEntry[];
+  tape: readonly TapeEntry[];
   memory: string;
   document?: string | undefined;
   parsingMode?: string | undefined;

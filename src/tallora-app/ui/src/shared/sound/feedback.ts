@@ -2,6 +2,7 @@
 // asks a mobile shell for haptic taps.
 import { playForAction, roleForAction } from './sound';
 import type { SoundOrigin, SoundPreferences } from './types';
+import { pageSignal } from '../page-signal';
 
 /**
  * The preferences the adapter reads at every action. Style and volume may be left out by a
@@ -88,7 +89,7 @@ export function createFeedback(
         ['focus', onFocus], ['beforeinput', onBeforeInput], ['input', onInput],
         ['compositionstart', onCompositionStart], ['compositionend', onCompositionEnd],
       ];
-      for (const [type, listener] of listeners) field.addEventListener(type, listener);
+      for (const [type, listener] of listeners) field.addEventListener(type, listener, { signal: pageSignal() });
       return () => {
         for (const [type, listener] of listeners) field.removeEventListener(type, listener);
       };

@@ -5,6 +5,7 @@
 import { SoundLog, type TimingOutcome, type TimingReason } from './diagnostics';
 import type { SoundEngine } from './sound-engine';
 import type { SoundOrigin, SoundPreferences, SoundRequest, SoundRole, SoundStyle, VoiceReport } from './types';
+import { pageSignal } from '../page-signal';
 
 const ROLE_BY_ACTION: Readonly<Record<string, SoundRole>> = {
   calculate: 'equals',
@@ -182,11 +183,11 @@ export class SoundManager {
       }
     };
     const gestures = ['pointerdown', 'pointerup', 'touchend', 'keydown'] as const;
-    for (const type of gestures) doc.addEventListener(type, gesture, options);
-    doc.addEventListener('pointermove', move, options);
-    doc.addEventListener('visibilitychange', visibility);
-    view.addEventListener('focus', gesture);
-    view.addEventListener('pagehide', pageHide);
+    for (const type of gestures) doc.addEventListener(type, gesture, { ...options, signal: pageSignal() });
+    doc.addEventListener('pointermove', move, { ...options, signal: pageSignal() });
+    doc.addEventListener('visibilitychange', visibility, { signal: pageSignal() });
+    view.addEventListener('focus', gesture, { signal: pageSignal() });
+    view.addEventListener('pagehide', pageHide, { signal: pageSignal() });
     return () => {
       for (const type of gestures) doc.removeEventListener(type, gesture, options);
       doc.removeEventListener('pointermove', move, options);
@@ -235,7 +236,7 @@ export class SoundManager {
     if (!ctx) return null;
     this.ctx = ctx;
     this.ctxCreated = this.env.now();
-    ctx.addEventListener('statechange', this.onStateChange);
+    ctx.addEventListener('statechange', this.onStateChange, { signal: pageSignal() });
     return ctx;
   }
 

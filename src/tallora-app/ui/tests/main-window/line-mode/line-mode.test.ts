@@ -12,7 +12,8 @@ import {
   resetLineStatus,
 } from '../../../src/main-window/line-mode/line-mode';
 import { lineModeMarkup } from '../../../src/main-window/line-mode/markup';
-import { setDocument, setPreferences, state, subscribeState, updateState } from '../../../src/shared/store';
+import { DOCUMENT_TOO_LONG, DOCUMENT_TOO_MANY_LINES } from '../../../src/shared/text-bounds';
+import { flushState, setDocument, setPreferences, state, subscribeState, updateState } from '../../../src/shared/store';
 
 interface Call {
   command: string;
@@ -37,7 +38,12 @@ function failure(error: string, kind: string): LineResult {
 const none: LineResult = { value: null, assigned: null, error: null, error_kind: null };
 
 let input: HTMLTextAreaElement;
-const text = (id: string) => document.getElementById(id)!.textContent;
+/** An element of the page as drawn: renders wait for the next frame, so the test draws first. */
+const drawn = (id: string) => {
+  flushState();
+  return document.getElementById(id)!;
+};
+const text = (id: string) => drawn(id).textContent;
 
 /** Types into the editor as a user would: the field changes, then an input event. */
 function type(fieldText: string, caret = fieldText.length): void {
@@ -126,7 +132,7 @@ describe('Line mode', () => {
     expect(state.focusedLine).toBe(1);
     // Line 2's error is a name being typed: nothing shows under the document.
     expect(text('line-error')).toBe('');
-    expect(document.getElementById('line-error-container')!.dataset.visible).toBe('false');
+    expect(drawn('line-error-container').dataset.visible).toBe('false');
     type('1\nq + 1', 7);
     await vi.waitFor(() => expect(documentCalls()).toHaveLength(2));
     await answer([value('1'), failure('`q` isn’t defined yet.', 'unknown-symbol')]);
@@ -150,7 +156,7 @@ describe('Line mode', () => {
     input.setSelectionRange(0, 0);
     input.dispatchEvent(new Event('click'));
     expect(text('line-error')).toContain('Expected');
-    expect(chip.hidden).toBe(true);
+    expect(drawn('line-recovery-chip').hidden).toBe(true);
   });
 
   it('empties the results when the evaluation fails, and keeps the document', async () => {
@@ -163,7 +169,7 @@ describe('Line mode', () => {
     expect(state.lineResults).toEqual([]);
     expect(state.status).toBe('Tallora could not access its document cache.');
     expect(state.document).toBe('2+2');
-    expect(document.querySelector('#line-gutter .line-value')).toBeNull();
+    expect(drawn('line-gutter').querySelector('.line-value')).toBeNull();
   });
 
   it('opens the variables strip and inserts a variable at the caret', async () => {
@@ -172,9 +178,42 @@ describe('Line mode', () => {
     await answer([value('20', 'total'), none]);
     document.getElementById('variables-handle')!.click();
     expect(state.variablesOpen).toBe(true);
-    expect(document.getElementById('variables-handle')!.getAttribute('aria-expanded')).toBe('true');
+    expect(drawn('variables-handle').getAttribute('aria-expanded')).toBe('true');
     document.querySelector<HTMLElement>('.variable-chip')!.click();
     expect(state.document).toBe('total = 12 + 8\ntotal');
+  });
+});
+
+describe('Line-mode pastes over the native bounds', () => {
+  /** Pastes `text` over the selection as the browser would announce it; answers whether it may go in. */
+  function paste(text: string): boolean {
+    const event = new Event('paste', { bubbles: true, cancelable: true });
+    Object.defineProperty(event, 'clipboardData', { value: { getData: () => text } });
+    return input.dispatchEvent(event);
+  }
+  const lines = (count: number) => Array.from({ length: count }, () => '1').join('\n');
+
+  it.each([
+    ['100,001 lines', '', lines(100_001), DOCUMENT_TOO_MANY_LINES],
+    ['100,000 lines', '', lines(100_000), undefined],
+    ['one line more than the document holds', 'a\n', lines(100_000), DOCUMENT_TOO_MANY_LINES],
+    ['4,000,001 characters', '', 'x'.repeat(4_000_001), DOCUMENT_TOO_LONG],
+    // The field shows 333 group separators the document does not hold.
+    ['4,000,000 characters with separators shown', '1'.repeat(1000), 'x'.repeat(3_999_000), undefined],
+  ])('%s', (_, before, pasted, refusal) => {
+    type(before);
+    updateState({ status: '' });
+    expect(paste(pasted)).toBe(refusal === undefined);
+    expect(state.status).toBe(refusal ?? '');
+    expect(state.document).toBe(before);
+  });
+
+  it('counts a paste over a selection without the selected text', () => {
+    type(lines(100_000));
+    input.setSelectionRange(0, 1);
+    expect(paste('2')).toBe(true);
+    input.setSelectionRange(0, 0);
+    expect(paste('2\n')).toBe(false);
   });
 });
 

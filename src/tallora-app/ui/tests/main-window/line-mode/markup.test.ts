@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { LineResult } from '../../../src/shared/native/records';
-import { gutterCell, lineModeMarkup, variablesCountText, variablesMarkup } from '../../../src/main-window/line-mode/markup';
+import { gutterCell, lineModeMarkup, variablesCountText, variablesMarkup, widestCells } from '../../../src/main-window/line-mode/markup';
 
 function value(displayed: string, copy: string, assigned: string | null = null): LineResult {
   return {
@@ -52,6 +52,19 @@ describe('gutterCell', () => {
     const button = cell('"', value('<b>"</b>', '"<x>', '<y>')).querySelector('button')!;
     expect(button.dataset.value).toBe('"<x>');
     expect(button.textContent).toBe('<y> <b>"</b>');
+  });
+});
+
+describe('widestCells', () => {
+  const failed: LineResult = { value: null, assigned: null, error: 'Cannot divide by zero.', error_kind: 'division-by-zero' };
+  const none: LineResult = { value: null, assigned: null, error: null, error_kind: null };
+  it.each([
+    ['the longest values, longest first, an assigned name counting with its space', [value('1', '1'), value('12', '12', 'total'), value('123', '123'), value('1,234', '1234')], 2, ['c1', 'c3']],
+    ['lines without a value never, equal lengths in document order', [failed, none, value('10', '10'), value('20', '20')], 8, ['c2', 'c3']],
+    ['nothing for a document without values', [failed, none], 8, []],
+  ] as const)('takes %s', (_, results, count, expected) => {
+    const cells = results.map((__, index) => `c${index}`);
+    expect(widestCells(cells, results, count)).toEqual(expected);
   });
 });
 

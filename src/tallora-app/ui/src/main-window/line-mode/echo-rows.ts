@@ -1,0 +1,59 @@
+// The echo's rows: the first lines of the document each have a row of their own, highlighted,
+// which the gutter's cells stand beside; the lines after them (far more than the native side
+// evaluates) are blocks of plain text of a thousand lines each. A pasted document of tens of
+// thousands of lines then costs a few texts to lay out, as the text area does, instead of an
+// element per line and token, and a key there redraws one block.
+import { escapeHtml } from '../../shared/dom';
+import { lineIndexAt } from './document';
+
+/** Lines drawn as rows of their own; the native side evaluates fewer. */
+export const ROW_LINES = 5000;
+/** Lines in each block after the rows. */
+export const BLOCK_LINES = 1000;
+
+/** The first `ROW_LINES` lines of a text, and the blocks of the lines after them (none for a short text). */
+export function splitRows(text: string): { rows: string; blocks: string[] } {
+  let at = -1;
+  for (let line = 0; line < ROW_LINES; line += 1) {
+    at = text.indexOf('\n', at + 1);
+    if (at === -1) return { rows: text, blocks: [] };
+  }
+  const rows = text.slice(0, at);
+  const blocks: string[] = [];
+  let start = at + 1;
+  for (;;) {
+    let end = start - 1;
+    for (let line = 0; line < BLOCK_LINES; line += 1) {
+      end = text.indexOf('\n', end + 1);
+      if (end === -1) break;
+    }
+    if (end === -1) {
+      blocks.push(text.slice(start));
+      return { rows, blocks };
+    }
+    blocks.push(text.slice(start, end));
+    start = end + 1;
+  }
+}
+
+/** A block of lines after the rows; a final line break still ends on an empty line. */
+export function blockMarkup(block: string): string {
+  return `<div class="line-block">${escapeHtml(block)}${block.endsWith('\n') ? '\n' : ''}</div>`;
+}
+
+/** Where the echo shows position `caret` of `text`: the row (or block) and the offset in its text. */
+export function echoSpot(echo: Element, text: string, caret: number): { element: Element; offset: number } | undefined {
+  const line = lineIndexAt(text, caret);
+  if (line < ROW_LINES) {
+    const row = echo.children[line];
+    return row ? { element: row, offset: caret - (text.lastIndexOf('\n', caret - 1) + 1) } : undefined;
+  }
+  const block = Math.floor((line - ROW_LINES) / BLOCK_LINES);
+  const element = echo.children[ROW_LINES + block];
+  if (!element) return undefined;
+  // The block starts after the line break that ends the line before its first.
+  const first = ROW_LINES + block * BLOCK_LINES;
+  let start = -1;
+  for (let index = 0; index < first; index += 1) start = text.indexOf('\n', start + 1);
+  return { element, offset: caret - (start + 1) };
+}
