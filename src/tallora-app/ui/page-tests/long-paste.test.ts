@@ -30,64 +30,99 @@ async function summonWidget(app: App): Promise<Page> {
   return widget;
 }
 
-pageTest('a pasted megabyte is calculated, keys typed after it show, and its tape entry is saved whole', async ({ launch: start }) => {
-  const app = await launch(start);
-  await copyToClipboard(app.main, MEGABYTE);
-  await display.pressKeys('ctrl+v');
-  // The key typed after the paste is at the end of what the field shows, which is its end.
-  await display.typeText('+2');
-  await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value.endsWith('1+1+2'),
-    QUICK);
-  await app.main.waitFor(() => (document.getElementById('expression-echo')?.textContent ?? '').endsWith('1+1+2'), QUICK);
-  await display.pressKeys('Return');
-  await app.main.waitFor(() => document.getElementById('result')?.textContent === '500,002', QUICK);
-  const tape = await waitFor(() => {
-    const saved = app.home.readWorkspace()?.tape as { expression: string }[] | undefined;
-    return saved && saved.length > 0 ? saved : undefined;
-  }, { message: 'the saved tape' });
-  expect(tape[0]!.expression).toBe(`${repeatedText(MEGABYTE)}+2`);
-  // The window still answers: a key after the commit continues from the result.
-  await display.typeText('+1');
-  await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value === 'ans+1', QUICK);
+pageTest(
+  'a pasted megabyte is calculated, keys typed after it show, and its tape entry is saved whole',
+  async ({ launch: start }) => {
+    const app = await launch(start);
+    await copyToClipboard(app.main, MEGABYTE);
+    await display.pressKeys('ctrl+v');
+    // The key typed after the paste is at the end of what the field shows, which is its end.
+    await display.typeText('+2');
+    await app.main.waitFor(
+      () => (document.getElementById('expression') as HTMLTextAreaElement).value.endsWith('1+1+2'),
+      QUICK,
+    );
+    await app.main.waitFor(
+      () => (document.getElementById('expression-echo')?.textContent ?? '').endsWith('1+1+2'),
+      QUICK,
+    );
+    await display.pressKeys('Return');
+    await app.main.waitFor(() => document.getElementById('result')?.textContent === '500,002', QUICK);
+    const tape = await waitFor(
+      () => {
+        const saved = app.home.readWorkspace()?.tape as { expression: string }[] | undefined;
+        return saved && saved.length > 0 ? saved : undefined;
+      },
+      { message: 'the saved tape' },
+    );
+    expect(tape[0]!.expression).toBe(`${repeatedText(MEGABYTE)}+2`);
+    // The window still answers: a key after the commit continues from the result.
+    await display.typeText('+1');
+    await app.main.waitFor(
+      () => (document.getElementById('expression') as HTMLTextAreaElement).value === 'ans+1',
+      QUICK,
+    );
 
-  // Undo takes the paste back as one step.
-  await display.pressKeys('ctrl+l');
-  await display.typeText('7+');
-  await display.pressKeys('ctrl+v');
-  await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value.endsWith('+1+1'), QUICK);
-  await display.pressKeys('ctrl+z');
-  await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value === '7+', QUICK);
-  // Select-all over the part the field holds takes the whole expression.
-  await display.pressKeys('ctrl+v');
-  await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value.endsWith('+1+1'), QUICK);
-  await display.pressKeys('ctrl+a');
-  await display.typeText('9');
-  await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value === '9', QUICK);
+    // Undo takes the paste back as one step.
+    await display.pressKeys('ctrl+l');
+    await display.typeText('7+');
+    await display.pressKeys('ctrl+v');
+    await app.main.waitFor(
+      () => (document.getElementById('expression') as HTMLTextAreaElement).value.endsWith('+1+1'),
+      QUICK,
+    );
+    await display.pressKeys('ctrl+z');
+    await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value === '7+', QUICK);
+    // Select-all over the part the field holds takes the whole expression.
+    await display.pressKeys('ctrl+v');
+    await app.main.waitFor(
+      () => (document.getElementById('expression') as HTMLTextAreaElement).value.endsWith('+1+1'),
+      QUICK,
+    );
+    await display.pressKeys('ctrl+a');
+    await display.typeText('9');
+    await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value === '9', QUICK);
 
-  // The widget's field likewise.
-  const widget = await summonWidget(app);
-  await display.pressKeys('ctrl+v');
-  await display.typeText('+3');
-  await widget.waitFor(() => (document.getElementById('widget-input') as HTMLInputElement).value.endsWith('1+1+3'), QUICK);
-  await display.pressKeys('Return');
-  await widget.waitFor(() => document.getElementById('widget-result')?.textContent === '500,003', QUICK);
-  await display.typeText('+1');
-  await widget.waitFor(() => (document.getElementById('widget-input') as HTMLInputElement).value.endsWith('1+3+1'), QUICK);
-});
+    // The widget's field likewise.
+    const widget = await summonWidget(app);
+    await display.pressKeys('ctrl+v');
+    await display.typeText('+3');
+    await widget.waitFor(
+      () => (document.getElementById('widget-input') as HTMLInputElement).value.endsWith('1+1+3'),
+      QUICK,
+    );
+    await display.pressKeys('Return');
+    await widget.waitFor(() => document.getElementById('widget-result')?.textContent === '500,003', QUICK);
+    await display.typeText('+1');
+    await widget.waitFor(
+      () => (document.getElementById('widget-input') as HTMLInputElement).value.endsWith('1+3+1'),
+      QUICK,
+    );
+  },
+);
 
-pageTest('a paste over the bound is refused at once with the native message, the field unchanged', async ({ launch: start }) => {
-  const app = await launch(start);
-  await display.typeText('5');
-  await copyToClipboard(app.main, OVER_BOUND);
-  await display.pressKeys('ctrl+v');
-  await app.main.waitFor((text: string) => document.getElementById('notice-text')?.textContent === text,
-    [EXPRESSION_TOO_LONG], { ...QUICK, message: 'the notice' });
-  expect(await valueOf(app.main, 'expression')).toBe('5');
+pageTest(
+  'a paste over the bound is refused at once with the native message, the field unchanged',
+  async ({ launch: start }) => {
+    const app = await launch(start);
+    await display.typeText('5');
+    await copyToClipboard(app.main, OVER_BOUND);
+    await display.pressKeys('ctrl+v');
+    await app.main.waitFor(
+      (text: string) => document.getElementById('notice-text')?.textContent === text,
+      [EXPRESSION_TOO_LONG],
+      { ...QUICK, message: 'the notice' },
+    );
+    expect(await valueOf(app.main, 'expression')).toBe('5');
 
-  // The widget refuses it too, in its own error line.
-  const widget = await summonWidget(app);
-  await display.pressKeys('ctrl+v');
-  await widget.waitFor((text: string) => document.getElementById('widget-error')?.textContent === text,
-    [EXPRESSION_TOO_LONG], { ...QUICK, message: 'the widget error line' });
-  expect(await valueOf(widget, 'widget-input')).toBe('');
-});
+    // The widget refuses it too, in its own error line.
+    const widget = await summonWidget(app);
+    await display.pressKeys('ctrl+v');
+    await widget.waitFor(
+      (text: string) => document.getElementById('widget-error')?.textContent === text,
+      [EXPRESSION_TOO_LONG],
+      { ...QUICK, message: 'the widget error line' },
+    );
+    expect(await valueOf(widget, 'widget-input')).toBe('');
+  },
+);

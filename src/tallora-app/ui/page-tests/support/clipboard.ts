@@ -24,27 +24,32 @@ export function repeatedText(text: RepeatedText): string {
  */
 export async function copyToClipboard(page: Page, text: string | RepeatedText): Promise<void> {
   const given = typeof text === 'string' ? { repeat: text, count: 1 } : text;
-  await page.evaluate((id: string, value: RepeatedText) => {
-    const area = document.createElement('textarea');
-    area.id = id;
-    area.style.cssText = 'position:fixed;left:-2000px;top:0;width:200px;height:40px';
-    area.value = 'copy';
-    area.dataset.returnTo = document.activeElement?.id ?? '';
-    area.addEventListener('copy', (event) => {
-      event.clipboardData?.setData('text/plain', value.repeat.repeat(value.count) + (value.end ?? ''));
-      event.preventDefault();
-      area.dataset.copied = 'true';
-    });
-    document.body.append(area);
-    area.focus();
-    area.select();
-  }, SCRATCH, given);
+  await page.evaluate(
+    (id: string, value: RepeatedText) => {
+      const area = document.createElement('textarea');
+      area.id = id;
+      area.style.cssText = 'position:fixed;left:-2000px;top:0;width:200px;height:40px';
+      area.value = 'copy';
+      area.dataset.returnTo = document.activeElement?.id ?? '';
+      area.addEventListener('copy', (event) => {
+        event.clipboardData?.setData('text/plain', value.repeat.repeat(value.count) + (value.end ?? ''));
+        event.preventDefault();
+        area.dataset.copied = 'true';
+      });
+      document.body.append(area);
+      area.focus();
+      area.select();
+    },
+    SCRATCH,
+    given,
+  );
   await page.waitFor((id: string) => document.activeElement?.id === id, [SCRATCH]);
   await pressKeys('ctrl+c');
   // The browser writes the clipboard right after the copy event, in the same task: the next
   // script to run finds it written.
-  await page.waitFor((id: string) => document.getElementById(id)?.dataset.copied === 'true', [SCRATCH],
-    { message: 'the scratch text to be copied' });
+  await page.waitFor((id: string) => document.getElementById(id)?.dataset.copied === 'true', [SCRATCH], {
+    message: 'the scratch text to be copied',
+  });
   await page.evaluate((id: string) => {
     const area = document.getElementById(id) as HTMLTextAreaElement;
     const back = document.getElementById(area.dataset.returnTo ?? '');

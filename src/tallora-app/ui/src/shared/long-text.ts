@@ -79,10 +79,17 @@ export function fieldWindow(text: string, caret: number, kept?: TextWindow): Tex
  * Whether a field's selection of all it holds stands for the whole text: the field holds only
  * part of it, and select-all, copy, cut and typing over it mean the whole.
  */
-export function selectsWhole(field: { value: string; selectionStart: number | null; selectionEnd: number | null },
-  window: TextWindow, length: number): boolean {
-  return (window.start > 0 || window.end < length) && field.value !== '' && field.selectionStart === 0 &&
-    field.selectionEnd === field.value.length;
+export function selectsWhole(
+  field: { value: string; selectionStart: number | null; selectionEnd: number | null },
+  window: TextWindow,
+  length: number,
+): boolean {
+  return (
+    (window.start > 0 || window.end < length) &&
+    field.value !== '' &&
+    field.selectionStart === 0 &&
+    field.selectionEnd === field.value.length
+  );
 }
 
 /** `whole` with its part `window` replaced by `part`. */
