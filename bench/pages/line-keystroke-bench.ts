@@ -10,18 +10,19 @@
 // rendering. LEDGER_LINES=500 (or a list) measures other lengths.
 // Run from the repository's root after a build:
 //   bench/pages/run.sh line-keystroke-bench.ts [-- KEYSTROKES]
-import { cpus, loadavg } from 'node:os';
-import { setTimeout as sleep } from 'node:timers/promises';
-import { currentTermsVersion } from '../../src/tallora-app/ui/src/shared/terms';
-import { App } from '../../src/tallora-app/ui/page-tests/support/app';
-import * as display from '../../src/tallora-app/ui/page-tests/support/display';
-import { Home } from '../../src/tallora-app/ui/page-tests/support/home';
-import { ledgerDocument } from '../../src/tallora-app/ui/page-tests/support/ledger';
+import { cpus, loadavg } from "node:os";
+import { setTimeout as sleep } from "node:timers/promises";
+import { currentTermsVersion } from "../../src/tallora-app/ui/src/shared/terms";
+import { App } from "../../src/tallora-app/ui/page-tests/support/app";
+import * as display from "../../src/tallora-app/ui/page-tests/support/display";
+import { Home } from "../../src/tallora-app/ui/page-tests/support/home";
+import { ledgerDocument } from "../../src/tallora-app/ui/page-tests/support/ledger";
 
 const PAUSE_MS = 400;
 const BURST_KEYS = 20;
 const BURST_GAP_MS = 20;
-const keystrokes = Number(process.argv.at(-1)) > 0 ? Number(process.argv.at(-1)) : 30;
+const keystrokes =
+  Number(process.argv.at(-1)) > 0 ? Number(process.argv.at(-1)) : 30;
 
 /** One key's times in the page, each from the key's event (ms). */
 interface Timing {
@@ -51,25 +52,39 @@ type Recorded = { key: number } & Partial<Timing>;
 function instrument(): void {
   const timings: Recorded[] = [];
   Object.assign(window, { lineTimings: timings });
-  window.addEventListener('keydown', (event) => timings.push({ key: event.timeStamp }), { capture: true });
-  window.addEventListener('input', () => {
-    const open = timings.at(-1);
-    if (open) open.input ??= performance.now();
-  }, { capture: true });
+  window.addEventListener(
+    "keydown",
+    (event) => timings.push({ key: event.timeStamp }),
+    { capture: true },
+  );
+  window.addEventListener(
+    "input",
+    () => {
+      const open = timings.at(-1);
+      if (open) open.input ??= performance.now();
+    },
+    { capture: true },
+  );
   // After the editor's own listener, which is on the editor itself.
-  window.addEventListener('input', () => {
+  window.addEventListener("input", () => {
     const open = timings.at(-1);
     if (open) open.handled ??= performance.now();
   });
   new PerformanceObserver((list) => {
     for (const entry of list.getEntries()) {
       const at = entry.startTime;
-      if (entry.name === 'tallora-line-request') {
-        for (const timing of timings) if (timing.handled !== undefined && timing.request === undefined) timing.request = at;
-      } else if (entry.name === 'tallora-line-answer') {
-        for (const timing of timings) if (timing.request !== undefined && timing.answer === undefined) timing.answer = at;
-      } else if (entry.name === 'tallora-line-results') {
-        const shown = timings.filter((timing) => timing.answer !== undefined && timing.shown === undefined);
+      if (entry.name === "tallora-line-request") {
+        for (const timing of timings)
+          if (timing.handled !== undefined && timing.request === undefined)
+            timing.request = at;
+      } else if (entry.name === "tallora-line-answer") {
+        for (const timing of timings)
+          if (timing.request !== undefined && timing.answer === undefined)
+            timing.answer = at;
+      } else if (entry.name === "tallora-line-results") {
+        const shown = timings.filter(
+          (timing) => timing.answer !== undefined && timing.shown === undefined,
+        );
         for (const timing of shown) timing.shown = at;
         requestAnimationFrame(() => {
           const painted = performance.now();
@@ -86,29 +101,44 @@ function instrument(): void {
         });
       }
     }
-  }).observe({ entryTypes: ['mark'] });
+  }).observe({ entryTypes: ["mark"] });
 }
 
 /** Puts the caret at the end of line `line` (0-based). */
 function caretToLineEnd(line: number): void {
-  const input = document.getElementById('line-input') as HTMLTextAreaElement;
-  const lines = input.value.split('\n');
-  const at = lines.slice(0, line + 1).join('\n').length;
+  const input = document.getElementById("line-input") as HTMLTextAreaElement;
+  const lines = input.value.split("\n");
+  const at = lines.slice(0, line + 1).join("\n").length;
   input.focus();
   input.setSelectionRange(at, at);
 }
 
 const recordedKeys = (app: App): Promise<Recorded[]> =>
-  app.main.evaluate(() => (window as unknown as { lineTimings: Recorded[] }).lineTimings);
+  app.main.evaluate(
+    () => (window as unknown as { lineTimings: Recorded[] }).lineTimings,
+  );
 
 /** Waits until every key typed so far has been rendered, and answers their records. */
-async function allRendered(app: App, count: number, label: string): Promise<Recorded[]> {
-  await app.main.waitFor((wanted: number) => {
-    const timings = (window as unknown as { lineTimings: Recorded[] }).lineTimings;
-    return timings.length >= wanted && timings.every((timing) => timing.rendered !== undefined);
-  }, [count], { timeout: 60_000, message: `${label}: ${count} keys to be shown` });
+async function allRendered(
+  app: App,
+  count: number,
+  label: string,
+): Promise<Recorded[]> {
+  await app.main.waitFor(
+    (wanted: number) => {
+      const timings = (window as unknown as { lineTimings: Recorded[] })
+        .lineTimings;
+      return (
+        timings.length >= wanted &&
+        timings.every((timing) => timing.rendered !== undefined)
+      );
+    },
+    [count],
+    { timeout: 60_000, message: `${label}: ${count} keys to be shown` },
+  );
   const recorded = await recordedKeys(app);
-  if (recorded.length !== count) throw new Error(`${label}: ${recorded.length} keys seen, ${count} typed`);
+  if (recorded.length !== count)
+    throw new Error(`${label}: ${recorded.length} keys seen, ${count} typed`);
   return recorded;
 }
 
@@ -126,11 +156,20 @@ function relative(recorded: Recorded[]): Timing[] {
 
 async function startMeasuring(app: App, line: number): Promise<void> {
   await app.main.evaluate(caretToLineEnd, line);
-  await app.main.evaluate(() => ((window as unknown as { lineTimings: unknown[] }).lineTimings.length = 0));
+  await app.main.evaluate(
+    () =>
+      ((window as unknown as { lineTimings: unknown[] }).lineTimings.length =
+        0),
+  );
 }
 
 /** Types `count` digits at the end of line `line`, each alone, and answers each one's timing. */
-async function oneAtATime(app: App, line: number, count: number, label: string): Promise<Timing[]> {
+async function oneAtATime(
+  app: App,
+  line: number,
+  count: number,
+  label: string,
+): Promise<Timing[]> {
   await startMeasuring(app, line);
   for (let index = 0; index < count; index += 1) {
     // Digits keep the line valid, and each one changes its result and every result below.
@@ -144,9 +183,15 @@ async function oneAtATime(app: App, line: number, count: number, label: string):
 }
 
 /** Types BURST_KEYS digits BURST_GAP_MS apart at the end of line `line`; answers each one's timing. */
-async function burst(app: App, line: number, label: string): Promise<{ timings: Timing[]; typing: number; lastShown: number }> {
+async function burst(
+  app: App,
+  line: number,
+  label: string,
+): Promise<{ timings: Timing[]; typing: number; lastShown: number }> {
   await startMeasuring(app, line);
-  const digits = Array.from({ length: BURST_KEYS }, (_, index) => String((index % 9) + 1)).join('');
+  const digits = Array.from({ length: BURST_KEYS }, (_, index) =>
+    String((index % 9) + 1),
+  ).join("");
   await display.typeTextWithDelay(digits, BURST_GAP_MS);
   const recorded = await allRendered(app, BURST_KEYS, label);
   const first = recorded[0]!.key;
@@ -159,7 +204,8 @@ async function burst(app: App, line: number, label: string): Promise<{ timings: 
 
 function stats(values: number[]): string {
   const sorted = [...values].sort((a, b) => a - b);
-  const at = (q: number): number => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!;
+  const at = (q: number): number =>
+    sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!;
   return `median ${at(0.5).toFixed(1)} ms, p90 ${at(0.9).toFixed(1)} ms, min ${sorted[0]!.toFixed(1)}, max ${sorted.at(-1)!.toFixed(1)}`;
 }
 
@@ -173,49 +219,75 @@ function stages(label: string, timings: Timing[]): string {
     `  results in the page:   ${stats(timings.map((t) => t.shown))}`,
     `  frame showing them:    ${stats(timings.map((t) => t.painted))}`,
     `  that frame rendered:   ${stats(timings.map((t) => t.rendered))}`,
-  ].join('\n');
+  ].join("\n");
 }
 
-function burstReport(label: string, run: { timings: Timing[]; typing: number; lastShown: number }): string {
+function burstReport(
+  label: string,
+  run: { timings: Timing[]; typing: number; lastShown: number },
+): string {
   const rendered = run.timings.map((t) => t.rendered);
   const half = Math.floor(rendered.length / 2);
   const firstHalf = rendered.slice(0, half);
   const secondHalf = rendered.slice(half);
-  const median = (values: number[]): number => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
+  const median = (values: number[]): number =>
+    [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
   return [
     stages(label, run.timings),
     `  keys typed over ${run.typing.toFixed(0)} ms; the last one's frame rendered ${run.lastShown.toFixed(0)} ms after the first key`,
     `  key to frame rendered, median of keys 1-${half}: ${median(firstHalf).toFixed(1)} ms, of keys ${half + 1}-${rendered.length}: ${median(secondHalf).toFixed(1)} ms (a backlog grows from the first to the second)`,
-  ].join('\n');
+  ].join("\n");
 }
 
 /** Starts the application on a ledger of `lines` lines, runs `scenarios` and quits. */
-async function session(lines: number, scenarios: (app: App) => Promise<void>): Promise<void> {
+async function session(
+  lines: number,
+  scenarios: (app: App) => Promise<void>,
+): Promise<void> {
   const home = new Home({
-    preferences: { accepted_terms_version: currentTermsVersion, mode: 'line', key_sound: false },
-    workspace: { document: ledgerDocument(lines), memory: '' },
+    preferences: {
+      accepted_terms_version: currentTermsVersion,
+      mode: "line",
+      key_sound: false,
+    },
+    workspace: { document: ledgerDocument(lines), memory: "" },
   });
   const app = await App.launch({ home, windowManager: true });
   try {
-    await app.main.waitFor((count: number) => document.querySelectorAll('#line-gutter .line-value').length === count, [Math.min(lines, 500) - 1], {
-      timeout: 120_000,
-      message: 'the whole document to be calculated',
-    }).catch(async (error: unknown) => {
-      console.error(await app.main.evaluate(() => ({
-        values: document.querySelectorAll('#line-gutter .line-value').length,
-        cells: document.querySelectorAll('#line-gutter .line-cell').length,
-        rows: document.querySelectorAll('#line-echo .line-row').length,
-        notice: document.getElementById('notice')?.textContent,
-        errors: document.querySelectorAll('#line-gutter .is-error').length,
-        firstEmpty: [...document.querySelectorAll('#line-gutter .line-cell')].findIndex((cell, index) => index > 0 && cell.textContent === ''),
-        error: document.getElementById('line-result-text')?.textContent,
-      })));
-      throw error;
-    });
-    await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'line-input');
+    await app.main
+      .waitFor(
+        (count: number) =>
+          document.querySelectorAll("#line-gutter .line-value").length ===
+          count,
+        [Math.min(lines, 500) - 1],
+        {
+          timeout: 120_000,
+          message: "the whole document to be calculated",
+        },
+      )
+      .catch(async (error: unknown) => {
+        console.error(
+          await app.main.evaluate(() => ({
+            values: document.querySelectorAll("#line-gutter .line-value")
+              .length,
+            cells: document.querySelectorAll("#line-gutter .line-cell").length,
+            rows: document.querySelectorAll("#line-echo .line-row").length,
+            notice: document.getElementById("notice")?.textContent,
+            errors: document.querySelectorAll("#line-gutter .is-error").length,
+            firstEmpty: [
+              ...document.querySelectorAll("#line-gutter .line-cell"),
+            ].findIndex((cell, index) => index > 0 && cell.textContent === ""),
+            error: document.getElementById("line-result-text")?.textContent,
+          })),
+        );
+        throw error;
+      });
+    await app.main.waitFor(
+      () => document.hasFocus() && document.activeElement?.id === "line-input",
+    );
     await app.main.evaluate(instrument);
     // A few keys first, so that the page's code is warm.
-    await oneAtATime(app, lines - 1, 5, 'warm-up');
+    await oneAtATime(app, lines - 1, 5, "warm-up");
     await scenarios(app);
   } finally {
     await app.quit();
@@ -228,18 +300,35 @@ async function main(): Promise<void> {
     `Keys in a long Line-mode document edited at its middle line, WebKitGTK under Xvfb, keys through xdotool` +
       ` (load average ${loadavg()[0]!.toFixed(1)} on ${cpus().length} cores):`,
   ];
-  for (const lines of (process.env.LEDGER_LINES ?? '500,5000').split(',').map(Number)) {
+  for (const lines of (process.env.LEDGER_LINES ?? "500,5000")
+    .split(",")
+    .map(Number)) {
     await session(lines, async (app) => {
       // The native side evaluates the first 500 lines: line 250 changes the results of 250 lines
       // of either document; the middle of the long one changes only its text.
       for (const line of lines > 500 ? [250, lines / 2] : [250]) {
-        report.push(stages(`${lines} lines, one key at a time on line ${line}`, await oneAtATime(app, line - 1, keystrokes, `${lines}:${line} one at a time`)));
-        report.push(burstReport(`${lines} lines, ${BURST_KEYS} keys ${BURST_GAP_MS} ms apart on line ${line}`, await burst(app, line - 1, `${lines}:${line} burst`)));
-        console.error(report.slice(-2).join('\n'));
+        report.push(
+          stages(
+            `${lines} lines, one key at a time on line ${line}`,
+            await oneAtATime(
+              app,
+              line - 1,
+              keystrokes,
+              `${lines}:${line} one at a time`,
+            ),
+          ),
+        );
+        report.push(
+          burstReport(
+            `${lines} lines, ${BURST_KEYS} keys ${BURST_GAP_MS} ms apart on line ${line}`,
+            await burst(app, line - 1, `${lines}:${line} burst`),
+          ),
+        );
+        console.error(report.slice(-2).join("\n"));
       }
     });
   }
-  console.log(report.join('\n'));
+  console.log(report.join("\n"));
 }
 
 main().catch((error: unknown) => {

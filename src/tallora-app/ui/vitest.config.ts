@@ -8,5 +8,7 @@ export default defineConfig({
   test: {
     environment: 'jsdom',
     include: ['tests/**/*.test.ts'],
+    // Documents at the native bounds take seconds in jsdom when ctest runs everything at once.
+    testTimeout: 30_000,
   },
 });

@@ -73,11 +73,16 @@ export function createCompletion<C extends CompletionConstant>(options: Completi
     // A press on the list keeps the focus in the editor.
     list.addEventListener('pointerdown', (event) => event.preventDefault(), { signal });
     list.addEventListener('mousedown', (event) => event.preventDefault(), { signal });
-    list.addEventListener('click', (event) => {
-      const option = event.target instanceof Element ? event.target.closest<HTMLElement>('[data-option-index]') : null;
-      const constant = option ? matches[Number(option.dataset.optionIndex)] : undefined;
-      if (constant) insert(constant);
-    }, { signal });
+    list.addEventListener(
+      'click',
+      (event) => {
+        const option =
+          event.target instanceof Element ? event.target.closest<HTMLElement>('[data-option-index]') : null;
+        const constant = option ? matches[Number(option.dataset.optionIndex)] : undefined;
+        if (constant) insert(constant);
+      },
+      { signal },
+    );
     page.body.append(list);
     field.setAttribute('role', 'combobox');
     field.setAttribute('aria-autocomplete', 'list');

@@ -83,13 +83,17 @@ export function lineStatus(input: LineStatusInput): LineStatus {
     if (isNoteOrBlankLine(line)) return { text: `Line ${number}: note`, copyText: undefined };
     if (result?.error != null) return { text: `Line ${number}: ${result.error}`, copyText: undefined };
     if (result?.value != null) {
-      return { text: `Line ${number}: ${result.value.displayed_text}`, copyText: valueCopyText(result.value, input.copyPolicy) };
+      return {
+        text: `Line ${number}: ${result.value.displayed_text}`,
+        copyText: valueCopyText(result.value, input.copyPolicy),
+      };
     }
     return { text: `Line ${number}: no result`, copyText: undefined };
   }
   for (let index = Math.min(results.length, lines.length) - 1; index >= 0; index -= 1) {
     const value = results[index]?.value;
-    if (value != null) return { text: `Latest result: ${value.displayed_text}`, copyText: valueCopyText(value, input.copyPolicy) };
+    if (value != null)
+      return { text: `Latest result: ${value.displayed_text}`, copyText: valueCopyText(value, input.copyPolicy) };
   }
   return { text: READY_TEXT, copyText: undefined };
 }

@@ -25,8 +25,24 @@ import { patchRows } from './patch';
 import { canonicalDocument, localizedDocument, type ConvertedDocument } from './text';
 import { notify } from '../../shared/notice';
 import { documentBoundFailure } from '../../shared/text-bounds';
-import { flushState, setDocument, setPreferences, state, updateState, withBusy, type PageState } from '../../shared/store';
-import { createUndoHistory, editKindOf, recordEdit, redo, undo, type EditKind, type UndoHistory } from '../../shared/undo-history';
+import {
+  flushState,
+  setDocument,
+  setPreferences,
+  state,
+  updateState,
+  withBusy,
+  type PageState,
+} from '../../shared/store';
+import {
+  createUndoHistory,
+  editKindOf,
+  recordEdit,
+  redo,
+  undo,
+  type EditKind,
+  type UndoHistory,
+} from '../../shared/undo-history';
 import { undoKeyAction, type UndoKey } from '../../shared/undo-keys';
 import { pageSignal } from '../../shared/page-signal';
 import { beforePaint } from '../../shared/frames';
@@ -105,8 +121,9 @@ function createEvaluation(): DocumentEvaluation {
     lines,
     evaluate: (documentLines) =>
       withBusy(async () => {
-        // The keystroke benchmark splits its time at these marks (through an observer: the
-        // timeline keeps every mark until it is cleared, so each goes once it is made).
+        // The keystroke benchmark splits its time at these marks and the one after the results
+        // (through an observer: the timeline keeps every mark until it is cleared, so each goes
+        // once it is made).
         markOnce('tallora-line-request');
         try {
           return await evaluateDocumentLines(documentLines, state.preferences);
@@ -116,7 +133,7 @@ function createEvaluation(): DocumentEvaluation {
       }),
     applyResults: (results) => {
       updateState({ lineResults: results });
-      performance.mark('tallora-line-results');
+      markOnce('tallora-line-results');
     },
     applyFailure: (failure) => {
       updateState({ lineResults: [] });
@@ -427,7 +444,8 @@ function fitGutterRows(): void {
   const rows = elements.echo.children;
   const cells = elements.gutter.children;
   const heights: number[] = [];
-  for (let index = 0; index < cells.length; index += 1) heights.push((rows[index] as HTMLElement | undefined)?.offsetHeight ?? 0);
+  for (let index = 0; index < cells.length; index += 1)
+    heights.push((rows[index] as HTMLElement | undefined)?.offsetHeight ?? 0);
   for (let index = 0; index < cells.length; index += 1) {
     const height = `${heights[index]}px`;
     const cell = cells[index] as HTMLElement;
@@ -559,60 +577,92 @@ function onVariableClick(event: Event): void {
 function bindEvents(page: Document, els: Elements): void {
   const signal = pageSignal();
   const { input } = els;
-  input.addEventListener('input', (event) => {
-    const kind = isReplacingText() ? 'replace' : editKindOf((event as InputEvent).inputType ?? '');
-    const time = keyTime ?? event.timeStamp;
-    keyTime = undefined;
-    takeFieldText(input, kind, time);
-  }, { signal });
+  input.addEventListener(
+    'input',
+    (event) => {
+      const kind = isReplacingText() ? 'replace' : editKindOf((event as InputEvent).inputType ?? '');
+      const time = keyTime ?? event.timeStamp;
+      keyTime = undefined;
+      takeFieldText(input, kind, time);
+    },
+    { signal },
+  );
   input.addEventListener('paste', (event) => refuseOverBound(input, event), { signal });
   input.addEventListener('drop', (event) => refuseOverBound(input, event), { signal });
-  input.addEventListener('beforeinput', (event) => {
-    typeLocalized(input, event);
-  }, { signal });
-  input.addEventListener('compositionstart', () => {
-    composedFrom = state.document;
-    composing = true;
-    completion?.close();
-    input.classList.add('is-composing');
-  }, { signal });
-  input.addEventListener('compositionend', () => {
-    composing = false;
-    input.classList.remove('is-composing');
-    takeFieldText(input);
-  }, { signal });
-  input.addEventListener('keydown', (event) => {
-    keyTime = event.timeStamp;
-    const step = undoKeyAction(event);
-    if (step && !event.isComposing) {
-      event.preventDefault();
-      stepHistory(input, step);
-      return;
-    }
-    if (completion?.handleKey(event)) {
-      event.preventDefault();
-      event.stopPropagation();
-      return;
-    }
-    // After the new line is in the field.
-    if (event.key === 'Enter' && !event.isComposing) setTimeout(() => void evaluateDocumentNow(), 0);
-  }, { signal });
-  input.addEventListener('blur', () => {
-    void evaluateDocumentNow();
-    // Later, so that a click on the list still lands.
-    setTimeout(() => completion?.close(), 0);
-  }, { signal });
+  input.addEventListener(
+    'beforeinput',
+    (event) => {
+      typeLocalized(input, event);
+    },
+    { signal },
+  );
+  input.addEventListener(
+    'compositionstart',
+    () => {
+      composedFrom = state.document;
+      composing = true;
+      completion?.close();
+      input.classList.add('is-composing');
+    },
+    { signal },
+  );
+  input.addEventListener(
+    'compositionend',
+    () => {
+      composing = false;
+      input.classList.remove('is-composing');
+      takeFieldText(input);
+    },
+    { signal },
+  );
+  input.addEventListener(
+    'keydown',
+    (event) => {
+      keyTime = event.timeStamp;
+      const step = undoKeyAction(event);
+      if (step && !event.isComposing) {
+        event.preventDefault();
+        stepHistory(input, step);
+        return;
+      }
+      if (completion?.handleKey(event)) {
+        event.preventDefault();
+        event.stopPropagation();
+        return;
+      }
+      // After the new line is in the field.
+      if (event.key === 'Enter' && !event.isComposing) setTimeout(() => void evaluateDocumentNow(), 0);
+    },
+    { signal },
+  );
+  input.addEventListener(
+    'blur',
+    () => {
+      void evaluateDocumentNow();
+      // Later, so that a click on the list still lands.
+      setTimeout(() => completion?.close(), 0);
+    },
+    { signal },
+  );
   for (const type of ['click', 'keyup']) {
-    input.addEventListener(type, () => {
-      trackFocusedLine();
-      void completion?.update(false);
-    }, { signal });
+    input.addEventListener(
+      type,
+      () => {
+        trackFocusedLine();
+        void completion?.update(false);
+      },
+      { signal },
+    );
   }
   input.addEventListener('select', () => void completion?.update(false), { signal });
   input.addEventListener('pointerup', trackFocusedLine, { signal });
-  page.addEventListener('selectionchange', () => {
-    if (page.activeElement === input) trackFocusedLine();
-  }, { signal });
+  page.addEventListener(
+    'selectionchange',
+    () => {
+      if (page.activeElement === input) trackFocusedLine();
+    },
+    { signal },
+  );
   if (typeof ResizeObserver !== 'undefined') new ResizeObserver(() => fitGutterRows()).observe(els.echo);
   const view = page.defaultView;
   view?.visualViewport?.addEventListener('resize', () => completion?.close(), { signal });

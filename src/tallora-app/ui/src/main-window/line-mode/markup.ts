@@ -65,7 +65,11 @@ export function gutterCell(
 }
 
 /** The gutter: one cell per document line. */
-export function gutterCells(lines: readonly string[], results: readonly LineResult[], copyPolicy: CopyPolicy): string[] {
+export function gutterCells(
+  lines: readonly string[],
+  results: readonly LineResult[],
+  copyPolicy: CopyPolicy,
+): string[] {
   return lines.map((line, index) => gutterCell(line, results[index], index, copyPolicy));
 }
 
@@ -77,7 +81,8 @@ export function widestCells(cells: readonly string[], results: readonly LineResu
   const lengths = results.map((result, index) =>
     cells[index] === undefined || result.value == null
       ? -1
-      : result.value.displayed_text.length + (result.assigned == null ? 0 : result.assigned.length + 1));
+      : result.value.displayed_text.length + (result.assigned == null ? 0 : result.assigned.length + 1),
+  );
   const order = lengths.map((_, index) => index).filter((index) => (lengths[index] ?? -1) >= 0);
   order.sort((a, b) => (lengths[b] ?? 0) - (lengths[a] ?? 0) || a - b);
   return order.slice(0, count).map((index) => cells[index]!);

@@ -14,7 +14,9 @@ export interface ConvertedDocument {
 }
 
 /** Converts a whole document line by line, reusing the lines it converted last time. */
-export function createLineConverter(convert: Convert): (text: string, preferences: EditingPreferences) => ConvertedDocument {
+export function createLineConverter(
+  convert: Convert,
+): (text: string, preferences: EditingPreferences) => ConvertedDocument {
   let cache = new Map<string, MappedText>();
   let cachedFor: EditingPreferences | undefined;
   let last: { text: string; converted: ConvertedDocument } | undefined;

@@ -44,7 +44,13 @@ describe('completionQuery', () => {
   });
 });
 
-function constant(identifier: string, symbol: string, name: string, aliases: string[] = [], explanation = ''): CompletionConstant {
+function constant(
+  identifier: string,
+  symbol: string,
+  name: string,
+  aliases: string[] = [],
+  explanation = '',
+): CompletionConstant {
   return { identifier, symbol, name, aliases, value: '1', unit: '', explanation };
 }
 
@@ -59,7 +65,8 @@ describe('rankConstants', () => {
     constant('_g0', 'g₀', 'Standard acceleration of gravity', ['standard gravity']),
     constant('_kB', 'kB', 'Boltzmann constant', ['k B'], 'Links temperature to energy.'),
   ];
-  const searchText = (c: CompletionConstant) => [c.identifier, c.symbol, c.name, ...c.aliases, c.explanation].join(' ').toLowerCase();
+  const searchText = (c: CompletionConstant) =>
+    [c.identifier, c.symbol, c.name, ...c.aliases, c.explanation].join(' ').toLowerCase();
   const rank = (query: string) => rankConstants(catalog, query, searchText).map((c) => c.identifier);
 
   const cases: [string, string[]][] = [

@@ -3,10 +3,42 @@ import type { CompletionConstant } from '../../../src/main-window/line-mode/comp
 import { createCompletion, NO_MATCH_TEXT, type Completion } from '../../../src/main-window/line-mode/completion';
 
 const catalog: CompletionConstant[] = [
-  { identifier: '_c', symbol: 'c', name: 'Speed of light in vacuum', aliases: [], value: '299792458', unit: 'm·s⁻¹', explanation: 'Light.' },
-  { identifier: '_h', symbol: 'h', name: 'Planck constant', aliases: [], value: '6.62607015e-34', unit: 'J·s', explanation: 'Action.' },
-  { identifier: '_hbar', symbol: 'ℏ', name: 'Reduced Planck constant', aliases: [], value: '1.05e-34', unit: 'J·s', explanation: '<h/2π>' },
-  { identifier: '_alpha', symbol: 'α', name: 'Fine-structure constant', aliases: [], value: '7.29e-3', unit: '', explanation: 'Coupling.' },
+  {
+    identifier: '_c',
+    symbol: 'c',
+    name: 'Speed of light in vacuum',
+    aliases: [],
+    value: '299792458',
+    unit: 'm·s⁻¹',
+    explanation: 'Light.',
+  },
+  {
+    identifier: '_h',
+    symbol: 'h',
+    name: 'Planck constant',
+    aliases: [],
+    value: '6.62607015e-34',
+    unit: 'J·s',
+    explanation: 'Action.',
+  },
+  {
+    identifier: '_hbar',
+    symbol: 'ℏ',
+    name: 'Reduced Planck constant',
+    aliases: [],
+    value: '1.05e-34',
+    unit: 'J·s',
+    explanation: '<h/2π>',
+  },
+  {
+    identifier: '_alpha',
+    symbol: 'α',
+    name: 'Fine-structure constant',
+    aliases: [],
+    value: '7.29e-3',
+    unit: '',
+    explanation: 'Coupling.',
+  },
 ];
 
 describe('completion list', () => {

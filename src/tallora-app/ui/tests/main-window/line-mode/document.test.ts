@@ -72,7 +72,12 @@ describe('documentSummary', () => {
 });
 
 describe('lineErrorText', () => {
-  const results = [value('1'), failure('`q` isn’t defined yet.', 'unknown-symbol'), failure('Division by zero', 'division-by-zero'), empty];
+  const results = [
+    value('1'),
+    failure('`q` isn’t defined yet.', 'unknown-symbol'),
+    failure('Division by zero', 'division-by-zero'),
+    empty,
+  ];
   const cases: [number, number | undefined, string][] = [
     [2, undefined, 'Division by zero'],
     // A name still being typed on the focused line shows nothing…
@@ -92,7 +97,14 @@ describe('lineErrorText', () => {
 
 describe('lineStatus', () => {
   const document = '# prices\nx = 2\n\n1/0\nx × 3\nlater';
-  const results = [empty, value('2', 'x'), empty, failure('Division by zero', 'division-by-zero'), value('6', null, '6.0'), empty];
+  const results = [
+    empty,
+    value('2', 'x'),
+    empty,
+    failure('Division by zero', 'division-by-zero'),
+    value('6', null, '6.0'),
+    empty,
+  ];
   const base: LineStatusInput = { document, results, focusedLine: 0, followsFocus: true, copyPolicy: 'decimal' };
   const cases: [Partial<LineStatusInput>, string, string | undefined][] = [
     [{ focusedLine: 0 }, 'Line 1: note', undefined],

@@ -1,6 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { LineResult } from '../../../src/shared/native/records';
-import { createDocumentEvaluation, SUMMARY_DELAY_MS, type DocumentEvaluationPorts } from '../../../src/main-window/line-mode/evaluation';
+import {
+  createDocumentEvaluation,
+  SUMMARY_DELAY_MS,
+  type DocumentEvaluationPorts,
+} from '../../../src/main-window/line-mode/evaluation';
 
 function result(displayed: string): LineResult {
   return {

@@ -110,7 +110,12 @@ describe('Line mode', () => {
     resetLineStatus();
     await answer([none, value('2', 'x'), value('6'), failure('Division by zero', 'division-by-zero')]);
     const cells = [...document.querySelectorAll<HTMLElement>('#line-gutter .line-cell')];
-    expect(cells.map((cell) => cell.className)).toEqual(['line-cell is-note', 'line-cell', 'line-cell', 'line-cell is-error']);
+    expect(cells.map((cell) => cell.className)).toEqual([
+      'line-cell is-note',
+      'line-cell',
+      'line-cell',
+      'line-cell is-error',
+    ]);
     expect(cells[1]!.textContent).toBe('x 2');
     expect(text('variables-count')).toBe('1 Variable defined');
     expect(lineStatusText()).toBe('Latest result: 6');
@@ -123,7 +128,10 @@ describe('Line mode', () => {
   it('shows the focused line’s error, but not a name still being typed until the caret leaves it', async () => {
     type('1/0\nq + 1', 3);
     await vi.waitFor(() => expect(documentCalls()).toHaveLength(1));
-    await answer([failure('Division by zero', 'division-by-zero'), failure('`q` isn’t defined yet.', 'unknown-symbol')]);
+    await answer([
+      failure('Division by zero', 'division-by-zero'),
+      failure('`q` isn’t defined yet.', 'unknown-symbol'),
+    ]);
     expect(text('line-error')).toBe('Division by zero');
     expect(document.getElementById('line-error-container')!.dataset.visible).toBe('true');
     expect(lineStatusText()).toBe('Line 1: Division by zero');

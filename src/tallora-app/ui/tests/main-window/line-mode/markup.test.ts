@@ -1,6 +1,12 @@
 import { describe, expect, it } from 'vitest';
 import type { LineResult } from '../../../src/shared/native/records';
-import { gutterCell, lineModeMarkup, variablesCountText, variablesMarkup, widestCells } from '../../../src/main-window/line-mode/markup';
+import {
+  gutterCell,
+  lineModeMarkup,
+  variablesCountText,
+  variablesMarkup,
+  widestCells,
+} from '../../../src/main-window/line-mode/markup';
 
 function value(displayed: string, copy: string, assigned: string | null = null): LineResult {
   return {
@@ -27,7 +33,12 @@ describe('gutterCell', () => {
   });
 
   it('flags an error with a text for assistive technology', () => {
-    const error = cell('1/0', { value: null, assigned: null, error: 'Division by zero', error_kind: 'division-by-zero' });
+    const error = cell('1/0', {
+      value: null,
+      assigned: null,
+      error: 'Division by zero',
+      error_kind: 'division-by-zero',
+    });
     expect(error.className).toBe('line-cell is-error');
     expect(error.querySelector('.line-flag')).not.toBeNull();
     expect(error.textContent).toBe('Line 3 could not be calculated');
@@ -45,7 +56,9 @@ describe('gutterCell', () => {
     expect(button.getAttribute('aria-label')).toBe('Line 3 result 1,234.5. Activate to copy.');
     expect(button.querySelector('.line-assigned')?.textContent).toBe('x');
     expect(button.textContent).toBe('x 1,234.5');
-    expect(cell('1234.5', value('1,234.5', '1234.5'), 'displayed').querySelector('button')!.dataset.value).toBe('1,234.5');
+    expect(cell('1234.5', value('1,234.5', '1234.5'), 'displayed').querySelector('button')!.dataset.value).toBe(
+      '1,234.5',
+    );
   });
 
   it('escapes what it shows', () => {
@@ -56,11 +69,26 @@ describe('gutterCell', () => {
 });
 
 describe('widestCells', () => {
-  const failed: LineResult = { value: null, assigned: null, error: 'Cannot divide by zero.', error_kind: 'division-by-zero' };
+  const failed: LineResult = {
+    value: null,
+    assigned: null,
+    error: 'Cannot divide by zero.',
+    error_kind: 'division-by-zero',
+  };
   const none: LineResult = { value: null, assigned: null, error: null, error_kind: null };
   it.each([
-    ['the longest values, longest first, an assigned name counting with its space', [value('1', '1'), value('12', '12', 'total'), value('123', '123'), value('1,234', '1234')], 2, ['c1', 'c3']],
-    ['lines without a value never, equal lengths in document order', [failed, none, value('10', '10'), value('20', '20')], 8, ['c2', 'c3']],
+    [
+      'the longest values, longest first, an assigned name counting with its space',
+      [value('1', '1'), value('12', '12', 'total'), value('123', '123'), value('1,234', '1234')],
+      2,
+      ['c1', 'c3'],
+    ],
+    [
+      'lines without a value never, equal lengths in document order',
+      [failed, none, value('10', '10'), value('20', '20')],
+      8,
+      ['c2', 'c3'],
+    ],
     ['nothing for a document without values', [failed, none], 8, []],
   ] as const)('takes %s', (_, results, count, expected) => {
     const cells = results.map((__, index) => `c${index}`);
@@ -70,12 +98,21 @@ describe('widestCells', () => {
 
 describe('variables', () => {
   it('counts them in words', () => {
-    expect([0, 1, 2].map(variablesCountText)).toEqual(['No variables defined', '1 Variable defined', '2 Variables defined']);
+    expect([0, 1, 2].map(variablesCountText)).toEqual([
+      'No variables defined',
+      '1 Variable defined',
+      '2 Variables defined',
+    ]);
   });
 
   it('gives each a chip inserting its name', () => {
     const strip = document.createElement('div');
-    strip.innerHTML = variablesMarkup(new Map([['tax', '202.13'], ['a"b', '<1>']]));
+    strip.innerHTML = variablesMarkup(
+      new Map([
+        ['tax', '202.13'],
+        ['a"b', '<1>'],
+      ]),
+    );
     const chips = [...strip.querySelectorAll<HTMLElement>('.variable-chip')];
     expect(chips.map((chip) => [chip.dataset.variableName, chip.title, chip.textContent])).toEqual([
       ['tax', 'Insert tax', 'tax202.13'],
@@ -88,9 +125,22 @@ describe('lineModeMarkup', () => {
   it('holds every element the panel binds', () => {
     const panel = document.createElement('div');
     panel.innerHTML = lineModeMarkup();
-    const ids = ['line-field', 'line-echo', 'line-input', 'line-gutter', 'line-error-container', 'line-error',
-      'line-recovery-chip', 'line-result-bar', 'line-result-text', 'line-status-copy', 'variables-handle',
-      'variables-count', 'variables-list', 'line-hint'];
+    const ids = [
+      'line-field',
+      'line-echo',
+      'line-input',
+      'line-gutter',
+      'line-error-container',
+      'line-error',
+      'line-recovery-chip',
+      'line-result-bar',
+      'line-result-text',
+      'line-status-copy',
+      'variables-handle',
+      'variables-count',
+      'variables-list',
+      'line-hint',
+    ];
     for (const id of ids) expect(panel.querySelector(`#${id}`), id).not.toBeNull();
     const input = panel.querySelector('textarea')!;
     expect(input.getAttribute('aria-describedby')).toBe('line-hint line-error');

@@ -17,21 +17,30 @@ const documents = [
 
 /** A converted document as text and a whole map, to compare with the whole-text conversion. */
 function whole(converted: ConvertedDocument, sourceLength: number): MappedText {
-  return { text: converted.text, map: Array.from({ length: sourceLength + 1 }, (_, index) => converted.position(index)) };
+  return {
+    text: converted.text,
+    map: Array.from({ length: sourceLength + 1 }, (_, index) => converted.position(index)),
+  };
 }
 
 describe('line-wise conversion', () => {
   it.each(documents)('localises %j exactly as the whole text', (canonical) => {
     for (const preferences of [period, comma]) {
-      expect(whole(localizedDocument(canonical, preferences), canonical.length)).toEqual(localizeExpression(canonical, preferences));
+      expect(whole(localizedDocument(canonical, preferences), canonical.length)).toEqual(
+        localizeExpression(canonical, preferences),
+      );
       // Again, from its remembered lines.
-      expect(whole(localizedDocument(canonical, preferences), canonical.length)).toEqual(localizeExpression(canonical, preferences));
+      expect(whole(localizedDocument(canonical, preferences), canonical.length)).toEqual(
+        localizeExpression(canonical, preferences),
+      );
     }
   });
 
   it.each(documents)('canonicalises %j exactly as the whole text', (display) => {
     for (const preferences of [period, comma]) {
-      expect(whole(canonicalDocument(display, preferences), display.length)).toEqual(canonicalizeInput(display, preferences));
+      expect(whole(canonicalDocument(display, preferences), display.length)).toEqual(
+        canonicalizeInput(display, preferences),
+      );
     }
   });
 
