@@ -1,6 +1,7 @@
 // What a page test imports.
 export { App, type LaunchOptions } from './app';
 export { loudness, NullSink, SILENCE_PEAK, type Loudness } from './audio';
+export { copyToClipboard, repeatedText, type RepeatedText } from './clipboard';
 export * as display from './display';
 export { DEFAULT_STORED_PREFERENCES, EMPTY_STORED_WORKSPACE, Home, type HomeSeed, type StoredRecord } from './home';
 export { chordActions, Key, textActions } from './keys';

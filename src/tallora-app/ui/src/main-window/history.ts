@@ -1,16 +1,19 @@
 // The History tape as the main window shows it: the list, recall of an entry, and clearing
 // it after a confirmation.
 import { escapeHtml } from '../shared/dom';
+import { abridged } from '../shared/long-text';
 import type { TapeEntry } from '../shared/native/records';
 import { persistWorkspace, state, updateState } from '../shared/store';
 import { pageSignal } from '../shared/page-signal';
 
 const EMPTY_TEXT = 'Your calculations stay on this device.';
+/** The most characters of an entry's texts the list shows: a pasted megabyte would take every render's time. */
+const ENTRY_SHOWN = 240;
 
 /** One entry's item; `index` is its place on the tape. */
 function historyItemMarkup(entry: TapeEntry, index: number): string {
-  const expression = escapeHtml(entry.expression);
-  const displayed = escapeHtml(entry.displayed);
+  const expression = escapeHtml(abridged(entry.expression, ENTRY_SHOWN));
+  const displayed = escapeHtml(abridged(entry.displayed, ENTRY_SHOWN));
   return `<li><button type="button" class="history-item" data-history="${index}" ` +
     `aria-label="Recall ${expression}, result ${displayed}">` +
     `<span class="history-expression">${expression}</span><span class="history-result">${displayed}</span>` +

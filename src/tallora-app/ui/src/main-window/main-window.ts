@@ -1,6 +1,6 @@
 // The main window's page: the shell written into the page, its handlers bound, then the boot
 // that brings the saved preferences and workspace and reveals the window.
-import { calculatorAction, focusExpressionEnd, initCalculator, sendToCalculator } from './calculator/calculator';
+import { calculatorAction, expressionPaste, focusExpressionEnd, initCalculator, sendToCalculator } from './calculator/calculator';
 import { calculatorMarkup } from './calculator/markup';
 import { modeForKey } from './modes';
 import { createFeedback, type Feedback } from '../shared/sound/feedback';
@@ -201,7 +201,10 @@ export function startMainWindow(page: Document = document): void {
   bindInPageSettings(view, previewAfterChange);
   initUnitConverter({ sendToCalculator }, page);
 
-  bindOneLinePaste(requireElement<HTMLTextAreaElement>('expression', page), (message) => notify(message));
+  bindOneLinePaste(requireElement<HTMLTextAreaElement>('expression', page), {
+    refused: (message) => notify(message),
+    ...expressionPaste,
+  });
   for (const id of ['expression', 'line-input']) {
     const editor = page.getElementById(id);
     if (editor instanceof HTMLTextAreaElement) feedback.watchEditor(editor);

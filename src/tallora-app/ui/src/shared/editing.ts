@@ -73,6 +73,21 @@ export function canonicalizeInput(
   return { text: canonical, map };
 }
 
+/**
+ * The canonical text alone, for a text too long to map position by position (a paste): one
+ * search finds most texts canonical already.
+ */
+export function canonicalText(input: string, preferences: SeparatorPreferences, options: CanonicalizeOptions = {}): string {
+  const { decimal, group } = localeSeparators(preferences);
+  const changed = (character: string): boolean => character === '*' || character === '\u00a0' ||
+    character === '\u202f' || character === group || (character === decimal && decimal !== '.') ||
+    (options.stripSpaces === true && WHITE_SPACE.test(character));
+  for (let index = 0; index < input.length; index += 1) {
+    if (changed(input[index]!)) return canonicalizeInput(input, preferences, options).text;
+  }
+  return input;
+}
+
 /** Groups a string of integer digits as the preferences ask. */
 export function groupIntegerDigits(
   digits: string,

@@ -3,13 +3,15 @@
 // changes the state only.
 import {
   canonicalizeInput,
+  canonicalText,
   insertAtCaret,
   normalizeEditedText,
   parenthesizeText,
   percentText,
   type CanonicalizeOptions,
 } from '../shared/editing';
-import { patchWidget, replaceExpression, type WidgetState } from './state';
+import { heldPart, patchWidget, replaceExpression, type WidgetState } from './state';
+import { selectsWhole, withPart } from '../shared/long-text';
 
 /** The field as the user sees it: display text and selection. */
 export interface FieldSnapshot {
@@ -23,25 +25,34 @@ const SOURCE_OPTIONS: CanonicalizeOptions = { stripSpaces: true };
 
 export const ANS_SWITCHED_OFF = 'ans is switched off in Settings.';
 
-/** The field's text in source form with its selection mapped into it. */
-export function sourceOfField(field: FieldSnapshot, state: Pick<WidgetState, 'preferences'>): {
+/**
+ * The source text with the field's part of it read from the field, and the field's selection
+ * mapped into it.
+ */
+export function sourceOfField(field: FieldSnapshot, state: Pick<WidgetState, 'preferences' | 'source' | 'shown' | 'shownOf'>): {
   text: string;
   start: number;
   end: number;
 } {
+  const held = heldPart(state);
+  if (selectsWhole(field, held, state.source.length)) return { text: state.source, start: 0, end: state.source.length };
   const { text, map } = canonicalizeInput(field.value, state.preferences, SOURCE_OPTIONS);
-  const start = map[field.selectionStart ?? field.value.length] ?? text.length;
-  const end = map[field.selectionEnd ?? field.selectionStart ?? field.value.length] ?? start;
-  return { text, start, end: Math.max(start, end) };
+  const start = held.start + (map[field.selectionStart ?? field.value.length] ?? text.length);
+  const end = held.start + (map[field.selectionEnd ?? field.selectionStart ?? field.value.length] ?? start - held.start);
+  return { text: withPart(state.source, held, text), start, end: Math.max(start, end) };
 }
 
 /**
  * Takes the field's new text after an edit (`inputType` as the input event names it; empty
  * when a composition ended): the source text and caret follow it, and the draft is edited again.
+ * `replacingWhole`: the edit replaced a selection of all the field held (`selectsWhole`).
  */
-export function takeEditedField(state: WidgetState, field: FieldSnapshot, inputType: string): void {
+export function takeEditedField(state: WidgetState, field: FieldSnapshot, inputType: string, replacingWhole = false): void {
+  const held = heldPart(state);
+  // An edit over all the field held of a longer text replaces the whole text.
+  const window = replacingWhole ? { start: 0, end: state.source.length } : held;
   const edited = normalizeEditedText(
-    state.source,
+    state.source.slice(held.start, held.end),
     field.value,
     field.selectionStart,
     field.selectionEnd,
@@ -49,7 +60,16 @@ export function takeEditedField(state: WidgetState, field: FieldSnapshot, inputT
     state.preferences,
     SOURCE_OPTIONS,
   );
-  replaceExpression(state, edited.expression, edited.caret);
+  const text = withPart(state.source, window, edited.expression);
+  replaceExpression(state, text, window.start + edited.caret);
+  patchWidget(state, { shown: { start: window.start, end: window.start + edited.expression.length }, shownOf: text });
+}
+
+/** A long pasted line: it replaces the selection without passing through the field. */
+export function insertPasted(state: WidgetState, field: FieldSnapshot, line: string): void {
+  const source = sourceOfField(field, state);
+  const text = canonicalText(line, state.preferences, SOURCE_OPTIONS);
+  replaceExpression(state, source.text.slice(0, source.start) + text + source.text.slice(source.end), source.start + text.length);
 }
 
 /** Text from a key chord: it replaces the selection, or goes in at the caret. */
@@ -105,5 +125,6 @@ export function insertAns(state: WidgetState, field: FieldSnapshot): boolean {
 export function expressionToEvaluate(state: WidgetState, field: FieldSnapshot): string {
   const source = state.source.trim();
   if (!state.composing && source !== '') return source;
-  return canonicalizeInput(field.value, state.preferences, SOURCE_OPTIONS).text.trim();
+  const part = canonicalizeInput(field.value, state.preferences, SOURCE_OPTIONS).text;
+  return withPart(state.source, heldPart(state), part).trim();
 }

@@ -6,6 +6,7 @@ import type { CalculationResponse, TapeEntry } from '../shared/native/records';
 import { defaultPreferences, type UiPreferences } from '../shared/preferences-model';
 import { termsNeeded } from '../shared/terms';
 import { resolveTheme, type ResolvedTheme } from '../shared/theme';
+import { fieldWindow, type TextWindow } from '../shared/long-text';
 
 /** One widget's fields; the page holds one record for its whole life. */
 interface WidgetFields {
@@ -17,6 +18,9 @@ interface WidgetFields {
   source: string;
   /** The caret in `source`. */
   caret: number;
+  /** The part of `source` the field holds (all of it unless it is long), and of which text. */
+  shown: TextWindow;
+  shownOf: string;
   /** Earlier calculations, newest first: the saved tape read at boot, then the widget's own. */
   tape: TapeEntry[];
   /** -1 while editing the draft; otherwise the tape entry shown. */
@@ -48,6 +52,8 @@ export function createWidgetState(preferences: UiPreferences = defaultPreference
     loaded: false,
     source: '',
     caret: 0,
+    shown: { start: 0, end: 0 },
+    shownOf: '',
     tape: [],
     browseIndex: -1,
     draft: '',
@@ -83,6 +89,20 @@ export function inputGate(state: Pick<WidgetState, 'preferences' | 'loaded'>): I
   return !state.loaded || termsNeeded(state.preferences.acceptedTermsVersion)
     ? { disabled: true, placeholder: TERMS_PLACEHOLDER }
     : { disabled: false, placeholder: PLACEHOLDER };
+}
+
+/** The part of the source text the field holds: as last drawn, or all of a text not drawn yet. */
+export function heldPart(state: Pick<WidgetState, 'source' | 'shown' | 'shownOf'>): TextWindow {
+  return state.source === state.shownOf ? state.shown : { start: 0, end: state.source.length };
+}
+
+/** The part of the source text the field is to hold now, around the caret. */
+export function fieldPart(state: WidgetState): TextWindow {
+  patchWidget(state, {
+    shown: fieldWindow(state.source, state.caret, state.source === state.shownOf ? state.shown : undefined),
+    shownOf: state.source,
+  });
+  return state.shown;
 }
 
 /** Removes the result and its copy text. */

@@ -16,6 +16,7 @@ import { localizeExpression } from '../shared/editing';
 import { createUndoHistory, editKindOf, recordEdit, redo, undo, type EditKind } from '../shared/undo-history';
 import { undoKeyAction, type UndoKey } from '../shared/undo-keys';
 import { bindOneLinePaste } from '../shared/one-line-paste';
+import { selectsWhole } from '../shared/long-text';
 import { pageSignal, stopPage } from '../shared/page-signal';
 import { browserStorage, loadLocalPreferences, type UiPreferences } from '../shared/preferences-model';
 import { bindWindowDrag } from './drag';
@@ -23,6 +24,7 @@ import {
   clearExpression,
   expressionToEvaluate,
   insertAns,
+  insertPasted,
   insertText,
   parenthesize,
   percent,
@@ -39,6 +41,8 @@ import {
   acceptFailure,
   browseTape,
   createWidgetState,
+  fieldPart,
+  heldPart,
   hasResultToCopy,
   inputGate,
   patchWidget,
@@ -154,14 +158,15 @@ function runWidget(host: HTMLElement): WidgetPage {
     drawError();
     drawShortcuts();
     if (state.composing) return;
-    const shown = localizeExpression(state.source, state.preferences);
+    const window = fieldPart(state);
+    const shown = localizeExpression(state.source.slice(window.start, window.end), state.preferences);
     let rewritten = false;
     if (input.value !== shown.text) {
       input.value = shown.text;
       rewritten = true;
     }
     if ((placeCaret || rewritten) && doc.activeElement === input) {
-      const position = shown.map[state.caret] ?? shown.text.length;
+      const position = shown.map[state.caret - window.start] ?? shown.text.length;
       input.setSelectionRange(position, position);
     }
   };
@@ -228,8 +233,10 @@ function runWidget(host: HTMLElement): WidgetPage {
     replaceExpression(state, next.text, next.end);
     edited();
     if (next.start !== next.end && doc.activeElement === input) {
-      const { map, text } = localizeExpression(state.source, state.preferences);
-      input.setSelectionRange(map[next.start] ?? text.length, map[next.end] ?? text.length);
+      const window = state.shown;
+      const { map, text } = localizeExpression(state.source.slice(window.start, window.end), state.preferences);
+      const at = (position: number): number => map[Math.max(position - window.start, 0)] ?? text.length;
+      input.setSelectionRange(at(next.start), at(next.end));
     }
   };
 
@@ -367,6 +374,8 @@ function runWidget(host: HTMLElement): WidgetPage {
 
   // ---- Typing
 
+  /** The edit under way replaces all the field holds of a longer expression: the whole of it. */
+  let replacingWhole = false;
   input.addEventListener('input', (event) => {
     if (state.composing || (event as InputEvent).isComposing) {
       patchWidget(state, { error: '' });
@@ -375,11 +384,28 @@ function runWidget(host: HTMLElement): WidgetPage {
     }
     const before = state.source;
     const inputType = (event as InputEvent).inputType ?? '';
-    takeEditedField(state, field(), inputType);
+    takeEditedField(state, field(), inputType, replacingWhole);
+    replacingWhole = false;
     record(before, editKindOf(inputType), keyTime ?? event.timeStamp);
     keyTime = undefined;
     edited();
   }, { signal: signal });
+  input.addEventListener('beforeinput', () => {
+    replacingWhole = !state.composing && selectsWhole(input, heldPart(state), state.source.length);
+  }, { signal: signal });
+  // A copy or cut of all the field holds of a longer expression takes the whole expression.
+  for (const type of ['copy', 'cut'] as const) {
+    input.addEventListener(type, (event) => {
+      if (!selectsWhole(input, heldPart(state), state.source.length)) return;
+      event.preventDefault();
+      event.clipboardData?.setData('text/plain', localizeExpression(state.source, state.preferences).text);
+      if (type !== 'cut') return;
+      const before = state.source;
+      replaceExpression(state, '', 0);
+      record(before);
+      edited();
+    }, { signal: signal });
+  }
   input.addEventListener('compositionstart', () => {
     patchWidget(state, { composing: true });
   }, { signal: signal });
@@ -391,9 +417,21 @@ function runWidget(host: HTMLElement): WidgetPage {
     edited();
   }, { signal: signal });
   sound.watchEditor(input);
-  bindOneLinePaste(input, (message) => {
-    patchWidget(state, { error: message });
-    drawError();
+  bindOneLinePaste(input, {
+    refused: (message) => {
+      patchWidget(state, { error: message });
+      drawError();
+    },
+    kept: () => {
+      const selection = sourceOfField(field(), state);
+      return selection.text.length - (selection.end - selection.start);
+    },
+    insertLong: (line) => {
+      const before = state.source;
+      insertPasted(state, field(), line);
+      record(before);
+      edited();
+    },
   });
 
   // ---- Pointer

@@ -28,6 +28,16 @@ describe('the History list', () => {
     expect(button.getAttribute('aria-label')).toBe('Recall <img src=x onerror=alert(1)>", result "><b>4</b>');
     expect(button.querySelector('.history-expression')!.textContent).toBe('<img src=x onerror=alert(1)>"');
   });
+
+  it('shows a long entry by its start and end, so that a pasted megabyte costs no render its time', () => {
+    const long = `${'1+'.repeat(500_000)}1`;
+    const list = document.createElement('ol');
+    list.innerHTML = historyListMarkup([entry(long, '500,001')]);
+    const shown = list.querySelector('.history-expression')!.textContent!;
+    expect(shown.length).toBeLessThan(300);
+    expect(shown).toMatch(/^1\+1\+.*….*\+1$/);
+    expect(list.querySelector('button')!.getAttribute('aria-label')!.length).toBeLessThan(350);
+  });
 });
 
 describe('entries a commit put in front of the shown tape', () => {

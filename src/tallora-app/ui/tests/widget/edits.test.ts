@@ -9,10 +9,11 @@ import {
   insertText,
   parenthesize,
   percent,
+  sourceOfField,
   takeEditedField,
   type FieldSnapshot,
 } from '../../src/widget/edits';
-import { createWidgetState, patchWidget, takePreferences, type WidgetState } from '../../src/widget/state';
+import { createWidgetState, fieldPart, patchWidget, takePreferences, type WidgetState } from '../../src/widget/state';
 
 function stateWith(source: string, changes: Partial<UiPreferences> = {}): WidgetState {
   const state = createWidgetState();
@@ -126,5 +127,30 @@ describe('the expression to evaluate', () => {
     const state = stateWith(source, COMMA);
     patchWidget(state, { composing });
     expect(expressionToEvaluate(state, field(fieldText))).toBe(expected);
+  });
+});
+
+describe('a long expression, of which the field holds a part', () => {
+  const long = `${'1+'.repeat(50_000)}1`;
+  /** The state drawn: its field holds the part around the caret, at the end. */
+  function drawn(): { state: WidgetState; part: string } {
+    const state = stateWith(long);
+    const window = fieldPart(state);
+    return { state, part: long.slice(window.start, window.end) };
+  }
+
+  it('takes an edit of the part into the whole', () => {
+    const { state, part } = drawn();
+    expect(part.length).toBeLessThan(long.length);
+    takeEditedField(state, field(`${part}+2|`), 'insertText');
+    expect(state.source).toBe(`${long}+2`);
+    expect(state.caret).toBe(long.length + 2);
+  });
+
+  it('reads a selection of all the field holds as the whole expression, for typing and commands', () => {
+    const { state, part } = drawn();
+    expect(sourceOfField(field(`[${part}]`), state)).toEqual({ text: long, start: 0, end: long.length });
+    takeEditedField(state, field('9|'), 'insertText', true);
+    expect(state.source).toBe('9');
   });
 });

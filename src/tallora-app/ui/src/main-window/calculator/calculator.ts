@@ -3,6 +3,7 @@
 import {
   backspaceAtCaret,
   canonicalizeInput,
+  canonicalText,
   insertAtCaret,
   localizeExpression,
   normalizeEditedText,
@@ -41,6 +42,8 @@ import {
 } from '../../shared/undo-history';
 import { undoKeyAction, type UndoKey } from '../../shared/undo-keys';
 import { pageSignal } from '../../shared/page-signal';
+import { abridged, fieldWindow, selectsWhole, withPart, type TextWindow } from '../../shared/long-text';
+import type { OneLinePaste } from '../../shared/one-line-paste';
 
 /** The panel's elements. */
 interface Elements {
@@ -79,6 +82,18 @@ const history = createUndoHistory({ text: '', start: 0, end: 0 });
 let keyTime: number | undefined;
 /** The expression as it was when an input-method composition began. */
 let composedFrom = '';
+/** The part the field held when the composition began. */
+let composedWindow: TextWindow = { start: 0, end: 0 };
+/** The part of the expression the field holds (all of it unless it is long), and of which text. */
+let shown: TextWindow = { start: 0, end: 0 };
+let shownOf = '';
+/** The edit under way replaces all the field holds of a longer expression: the whole of it. */
+let replacingWhole = false;
+/** The recovery chip's suggestion, made again only when the error or the expression changes. */
+let suggested: { message: string; expression: string; suggestion: RecoverySuggestion | undefined } | undefined;
+
+/** How much of a committed equation its echo shows: its start and end, more than its lines hold. */
+const EQUATION_SHOWN = 2_000;
 
 const COPIED_FOR_MS = 1800;
 
@@ -170,10 +185,50 @@ export function focusExpressionEnd(): void {
 function fieldSelection(): [number, number] {
   flushState();
   const { field } = parts();
+  if (selectsWhole(field, shown, state.expression.length)) return [0, state.expression.length];
   const { map, text } = canonicalizeInput(field.value, state.preferences, { stripSpaces: true });
-  const at = (position: number): number => map[position] ?? text.length;
+  const at = (position: number): number => shown.start + (map[position] ?? text.length);
   return [at(field.selectionStart), at(field.selectionEnd)];
 }
+
+/** The part of the expression the field is to hold now, around the caret. */
+function windowNow(): TextWindow {
+  shown = fieldWindow(state.expression, caret, state.expression === shownOf ? shown : undefined);
+  shownOf = state.expression;
+  return shown;
+}
+
+/** Puts an edit of the field's part into the expression: the field now holds `part` there. */
+function editPart(edit: EditResult, window: TextWindow, whole: string): EditResult {
+  const expression = withPart(whole, window, edit.expression);
+  shown = { start: window.start, end: window.start + edit.expression.length };
+  shownOf = expression;
+  return { expression, caret: window.start + edit.caret, end: window.start + edit.end };
+}
+
+/** A long pasted line, which goes into the expression without passing through the field. */
+function pasteLong(line: string): void {
+  let text = canonicalText(line, state.preferences, { stripSpaces: true });
+  let [start, end] = fieldSelection();
+  let base = state.expression;
+  if (state.committedEquation !== '') {
+    dropCommitted();
+    text = withAnsPrefix(text);
+    [base, start, end] = ['', 0, 0];
+  }
+  const at = start + text.length;
+  edited({ expression: base.slice(0, start) + text + base.slice(end), caret: at, end: at }, 'replace', performance.now());
+}
+
+/** The calculator's part in the paste rule of its field. */
+export const expressionPaste: Omit<OneLinePaste, 'refused'> = {
+  kept: () => {
+    if (state.committedEquation !== '') return 0;
+    const [start, end] = fieldSelection();
+    return state.expression.length - (end - start);
+  },
+  insertLong: pasteLong,
+};
 
 /** Puts a shown equation back into the editor. */
 function reopenCommitted(): void {
@@ -354,10 +409,12 @@ export function calculatorAction(action: string): void {
 /** Writes the localised expression into the field and puts the caret back on its character. */
 function syncExpressionField(): void {
   const { field } = parts();
-  const { text, map } = localizeExpression(state.expression, state.preferences);
+  const window = windowNow();
+  const { text, map } = localizeExpression(state.expression.slice(window.start, window.end), state.preferences);
   if (field.value !== text) field.value = text;
   if (field.ownerDocument.activeElement === field) {
-    const at = (position: number): number => map[position] ?? text.length;
+    const length = window.end - window.start;
+    const at = (position: number): number => map[Math.min(Math.max(position - window.start, 0), length)] ?? text.length;
     const [start, end] = [at(caret), at(selectionEnd)];
     if (field.selectionStart !== start || field.selectionEnd !== end) field.setSelectionRange(start, end);
   }
@@ -367,9 +424,11 @@ function renderEcho(): void {
   const { echo } = parts();
   const preferences = state.preferences;
   const equation = state.committedEquation;
+  // The echo holds what the field holds, so that the two lie on each other.
+  const window = shown;
   const markup = equation !== ''
-    ? `${highlightExpression(localizeExpression(equation, preferences).text, new Set())}<span class="expression-equals"> =</span>`
-    : highlightExpression(localizeExpression(state.expression, preferences).text, new Set());
+    ? `${highlightExpression(localizeExpression(abridged(equation, EQUATION_SHOWN), preferences).text, new Set())}<span class="expression-equals"> =</span>`
+    : highlightExpression(localizeExpression(state.expression.slice(window.start, window.end), preferences).text, new Set());
   if (echo.innerHTML !== markup) echo.innerHTML = markup;
 }
 
@@ -395,7 +454,11 @@ function renderError(): void {
   const { errorContainer, error, chip } = parts();
   const message = state.errorMessage;
   error.textContent = message;
-  suggestion = message === '' ? undefined : recoverySuggestion(message, state.expression) ?? undefined;
+  if (suggested?.message !== message || suggested.expression !== state.expression) {
+    const offered = message === '' ? undefined : recoverySuggestion(message, state.expression) ?? undefined;
+    suggested = { message, expression: state.expression, suggestion: offered };
+  }
+  suggestion = suggested.suggestion;
   if (suggestion) {
     chip.textContent = suggestion.label;
     chip.title = 'Press Tab or click to apply fix';
@@ -456,13 +519,24 @@ function bindField(): void {
     }
   }, { signal });
   box.addEventListener('click', () => reopenCommitted(), { signal });
+  // The field scrolls to its caret when its text is taller than the box: the echo under it
+  // follows, or what was typed on a lower line would not show.
+  field.addEventListener('scroll', () => {
+    const top = field.scrollTop;
+    const { echo } = parts();
+    const shift = top > 0 ? `0 ${-top}px` : '';
+    if (echo.style.translate !== shift) echo.style.translate = shift;
+  }, { signal });
 
   field.addEventListener('input', (event) => {
     const inputType = (event as InputEvent).inputType ?? '';
     const time = keyTime ?? event.timeStamp;
     keyTime = undefined;
     if (composing) {
-      updateState({ expression: field.value, errorMessage: '' });
+      const expression = withPart(composedFrom, composedWindow, field.value);
+      shown = { start: composedWindow.start, end: composedWindow.start + field.value.length };
+      shownOf = expression;
+      updateState({ expression, errorMessage: '' });
       return;
     }
     if (state.committedEquation !== '') {
@@ -475,9 +549,26 @@ function bindField(): void {
       afterEdit();
       return;
     }
-    edited(normalizeEditedText(state.expression, field.value, field.selectionStart, field.selectionEnd, inputType,
-      state.preferences, { stripSpaces: true }), editKindOf(inputType), time);
+    const window = replacingWhole ? { start: 0, end: state.expression.length } : shown;
+    replacingWhole = false;
+    const whole = state.expression;
+    const edit = normalizeEditedText(whole.slice(shown.start, shown.end), field.value, field.selectionStart,
+      field.selectionEnd, inputType, state.preferences, { stripSpaces: true });
+    edited(editPart(edit, window, whole), editKindOf(inputType), time);
   }, { signal });
+
+  field.addEventListener('beforeinput', () => {
+    replacingWhole = !composing && selectsWhole(field, shown, state.expression.length);
+  }, { signal });
+  // A copy or cut of all the field holds of a longer expression takes the whole expression.
+  for (const type of ['copy', 'cut'] as const) {
+    field.addEventListener(type, (event) => {
+      if (!selectsWhole(field, shown, state.expression.length)) return;
+      event.preventDefault();
+      event.clipboardData?.setData('text/plain', localizeExpression(state.expression, state.preferences).text);
+      if (type === 'cut') edited({ expression: '', caret: 0, end: 0 }, 'replace', performance.now());
+    }, { signal });
+  }
 
   const recordSelection = (): void => {
     if (composing) return;
@@ -487,6 +578,7 @@ function bindField(): void {
 
   field.addEventListener('compositionstart', () => {
     composedFrom = state.expression;
+    composedWindow = { ...shown };
     composing = true;
     dropCommitted();
     field.classList.add('is-composing');
@@ -498,7 +590,7 @@ function bindField(): void {
     const at = map[field.selectionStart] ?? text.length;
     // The composition is one edit, from the text it began with.
     updateState({ expression: composedFrom }, { quiet: true });
-    edited({ expression: text, caret: at, end: at }, 'replace', performance.now());
+    edited(editPart({ expression: text, caret: at, end: at }, composedWindow, composedFrom), 'replace', performance.now());
   }, { signal });
 
   chip.addEventListener('click', () => applySuggestion(), { signal });
