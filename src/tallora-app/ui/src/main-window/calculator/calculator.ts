@@ -560,6 +560,14 @@ function bindField(): void {
   field.addEventListener('beforeinput', () => {
     replacingWhole = !composing && selectsWhole(field, shown, state.expression.length);
   }, { signal });
+  // The engine keeps an undo step for every native edit as long as the page lives, and the
+  // field's undo is the page's own: a typed character is put in here, which keeps none.
+  field.addEventListener('beforeinput', (event) => {
+    if (event.inputType !== 'insertText' || event.isComposing || composing || event.data === null) return;
+    event.preventDefault();
+    field.setRangeText(event.data, field.selectionStart ?? 0, field.selectionEnd ?? 0, 'end');
+    field.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: event.data }));
+  }, { signal });
   // A copy or cut of all the field holds of a longer expression takes the whole expression.
   for (const type of ['copy', 'cut'] as const) {
     field.addEventListener(type, (event) => {
