@@ -85,7 +85,7 @@ pageTest('the root follows the preferences as they change, here and from another
   expect(await app.main.rootData()).toMatchObject({ theme: 'light', fontTheme: 'veloma', motion: 'system' });
 
   await app.main.press('Ctrl+Shift+T');
-  expect(await app.main.rootData()).toMatchObject({ theme: 'dark' });
+  await app.main.waitFor(() => document.documentElement.dataset.theme === 'dark', { message: 'the dark theme drawn' });
   await waitFor(() => app.home.readPreferences()?.theme === 'dark', { message: 'the theme saved' });
 
   // Saved by the settings window: the native side tells every window.

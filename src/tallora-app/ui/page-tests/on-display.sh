@@ -42,10 +42,12 @@ trap 'exit 143' TERM INT HUP
 
 # Xvfb picks a free display itself and names it (xvfb-run -a races with parallel runs). Without
 # -noreset the server resets whenever its last client leaves (a probe of xprop between two
-# starts), and a client connecting meanwhile, openbox or the application, is dropped.
+# starts), and a client connecting meanwhile, openbox or the application, is dropped. With -r keys
+# do not repeat: on a busy machine a release sent through XTest can come after the repeat delay,
+# and the held key would type itself again.
 cookie=$(mcookie)
 xauth -q -f "$work/xauthority" add :0 . "$cookie" 2>/dev/null
-Xvfb -displayfd 3 -auth "$work/xauthority" -nolisten tcp -noreset -screen 0 "${TALLORA_PAGE_SCREEN:-1600x1200}x24" \
+Xvfb -displayfd 3 -auth "$work/xauthority" -nolisten tcp -noreset -r -screen 0 "${TALLORA_PAGE_SCREEN:-1600x1200}x24" \
   3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do

@@ -58,6 +58,8 @@ pageTest('export then import brings back every field', async ({ launch }) => {
     return preferences?.theme === 'dark' ? preferences : undefined;
   });
   expect(stored).toEqual({ ...DEFAULT_STORED_PREFERENCES, ...CHANGED });
+  // The page draws the imported preferences in its next frame.
+  await waitFor(async () => (await settings.rootData()).fontTheme === 'retro-lcd', { message: 'the imported look drawn' });
   expect(await settings.rootData()).toMatchObject({ theme: 'dark', fontTheme: 'retro-lcd', motion: 'reduce' });
 });
 

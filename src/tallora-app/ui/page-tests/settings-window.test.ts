@@ -206,5 +206,5 @@ pageTest('"Reset everything" asks first: dismissed it keeps everything, accepted
   expect(workspace.document).toBe(workspace.recovery_document);
   expect(workspace.document).toMatch(/^# Notes and sums live together here\n/);
   expect(app.home.readPreferences()).toMatchObject({ theme: 'system', precision: 0, accepted_terms_version: '' });
-  expect(await settings.rootData()).toMatchObject({ theme: 'light' });
+  await settings.waitFor(() => document.documentElement.dataset.theme === 'light', { message: 'the reset look drawn' });
 });

@@ -13,11 +13,16 @@ const AGREED = { accepted_terms_version: currentTermsVersion, key_sound: false, 
 
 /** Waits until the field `id` of `page` shows `text` and answers its selection. */
 async function fieldShows(page: Page, id: string, text: string): Promise<[number, number]> {
-  const shown = await page.waitFor((element: string, wanted: string) => {
-    const field = document.getElementById(element) as HTMLTextAreaElement | HTMLInputElement;
-    return field.value === wanted && [field.selectionStart, field.selectionEnd];
-  }, [id, text], { message: `${id} showing ${JSON.stringify(text)}` });
-  return shown as [number, number];
+  try {
+    const shown = await page.waitFor((element: string, wanted: string) => {
+      const field = document.getElementById(element) as HTMLTextAreaElement | HTMLInputElement;
+      return field.value === wanted && [field.selectionStart, field.selectionEnd];
+    }, [id, text], { message: `${id} showing ${JSON.stringify(text)}` });
+    return shown as [number, number];
+  } catch (error) {
+    const value = await page.evaluate((element: string) => (document.getElementById(element) as HTMLInputElement).value, id);
+    throw new Error(`${String(error)}; it shows ${JSON.stringify(value)}`);
+  }
 }
 
 /** Presses `keys` through X, then waits for the field to show `text`; answers its selection. */
