@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Tallora and runs every test. With CI=true (or --sanitize) it also builds and
-# tests once with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Checks the code's layout, builds Tallora and runs every test. With CI=true (or --sanitize) it
+# also builds and tests once with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -9,6 +9,7 @@ if [ "${CI:-}" = "true" ] || [ "${1:-}" = "--sanitize" ]; then sanitize=true; fi
 
 scripts/install-deps.sh
 scripts/ui-deps.sh
+scripts/check-format.sh
 
 jobs=$(nproc)
 

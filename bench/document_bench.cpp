@@ -78,9 +78,8 @@ void BM_DocumentFull(benchmark::State& state) {
     if (!every_line_answers(state, results)) return;
     benchmark::DoNotOptimize(results);
   }
-  state.counters["per_line"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+  state.counters["per_line"] = benchmark::Counter(
+      static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DocumentFull)->Arg(2)->Arg(500)->Unit(benchmark::kMicrosecond);
 

@@ -86,8 +86,8 @@ void eval_only(benchmark::State& state, std::string_view text, CalculationSettin
 int main(int argc, char** argv) {
   for (const auto& set : sets)
     for (auto text : set.expressions)
-      benchmark::RegisterBenchmark(("evaluate/" + std::string(set.name) + "/" + std::string(text)).c_str(), whole,
-                                   text, settings_for(set));
+      benchmark::RegisterBenchmark(("evaluate/" + std::string(set.name) + "/" + std::string(text)).c_str(), whole, text,
+                                   settings_for(set));
   for (const auto& set : {sets[0], sets[1], sets[3]}) {
     const auto text = set.expressions.front();
     const std::string suffix = std::string(set.name) + "/" + std::string(text);

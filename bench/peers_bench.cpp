@@ -155,10 +155,9 @@ struct Call {
 };
 
 const Call calls[] = {
-    {"sqrt", mpfr_sqrt, false}, {"ln", mpfr_log, false},   {"log", mpfr_log10, false},
-    {"exp", mpfr_exp, false},   {"sin", mpfr_sin, false},  {"cos", mpfr_cos, false},
-    {"tan", mpfr_tan, false},   {"atan", mpfr_atan, false}, {"asin", mpfr_asin, true},
-    {"acos", mpfr_acos, true},
+    {"sqrt", mpfr_sqrt, false}, {"ln", mpfr_log, false},   {"log", mpfr_log10, false}, {"exp", mpfr_exp, false},
+    {"sin", mpfr_sin, false},   {"cos", mpfr_cos, false},  {"tan", mpfr_tan, false},   {"atan", mpfr_atan, false},
+    {"asin", mpfr_asin, true},  {"acos", mpfr_acos, true},
 };
 
 struct FunctionExpression {
@@ -407,9 +406,15 @@ int main(int argc, char** argv) {
   loaded_gmp_memory();
   for (int set = 0; set < 3; ++set) {
     const std::string name = set_names[set];
-    benchmark::RegisterBenchmark(("peers/" + name + "/tallora").c_str(), BM_Tallora)->Arg(set)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("peers/" + name + "/gmp-mpfr-floor").c_str(), BM_Floor)->Arg(set)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("peers/" + name + "/libqalculate").c_str(), BM_Libqalculate)->Arg(set)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("peers/" + name + "/tallora").c_str(), BM_Tallora)
+        ->Arg(set)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("peers/" + name + "/gmp-mpfr-floor").c_str(), BM_Floor)
+        ->Arg(set)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("peers/" + name + "/libqalculate").c_str(), BM_Libqalculate)
+        ->Arg(set)
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

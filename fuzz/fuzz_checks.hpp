@@ -3,8 +3,8 @@
 
 #include <gmp.h>
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "tallora-core/errors.hpp"

@@ -17,14 +17,15 @@ namespace {
 using namespace tallora;
 
 constexpr std::array<std::string_view, 24> NUMBERS = {
-    "0", "1", "2", "3", "10", "0.5", "0.1", ".5", "5.", "1e5", "2.50e-1", "1E-300", "1024", "1025",
-    "1e78899", "123456789012345678901234567890", "1e-20", "90", "180", "0.999", "6.02e23", "1e9", "7", "1.5",
+    "0",     "1",   "2",       "3",      "10",      "0.5",  "0.1",     ".5",
+    "5.",    "1e5", "2.50e-1", "1E-300", "1024",    "1025", "1e78899", "123456789012345678901234567890",
+    "1e-20", "90",  "180",     "0.999",  "6.02e23", "1e9",  "7",       "1.5",
 };
 
 constexpr std::array<std::string_view, 40> NAMES = {
-    "e",   "pi",   "i",   "x",   "z",   "ans",  "foo", "C",     "F",    "K",      "m",    "km",  "kg", "s",
-    "h",   "mi",   "N",   "J",   "W",   "V",    "ohm", "farad", "Coul", "T",      "t",    "bit", "B",  "TiB",
-    "_c",  "_e",   "_h",  "_G",  "_NA", "_alpha", "_R", "_Rinf", "to",  "line1",
+    "e", "pi",  "i",  "x",  "z",  "ans", "foo", "C",      "F",     "K",     "m",  "km",    "kg",
+    "s", "h",   "mi", "N",  "J",  "W",   "V",   "ohm",    "farad", "Coul",  "T",  "t",     "bit",
+    "B", "TiB", "_c", "_e", "_h", "_G",  "_NA", "_alpha", "_R",    "_Rinf", "to", "line1",
 };
 
 constexpr std::array<std::string_view, 14> FUNCTIONS = {

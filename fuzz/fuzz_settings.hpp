@@ -24,7 +24,12 @@ inline CalculationSettings draw_settings(FuzzedDataProvider& in) {
   if (s.decimal_input) {
     // Usual pairs, and any scalar (or no scalar at all) for the odd cases.
     constexpr std::array<std::array<char32_t, 2>, 6> pairs = {{
-        {U'.', U','}, {U',', U'.'}, {U'.', U'\u00A0'}, {U',', U'\u202F'}, {U'.', U'\u2019'}, {U'.', U'\''},
+        {U'.', U','},
+        {U',', U'.'},
+        {U'.', U'\u00A0'},
+        {U',', U'\u202F'},
+        {U'.', U'\u2019'},
+        {U'.', U'\''},
     }};
     if (in.ConsumeBool()) {
       const auto pair = in.PickValueInArray(pairs);

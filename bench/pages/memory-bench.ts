@@ -24,44 +24,56 @@
 // The figure of merit: the application's Pss after all calculations over its Pss after the
 // first sample ("growth"). Each calculation is typed with xdotool at 8 ms a key, ten to a batch;
 // a batch ends when workspace.json holds its last result, so keys never pile up ahead.
-import { execFile } from 'node:child_process';
-import { createWriteStream, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { cpus, loadavg } from 'node:os';
-import { setTimeout as sleep } from 'node:timers/promises';
-import { parseArgs, promisify } from 'node:util';
-import { currentTermsVersion } from '../../src/tallora-app/ui/src/shared/terms';
-import { NullSink } from '../../src/tallora-app/ui/page-tests/support/audio';
-import { focusWindow, windowManagerRunning, windowsTitled } from '../../src/tallora-app/ui/page-tests/support/display';
-import { Home } from '../../src/tallora-app/ui/page-tests/support/home';
-import { commandLine, ProcessGroup } from '../../src/tallora-app/ui/page-tests/support/processes';
-import { programs } from '../../src/tallora-app/ui/page-tests/support/programs';
-import { waitFor } from '../../src/tallora-app/ui/page-tests/support/wait';
+import { execFile } from "node:child_process";
+import {
+  createWriteStream,
+  mkdirSync,
+  readFileSync,
+  writeFileSync,
+} from "node:fs";
+import { cpus, loadavg } from "node:os";
+import { setTimeout as sleep } from "node:timers/promises";
+import { parseArgs, promisify } from "node:util";
+import { currentTermsVersion } from "../../src/tallora-app/ui/src/shared/terms";
+import { NullSink } from "../../src/tallora-app/ui/page-tests/support/audio";
+import {
+  focusWindow,
+  windowManagerRunning,
+  windowsTitled,
+} from "../../src/tallora-app/ui/page-tests/support/display";
+import { Home } from "../../src/tallora-app/ui/page-tests/support/home";
+import {
+  commandLine,
+  ProcessGroup,
+} from "../../src/tallora-app/ui/page-tests/support/processes";
+import { programs } from "../../src/tallora-app/ui/page-tests/support/programs";
+import { waitFor } from "../../src/tallora-app/ui/page-tests/support/wait";
 
 const run = promisify(execFile);
 
 const { values } = parseArgs({
-  args: process.argv.slice(2).filter((arg) => arg !== '--'),
+  args: process.argv.slice(2).filter((arg) => arg !== "--"),
   options: {
-    calcs: { type: 'string', default: '5000' },
-    every: { type: 'string', default: '500' },
-    'line-edits': { type: 'string', default: '0' },
-    summons: { type: 'string', default: '0' },
-    idle: { type: 'string', default: '30' },
-    sound: { type: 'string', default: 'off' },
-    'history-limit': { type: 'string' },
-    preferences: { type: 'string', default: '{}' },
-    smaps: { type: 'string' },
-    'key-delay': { type: 'string', default: '8' },
-    env: { type: 'string', multiple: true, default: [] },
-    log: { type: 'string' },
+    calcs: { type: "string", default: "5000" },
+    every: { type: "string", default: "500" },
+    "line-edits": { type: "string", default: "0" },
+    summons: { type: "string", default: "0" },
+    idle: { type: "string", default: "30" },
+    sound: { type: "string", default: "off" },
+    "history-limit": { type: "string" },
+    preferences: { type: "string", default: "{}" },
+    smaps: { type: "string" },
+    "key-delay": { type: "string", default: "8" },
+    env: { type: "string", multiple: true, default: [] },
+    log: { type: "string" },
   },
 });
 const calculations = Number(values.calcs);
 const every = Number(values.every);
-const lineEdits = Number(values['line-edits']);
+const lineEdits = Number(values["line-edits"]);
 const summons = Number(values.summons);
-const sound = values.sound === 'on';
-const keyDelay = Number(values['key-delay']);
+const sound = values.sound === "on";
+const keyDelay = Number(values["key-delay"]);
 
 // ---- Memory of the application's processes ----
 
@@ -74,30 +86,36 @@ interface ProcessMemory {
 
 /** The role of a process of the group, or undefined for what is not the application (openbox, the bus, PulseAudio). */
 function roleOf(pid: number, application: string): string | undefined {
-  const argv0 = commandLine(pid).split(' ')[0] ?? '';
-  if (argv0 === application) return 'tallora';
-  const base = argv0.split('/').pop() ?? '';
-  if (base.startsWith('WebKit') && base !== 'WebKitWebDriver') return base.replace(/^WebKit/, '').replace(/Process$/, '');
+  const argv0 = commandLine(pid).split(" ")[0] ?? "";
+  if (argv0 === application) return "tallora";
+  const base = argv0.split("/").pop() ?? "";
+  if (base.startsWith("WebKit") && base !== "WebKitWebDriver")
+    return base.replace(/^WebKit/, "").replace(/Process$/, "");
   return undefined;
 }
 
 function rollup(pid: number): { pss: number; anon: number } | undefined {
   try {
-    const text = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-    const field = (name: string) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(text)?.[1] ?? 0);
-    return { pss: field('Pss'), anon: field('Pss_Anon') };
+    const text = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+    const field = (name: string) =>
+      Number(new RegExp(`^${name}:\\s+(\\d+) kB`, "m").exec(text)?.[1] ?? 0);
+    return { pss: field("Pss"), anon: field("Pss_Anon") };
   } catch {
     return undefined; // ended meanwhile
   }
 }
 
-function sampleMemory(group: ProcessGroup, application: string): ProcessMemory[] {
+function sampleMemory(
+  group: ProcessGroup,
+  application: string,
+): ProcessMemory[] {
   const found: ProcessMemory[] = [];
   for (const pid of group.processes()) {
     const name = roleOf(pid, application);
     if (name === undefined) continue;
     const memory = rollup(pid);
-    if (memory) found.push({ pid, name, pssKiB: memory.pss, anonKiB: memory.anon });
+    if (memory)
+      found.push({ pid, name, pssKiB: memory.pss, anonKiB: memory.anon });
   }
   return found.sort((a, b) => a.name.localeCompare(b.name) || a.pid - b.pid);
 }
@@ -109,23 +127,42 @@ interface Sample {
 }
 
 const mib = (kib: number) => (kib / 1024).toFixed(1);
-const total = (sample: Sample) => sample.processes.reduce((sum, entry) => sum + entry.pssKiB, 0);
+const total = (sample: Sample) =>
+  sample.processes.reduce((sum, entry) => sum + entry.pssKiB, 0);
 
 function printSample(sample: Sample): void {
-  const parts = sample.processes.map((entry) => `${entry.name} ${mib(entry.pssKiB)} (anon ${mib(entry.anonKiB)})`);
-  console.log(`${sample.label.padEnd(22)} ${sample.seconds.toFixed(0).padStart(5)} s  all ${mib(total(sample)).padStart(6)} MiB  ${parts.join(', ')}`);
+  const parts = sample.processes.map(
+    (entry) =>
+      `${entry.name} ${mib(entry.pssKiB)} (anon ${mib(entry.anonKiB)})`,
+  );
+  console.log(
+    `${sample.label.padEnd(22)} ${sample.seconds.toFixed(0).padStart(5)} s  all ${mib(total(sample)).padStart(6)} MiB  ${parts.join(", ")}`,
+  );
 }
 
 // ---- Driving the window ----
 
 /** The keys (xdotool names) that type `text`. */
 function keysOf(text: string): string[] {
-  const names: Record<string, string> = { '*': 'asterisk', '+': 'plus', '-': 'minus', '/': 'slash', '(': 'parenleft', ')': 'parenright', ' ': 'space', '=': 'equal', '.': 'period' };
+  const names: Record<string, string> = {
+    "*": "asterisk",
+    "+": "plus",
+    "-": "minus",
+    "/": "slash",
+    "(": "parenleft",
+    ")": "parenright",
+    " ": "space",
+    "=": "equal",
+    ".": "period",
+  };
   return [...text].map((character) => names[character] ?? character);
 }
 
-async function pressKeys(keys: readonly string[], delayMs = keyDelay): Promise<void> {
-  await run('xdotool', ['key', '--delay', String(delayMs), ...keys]);
+async function pressKeys(
+  keys: readonly string[],
+  delayMs = keyDelay,
+): Promise<void> {
+  await run("xdotool", ["key", "--delay", String(delayMs), ...keys]);
 }
 
 /** The i-th calculation and the canonical text of its result, each distinct. */
@@ -137,7 +174,9 @@ function calculation(index: number): { text: string; canonical: string } {
 
 function newestCanonical(home: Home): string | undefined {
   try {
-    const tape = home.readWorkspace()?.tape as { canonical?: string }[] | undefined;
+    const tape = home.readWorkspace()?.tape as
+      | { canonical?: string }[]
+      | undefined;
     return tape?.[0]?.canonical;
   } catch {
     return undefined; // caught between the rename and the read, or mid-write
@@ -145,21 +184,33 @@ function newestCanonical(home: Home): string | undefined {
 }
 
 async function focusMain(): Promise<void> {
-  const [id] = await waitFor(async () => {
-    const found = await windowsTitled('Tallora');
-    return found.length === 1 ? found : undefined;
-  }, { timeout: 60_000, message: 'the main window' });
+  const [id] = await waitFor(
+    async () => {
+      const found = await windowsTitled("Tallora");
+      return found.length === 1 ? found : undefined;
+    },
+    { timeout: 60_000, message: "the main window" },
+  );
   await focusWindow(id!);
 }
 
-async function commitCalculations(home: Home, from: number, to: number): Promise<void> {
+async function commitCalculations(
+  home: Home,
+  from: number,
+  to: number,
+): Promise<void> {
   for (let start = from; start < to; start += 10) {
     const end = Math.min(to, start + 10);
     const keys: string[] = [];
-    for (let index = start; index < end; index += 1) keys.push(...keysOf(calculation(index).text), 'Return');
+    for (let index = start; index < end; index += 1)
+      keys.push(...keysOf(calculation(index).text), "Return");
     await pressKeys(keys);
     const wanted = calculation(end - 1).canonical;
-    await waitFor(() => newestCanonical(home) === wanted, { timeout: 30_000, interval: 10, message: `calculation ${end - 1} saved` });
+    await waitFor(() => newestCanonical(home) === wanted, {
+      timeout: 30_000,
+      interval: 10,
+      message: `calculation ${end - 1} saved`,
+    });
   }
 }
 
@@ -167,25 +218,34 @@ async function commitCalculations(home: Home, from: number, to: number): Promise
 
 const preferences: Record<string, unknown> = {
   accepted_terms_version: currentTermsVersion,
-  mode: 'basic',
+  mode: "basic",
   key_sound: sound,
-  ...(values['history-limit'] !== undefined ? { history_limit: Number(values['history-limit']) } : {}),
+  ...(values["history-limit"] !== undefined
+    ? { history_limit: Number(values["history-limit"]) }
+    : {}),
   ...(JSON.parse(values.preferences) as Record<string, unknown>),
 };
 const home = new Home({ preferences });
-const group = new ProcessGroup('memory-bench');
+const group = new ProcessGroup("memory-bench");
 const application = programs.tallora();
 const samples: Sample[] = [];
 const started = performance.now();
 const sample = (label: string) => {
-  const taken = { label, seconds: (performance.now() - started) / 1000, processes: sampleMemory(group, application) };
+  const taken = {
+    label,
+    seconds: (performance.now() - started) / 1000,
+    processes: sampleMemory(group, application),
+  };
   samples.push(taken);
   printSample(taken);
   if (values.smaps !== undefined) {
     mkdirSync(values.smaps, { recursive: true });
     for (const entry of taken.processes) {
       try {
-        writeFileSync(`${values.smaps}/${samples.length - 1}-${entry.name}-${entry.pid}.smaps`, readFileSync(`/proc/${entry.pid}/smaps`));
+        writeFileSync(
+          `${values.smaps}/${samples.length - 1}-${entry.name}-${entry.pid}.smaps`,
+          readFileSync(`/proc/${entry.pid}/smaps`),
+        );
       } catch {
         // ended meanwhile
       }
@@ -193,19 +253,28 @@ const sample = (label: string) => {
   }
 };
 
-console.log(`memory-bench: ${calculations} calculations, a sample every ${every}; ${lineEdits} Line-mode edits, ` +
-  `${summons} widget summons; key sounds ${sound ? 'on' : 'off'}; preferences ${JSON.stringify(preferences)}`);
-console.log(`machine: ${cpus().length} CPUs, load ${loadavg().map((load) => load.toFixed(1)).join(' ')}`);
+console.log(
+  `memory-bench: ${calculations} calculations, a sample every ${every}; ${lineEdits} Line-mode edits, ` +
+    `${summons} widget summons; key sounds ${sound ? "on" : "off"}; preferences ${JSON.stringify(preferences)}`,
+);
+console.log(
+  `machine: ${cpus().length} CPUs, load ${loadavg()
+    .map((load) => load.toFixed(1))
+    .join(" ")}`,
+);
 try {
-  let environment: Record<string, string> = { ...home.environment(), PULSE_SERVER: 'unix:/nonexistent' };
+  let environment: Record<string, string> = {
+    ...home.environment(),
+    PULSE_SERVER: "unix:/nonexistent",
+  };
   if (sound) {
     const sink = await NullSink.start(group, home.path, environment);
     environment = { ...environment, ...sink.environment() };
   }
-  group.start('/usr/bin/openbox', ['--sm-disable'], { env: environment });
-  await waitFor(windowManagerRunning, { message: 'openbox' });
+  group.start("/usr/bin/openbox", ["--sm-disable"], { env: environment });
+  await waitFor(windowManagerRunning, { message: "openbox" });
   for (const assignment of values.env) {
-    const at = assignment.indexOf('=');
+    const at = assignment.indexOf("=");
     environment[assignment.slice(0, at)] = assignment.slice(at + 1);
   }
   const child = group.start(application, [], { env: environment });
@@ -215,15 +284,18 @@ try {
   }
   await focusMain();
   // The page may still be booting: a first calculation, typed again until it lands.
-  await waitFor(async () => {
-    await pressKeys(['Escape', ...keysOf('1+1'), 'Return']);
-    await sleep(300);
-    return newestCanonical(home) === '2';
-  }, { timeout: 60_000, message: 'the first calculation' });
+  await waitFor(
+    async () => {
+      await pressKeys(["Escape", ...keysOf("1+1"), "Return"]);
+      await sleep(300);
+      return newestCanonical(home) === "2";
+    },
+    { timeout: 60_000, message: "the first calculation" },
+  );
   await sleep(2000);
-  sample('started');
+  sample("started");
 
-  for (let done = 0; done < calculations;) {
+  for (let done = 0; done < calculations; ) {
     const next = Math.min(calculations, done + every);
     await commitCalculations(home, done, next);
     done = next;
@@ -231,22 +303,28 @@ try {
   }
 
   if (lineEdits > 0) {
-    await pressKeys(['ctrl+3'], 50);
+    await pressKeys(["ctrl+3"], 50);
     await sleep(500);
     for (let index = 0; index < lineEdits; index += 1) {
-      await pressKeys([...keysOf(`x = ${index} * 3`), 'Return']);
+      await pressKeys([...keysOf(`x = ${index} * 3`), "Return"]);
     }
     await sleep(1000);
     sample(`${lineEdits} Line-mode edits`);
-    await pressKeys(['ctrl+1'], 50);
+    await pressKeys(["ctrl+1"], 50);
   }
 
   if (summons > 0) {
     for (let index = 0; index < summons; index += 1) {
-      await pressKeys(['ctrl+shift+space'], 50);
-      await waitFor(async () => (await windowsTitled('Tallora Widget')).length === 1, { timeout: 10_000, message: 'the widget' });
-      await pressKeys([...keysOf('2*3'), 'Escape'], 8);
-      await waitFor(async () => (await windowsTitled('Tallora Widget')).length === 0, { timeout: 10_000, message: 'the widget to hide' });
+      await pressKeys(["ctrl+shift+space"], 50);
+      await waitFor(
+        async () => (await windowsTitled("Tallora Widget")).length === 1,
+        { timeout: 10_000, message: "the widget" },
+      );
+      await pressKeys([...keysOf("2*3"), "Escape"], 8);
+      await waitFor(
+        async () => (await windowsTitled("Tallora Widget")).length === 0,
+        { timeout: 10_000, message: "the widget to hide" },
+      );
     }
     await focusMain();
     sample(`${summons} widget summons`);
@@ -257,14 +335,21 @@ try {
     sample(`idle ${values.idle} s`);
   }
 
-  const first = samples.find((entry) => entry.label.endsWith(' calculations'));
-  const last = samples.filter((entry) => entry.label.endsWith(' calculations')).at(-1);
+  const first = samples.find((entry) => entry.label.endsWith(" calculations"));
+  const last = samples
+    .filter((entry) => entry.label.endsWith(" calculations"))
+    .at(-1);
   if (first && last && first !== last) {
     const growth = total(last) / total(first) - 1;
-    console.log(`growth from ${first.label} to ${last.label}: ${mib(total(first))} → ${mib(total(last))} MiB ` +
-      `(${(growth * 100).toFixed(1)} %)`);
+    console.log(
+      `growth from ${first.label} to ${last.label}: ${mib(total(first))} → ${mib(total(last))} MiB ` +
+        `(${(growth * 100).toFixed(1)} %)`,
+    );
     for (const name of new Set(last.processes.map((entry) => entry.name))) {
-      const of = (taken: Sample) => taken.processes.filter((entry) => entry.name === name).reduce((sum, entry) => sum + entry.pssKiB, 0);
+      const of = (taken: Sample) =>
+        taken.processes
+          .filter((entry) => entry.name === name)
+          .reduce((sum, entry) => sum + entry.pssKiB, 0);
       console.log(`  ${name}: ${mib(of(first))} → ${mib(of(last))} MiB`);
     }
   }

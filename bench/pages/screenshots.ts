@@ -1,14 +1,17 @@
 // Pictures of the pages as the real application shows them: for each theme, window size and
 // page, a start in a fresh home with the theme stored, an optional setup script run in the
 // page, and a PNG. Run through scripts/screenshots.sh, which gives it a display.
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { resolve } from 'node:path';
-import { parseArgs } from 'node:util';
-import { App } from '../../src/tallora-app/ui/page-tests/support/app';
-import type { PageName } from '../../src/tallora-app/ui/page-tests/support/page';
-import { captureWindow } from '../../src/tallora-app/ui/page-tests/support/display';
-import { Home, type StoredRecord } from '../../src/tallora-app/ui/page-tests/support/home';
-import { pngSize } from '../../src/tallora-app/ui/page-tests/support/png';
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { resolve } from "node:path";
+import { parseArgs } from "node:util";
+import { App } from "../../src/tallora-app/ui/page-tests/support/app";
+import type { PageName } from "../../src/tallora-app/ui/page-tests/support/page";
+import { captureWindow } from "../../src/tallora-app/ui/page-tests/support/display";
+import {
+  Home,
+  type StoredRecord,
+} from "../../src/tallora-app/ui/page-tests/support/home";
+import { pngSize } from "../../src/tallora-app/ui/page-tests/support/png";
 
 const USAGE = `Usage: scripts/screenshots.sh [OPTION]...
   --page NAME         main, settings or widget (repeatable; default main)
@@ -24,11 +27,11 @@ const USAGE = `Usage: scripts/screenshots.sh [OPTION]...
   --name TEXT         added to each file name, e.g. "history-open"
   --out DIR           where the pictures go (default build/screenshots)`;
 
-const THEMES = ['light', 'dark'] as const;
+const THEMES = ["light", "dark"] as const;
 const DEFAULT_SIZES: Readonly<Record<PageName, readonly string[]>> = {
-  main: ['1180x860', '880x700', '320x520'],
-  settings: ['900x720'],
-  widget: ['460x168'],
+  main: ["1180x860", "880x700", "320x520"],
+  settings: ["900x720"],
+  widget: ["460x168"],
 };
 
 interface Shot {
@@ -46,16 +49,23 @@ function parseSize(text: string): { width: number; height: number } {
   return { width: Number(match[1]), height: Number(match[2]) };
 }
 
-function oneOf<T extends string>(values: readonly string[], allowed: readonly T[], option: string): T[] {
+function oneOf<T extends string>(
+  values: readonly string[],
+  allowed: readonly T[],
+  option: string,
+): T[] {
   for (const value of values) {
-    if (!allowed.includes(value as T)) throw new UsageError(`--${option} takes ${allowed.join(', ')}, not "${value}"`);
+    if (!allowed.includes(value as T))
+      throw new UsageError(
+        `--${option} takes ${allowed.join(", ")}, not "${value}"`,
+      );
   }
   return values as T[];
 }
 
 interface Options {
   out: string;
-  via: 'window' | 'webdriver';
+  via: "window" | "webdriver";
   preferences: StoredRecord;
   workspace?: string;
   category?: string;
@@ -69,7 +79,9 @@ interface Options {
  */
 function settled(): Promise<void> {
   const frames = (): Promise<void> =>
-    new Promise<void>((done) => requestAnimationFrame(() => requestAnimationFrame(() => done())));
+    new Promise<void>((done) =>
+      requestAnimationFrame(() => requestAnimationFrame(() => done())),
+    );
   const booted = new Promise<void>((done) => {
     const check = (): void => {
       if (document.documentElement.dataset.booting === undefined) done();
@@ -79,44 +91,68 @@ function settled(): Promise<void> {
   });
   const still = (): Promise<unknown> =>
     Promise.race([
-      Promise.all(document.getAnimations().map((animation) => animation.finished.catch(() => undefined))),
+      Promise.all(
+        document
+          .getAnimations()
+          .map((animation) => animation.finished.catch(() => undefined)),
+      ),
       new Promise((done) => setTimeout(done, 2000)),
     ]);
-  return booted.then(() => document.fonts.ready).then(frames).then(still).then(frames);
+  return booted
+    .then(() => document.fonts.ready)
+    .then(frames)
+    .then(still)
+    .then(frames);
 }
 
 async function shoot(shot: Shot, options: Options): Promise<string> {
-  const preferences: StoredRecord = { ...options.preferences, theme: shot.theme };
+  const preferences: StoredRecord = {
+    ...options.preferences,
+    theme: shot.theme,
+  };
   const home = new Home({
     preferences,
-    ...(shot.page === 'main' ? { mainWindowSize: shot.size } : {}),
-    ...(options.workspace === undefined ? {} : { workspace: options.workspace }),
+    ...(shot.page === "main" ? { mainWindowSize: shot.size } : {}),
+    ...(options.workspace === undefined
+      ? {}
+      : { workspace: options.workspace }),
   });
   let app: App | undefined;
   try {
     app = await App.launch({ home });
     let page = app.main;
-    if (shot.page === 'settings') {
-      const opened = await app.main.invoke('show_settings_window', { category: options.category ?? null });
-      if (!opened.ok) throw new Error(`show_settings_window: ${JSON.stringify(opened.error)}`);
-      page = await app.page('settings');
-      await app.windowOf('settings');
-      await app.resize('settings', shot.size.width, shot.size.height);
-    } else if (shot.page === 'widget') {
-      const shown = await app.main.invoke('show_widget');
-      if (!shown.ok) throw new Error(`show_widget: ${JSON.stringify(shown.error)}`);
-      page = await app.page('widget');
-      await app.windowOf('widget');
-      await page.waitFor(() => document.visibilityState === 'visible');
+    if (shot.page === "settings") {
+      const opened = await app.main.invoke("show_settings_window", {
+        category: options.category ?? null,
+      });
+      if (!opened.ok)
+        throw new Error(
+          `show_settings_window: ${JSON.stringify(opened.error)}`,
+        );
+      page = await app.page("settings");
+      await app.windowOf("settings");
+      await app.resize("settings", shot.size.width, shot.size.height);
+    } else if (shot.page === "widget") {
+      const shown = await app.main.invoke("show_widget");
+      if (!shown.ok)
+        throw new Error(`show_widget: ${JSON.stringify(shown.error)}`);
+      page = await app.page("widget");
+      await app.windowOf("widget");
+      await page.waitFor(() => document.visibilityState === "visible");
     }
     if (options.setup !== undefined) await page.evaluate(options.setup);
     await page.evaluate(settled);
 
-    const label = [shot.page, shot.theme, `${shot.size.width}x${shot.size.height}`, options.name]
-      .filter((part) => part !== undefined && part !== '')
-      .join('-');
+    const label = [
+      shot.page,
+      shot.theme,
+      `${shot.size.width}x${shot.size.height}`,
+      options.name,
+    ]
+      .filter((part) => part !== undefined && part !== "")
+      .join("-");
     const file = resolve(options.out, `${label}.png`);
-    if (options.via === 'webdriver') {
+    if (options.via === "webdriver") {
       writeFileSync(file, await page.screenshot());
     } else {
       await captureWindow(file, await app.windowOf(shot.page));
@@ -138,24 +174,44 @@ async function main(): Promise<void> {
   // Paths are the caller's, not this folder's.
   const from = process.env.TALLORA_SCREENSHOTS_FROM ?? process.cwd();
   const options: Options = {
-    out: resolve(from, values.out ?? resolve(__dirname, '../../build/screenshots')),
-    via: oneOf([values.via ?? 'window'], ['window', 'webdriver'] as const, 'via')[0] as Options['via'],
-    preferences: values.preferences === undefined ? {} : (JSON.parse(values.preferences) as StoredRecord),
+    out: resolve(
+      from,
+      values.out ?? resolve(__dirname, "../../build/screenshots"),
+    ),
+    via: oneOf(
+      [values.via ?? "window"],
+      ["window", "webdriver"] as const,
+      "via",
+    )[0] as Options["via"],
+    preferences:
+      values.preferences === undefined
+        ? {}
+        : (JSON.parse(values.preferences) as StoredRecord),
   };
-  if (values.workspace !== undefined) options.workspace = readFileSync(resolve(from, values.workspace), 'utf8');
+  if (values.workspace !== undefined)
+    options.workspace = readFileSync(resolve(from, values.workspace), "utf8");
   if (values.category !== undefined) options.category = values.category;
-  if (values.setup !== undefined) options.setup = readFileSync(resolve(from, values.setup), 'utf8');
+  if (values.setup !== undefined)
+    options.setup = readFileSync(resolve(from, values.setup), "utf8");
   if (values.eval !== undefined) options.setup = values.eval;
   if (values.name !== undefined) options.name = values.name;
 
-  const pages = oneOf(values.page ?? ['main'], ['main', 'settings', 'widget'] as const, 'page');
-  const themes = oneOf(values.theme ?? [...THEMES], THEMES, 'theme');
+  const pages = oneOf(
+    values.page ?? ["main"],
+    ["main", "settings", "widget"] as const,
+    "page",
+  );
+  const themes = oneOf(values.theme ?? [...THEMES], THEMES, "theme");
   const sizes = (values.size ?? []).map(parseSize);
   mkdirSync(options.out, { recursive: true });
   for (const page of pages) {
-    const pageSizes = page === 'widget' || sizes.length === 0 ? DEFAULT_SIZES[page].map(parseSize) : sizes;
+    const pageSizes =
+      page === "widget" || sizes.length === 0
+        ? DEFAULT_SIZES[page].map(parseSize)
+        : sizes;
     for (const theme of themes) {
-      for (const size of pageSizes) console.log(await shoot({ page, theme, size }, options));
+      for (const size of pageSizes)
+        console.log(await shoot({ page, theme, size }, options));
     }
   }
 }
@@ -163,24 +219,26 @@ async function main(): Promise<void> {
 function parseOptions() {
   try {
     return parseArgs({
-      args: process.argv.slice(2).filter((argument) => argument !== '--'),
+      args: process.argv.slice(2).filter((argument) => argument !== "--"),
       options: {
-        page: { type: 'string', multiple: true },
-        theme: { type: 'string', multiple: true },
-        size: { type: 'string', multiple: true },
-        category: { type: 'string' },
-        preferences: { type: 'string' },
-        workspace: { type: 'string' },
-        setup: { type: 'string' },
-        eval: { type: 'string' },
-        via: { type: 'string' },
-        name: { type: 'string' },
-        out: { type: 'string' },
-        help: { type: 'boolean', short: 'h' },
+        page: { type: "string", multiple: true },
+        theme: { type: "string", multiple: true },
+        size: { type: "string", multiple: true },
+        category: { type: "string" },
+        preferences: { type: "string" },
+        workspace: { type: "string" },
+        setup: { type: "string" },
+        eval: { type: "string" },
+        via: { type: "string" },
+        name: { type: "string" },
+        out: { type: "string" },
+        help: { type: "boolean", short: "h" },
       },
     });
   } catch (error) {
-    throw new UsageError(error instanceof Error ? error.message : String(error));
+    throw new UsageError(
+      error instanceof Error ? error.message : String(error),
+    );
   }
 }
 

@@ -323,14 +323,10 @@ Value detail::apply_binary(BinaryOp op, const Value& lhs, const Value& rhs, std:
                            bool complex_mode) {
   switch (op) {
     case BinaryOp::Add:
-    case BinaryOp::Subtract:
-      return add_or_subtract(op, lhs, rhs);
-    case BinaryOp::Multiply:
-      return product(lhs, rhs);
-    case BinaryOp::Divide:
-      return quotient(lhs, rhs);
-    case BinaryOp::Power:
-      return power(lhs, rhs, precision, complex_mode);
+    case BinaryOp::Subtract: return add_or_subtract(op, lhs, rhs);
+    case BinaryOp::Multiply: return product(lhs, rhs);
+    case BinaryOp::Divide: return quotient(lhs, rhs);
+    case BinaryOp::Power: return power(lhs, rhs, precision, complex_mode);
   }
   invariant_failure("eval_binary: unknown operator");
 }

@@ -117,8 +117,7 @@ bool increment_decimal(std::string& digits, std::size_t start) {
   return true;
 }
 
-void exact_significant_digits(std::string& digits, long& exponent, std::size_t count, mpq_srcptr q,
-                              RoundingMode mode) {
+void exact_significant_digits(std::string& digits, long& exponent, std::size_t count, mpq_srcptr q, RoundingMode mode) {
   const auto n = static_cast<long>(count);
   long i = exponent;
   for (;;) {

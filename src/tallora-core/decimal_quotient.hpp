@@ -34,8 +34,7 @@ bool increment_decimal(std::string& digits, std::size_t start);
 /// (replacing them), and in `exponent` the decimal exponent of the rounded value, which is
 /// 0.digits × 10^exponent. `exponent` comes in as an estimate: off by one costs nothing, further
 /// off another division.
-void exact_significant_digits(std::string& digits, long& exponent, std::size_t count, mpq_srcptr q,
-                              RoundingMode mode);
+void exact_significant_digits(std::string& digits, long& exponent, std::size_t count, mpq_srcptr q, RoundingMode mode);
 
 /// An estimate of the decimal exponent of a non-zero |q| for exact_significant_digits, from the
 /// bit lengths of its numerator and denominator: the true exponent or one less, seldom further off.

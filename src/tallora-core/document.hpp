@@ -34,9 +34,8 @@ void bind(Context& context, std::string name, Value value);
 class DocumentCache {
 public:
   /// One result per line, in order: the cache's own list, valid until the next call (copy it to keep it).
-  const std::vector<LineResult>& evaluate(const std::vector<std::string>& lines,
-                                          const CalculationSettings& calculation, const DisplaySettings& display,
-                                          bool automatic_ans);
+  const std::vector<LineResult>& evaluate(const std::vector<std::string>& lines, const CalculationSettings& calculation,
+                                          const DisplaySettings& display, bool automatic_ans);
 
   std::size_t size() const noexcept { return texts_.size(); }
 

@@ -117,8 +117,9 @@ CalcError CalcError::dimension_overflow() {
 
 CalcError CalcError::affine_unit_arithmetic(std::string unit) {
   return {Kind::AffineUnitArithmetic,
-          cat({"`", unit, "` measures from its own zero point, so it cannot be multiplied or divided. Write a "
-                          "temperature such as `100 ",
+          cat({"`", unit,
+               "` measures from its own zero point, so it cannot be multiplied or divided. Write a "
+               "temperature such as `100 ",
                unit, "`, and convert it with `to`."})};
 }
 

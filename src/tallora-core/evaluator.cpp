@@ -82,7 +82,9 @@ public:
       heap_.push_back(b);
     ++size_;
   }
-  const node::Binary* operator[](std::size_t i) const { return i < inline_.size() ? inline_[i] : heap_[i - inline_.size()]; }
+  const node::Binary* operator[](std::size_t i) const {
+    return i < inline_.size() ? inline_[i] : heap_[i - inline_.size()];
+  }
   std::size_t size() const { return size_; }
 
 private:

@@ -398,9 +398,7 @@ int Number::compare_magnitude(const Number& other) const {
   return mpfr_cmp_q(a.flt(), b.rational());
 }
 
-bool Number::is_zero() const noexcept {
-  return is_exact() ? u_.q._mp_num._mp_size == 0 : mpfr_zero_p(&u_.f) != 0;
-}
+bool Number::is_zero() const noexcept { return is_exact() ? u_.q._mp_num._mp_size == 0 : mpfr_zero_p(&u_.f) != 0; }
 
 bool Number::sign_bit() const noexcept { return is_exact() ? u_.q._mp_num._mp_size < 0 : mpfr_signbit(&u_.f) != 0; }
 

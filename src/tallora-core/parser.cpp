@@ -76,8 +76,8 @@ bool is_signed_number_node(const Expr& e) {
 // One attempt at parsing the tokens from `start` on, in one mode.
 class Parser {
 public:
-  Parser(const std::vector<Token>& tokens, std::size_t start, const Context& context, ExprArena& arena,
-         bool implicit, bool auto_attempt) noexcept
+  Parser(const std::vector<Token>& tokens, std::size_t start, const Context& context, ExprArena& arena, bool implicit,
+         bool auto_attempt) noexcept
       : tokens_(tokens), index_(start), context_(context), arena_(arena), implicit_(implicit), auto_(auto_attempt) {}
 
   /// A conversion followed by End; nullptr when the parse failed (see failure()).
@@ -295,7 +295,7 @@ ExprPtr parse_by_mode(const std::vector<Token>& tokens, std::size_t start, Parsi
   Parser implicit(tokens, start, context, arena, true, true);
   if (ExprPtr expr = implicit.statement()) return expr;
   const bool strict_wanted_juxtaposition = strict.failure().problem == Problem::ImplicitMultiplication;
-  throw (strict_wanted_juxtaposition ? implicit.failure() : strict.failure()).error();
+  throw(strict_wanted_juxtaposition ? implicit.failure() : strict.failure()).error();
 }
 
 }  // namespace

@@ -19,7 +19,6 @@ bool is_name_char(char32_t c) { return is_ascii_letter(c) || is_ascii_digit(c) |
 // A character that shows as nothing (a direction mark, a joiner) is named by its code point.
 std::string unexpected_character(char32_t c) { return "Unexpected character " + quoted_character(c); }
 
-
 // Walks the text one scalar value at a time, counting characters for positions.
 class Scanner {
 public:

@@ -26,9 +26,7 @@ struct Value {
 
   static Value real(Number re, Dimension dimension = {}) { return Value{std::move(re), std::nullopt, dimension, {}}; }
 
-  std::uint64_t magnitude_bits() const noexcept {
-    return re.magnitude_bits() + (im ? im->magnitude_bits() : 0);
-  }
+  std::uint64_t magnitude_bits() const noexcept { return re.magnitude_bits() + (im ? im->magnitude_bits() : 0); }
   /// Removes an imaginary part that is an exact or approximate zero.
   Value drop_zero_imaginary() && {
     if (im && im->is_zero()) im.reset();

@@ -156,8 +156,8 @@ protected:
 // A build with the desktop layer has the module beside the program; a copy elsewhere has none.
 TEST_F(WindowModeModule, WindowModeWithoutDesktopModuleFails) {
   const std::string err = "tallora: this build has no window mode\n";
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"--minimized"}, {"-psn_0_1234", "--minimized"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{}, {"--minimized"}, {"-psn_0_1234", "--minimized"}}) {
     const ProgramRun run = run_program(program_, args);
     EXPECT_EQ(run.out, "") << describe(args);
     EXPECT_EQ(run.err, err) << describe(args);

@@ -51,7 +51,8 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
   std::string* sinks[2] = {&run.out, &run.err};
   int open_count = (out_pipe[0] >= 0 ? 1 : 0) + 1;
   while (open_count > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       run.timed_out = true;
       ::kill(pid, SIGKILL);

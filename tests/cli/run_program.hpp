@@ -27,7 +27,8 @@ struct RunOptions {
 };
 
 /// Runs `program` with `args` (argv[0] is `program`), waiting at most 20 seconds.
-ProgramRun run_program(const std::string& program, const std::vector<std::string>& args, const RunOptions& options = {});
+ProgramRun run_program(const std::string& program, const std::vector<std::string>& args,
+                       const RunOptions& options = {});
 
 /// A fresh folder below the system's temporary folder, removed when the object goes away.
 class TempFolder {

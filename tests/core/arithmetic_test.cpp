@@ -386,9 +386,7 @@ TEST(Power, RealExponentUsesExpOfProductWithLog) {
 }
 
 TEST(Power, NegativeBaseInComplexMode) {
-  const auto pow = [](long num, Value exponent) {
-    return apply(BinaryOp::Power, real(q(num)), exponent, 0, true);
-  };
+  const auto pow = [](long num, Value exponent) { return apply(BinaryOp::Power, real(q(num)), exponent, 0, true); };
   const Value cube_root = pow(-8, real(q(1, 3)));
   expect_float(cube_root.re, 245, "0x1p0");
   ASSERT_TRUE(cube_root.im.has_value());

@@ -110,9 +110,9 @@ TEST(ScientificConstants, ProseLengthsInCharacters) {
 }
 
 TEST(ScientificConstants, RecordFieldsAreWellFormed) {
-  const std::set<std::string_view> categories = {"relativity",     "gravitation", "quantum",
+  const std::set<std::string_view> categories = {"relativity",       "gravitation",    "quantum",
                                                  "electromagnetism", "thermodynamics", "chemistry",
-                                                 "particle",       "atomic",      "engineering"};
+                                                 "particle",         "atomic",         "engineering"};
   const std::set<std::string_view> events = {"standardized", "introduced", "first measured", "named", "identified"};
   const std::regex identifier("_[A-Za-z0-9]+");
   const std::regex year("[0-9]{4}(–[0-9]{4})?");

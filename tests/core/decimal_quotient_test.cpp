@@ -74,8 +74,8 @@ TEST(ExactSignificantDigits, AnyExponentEstimateEndsAtTheSameDigits) {
       {"123456789012345678901234567890", 3, RoundingMode::HalfUp, "123", 30},
   };
   for (const auto& c : cases) {
-    for (long estimate : {c.exponent - 40, c.exponent - 2, c.exponent - 1, c.exponent, c.exponent + 1,
-                          c.exponent + 3, c.exponent + 40}) {
+    for (long estimate : {c.exponent - 40, c.exponent - 2, c.exponent - 1, c.exponent, c.exponent + 1, c.exponent + 3,
+                          c.exponent + 40}) {
       std::string digits = "stale";
       long exponent = estimate;
       exact_significant_digits(digits, exponent, c.count, q(c.value).rational(), c.mode);

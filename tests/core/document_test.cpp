@@ -59,8 +59,8 @@ TEST(Document, NotesTrimmingAndPositionsInTheTrimmedLine) {
 }
 
 TEST(Document, ReservedNamesCannotBeAssigned) {
-  for (const char* line : {"pi = 3", "sin = 1", "km = 2", "C = 1", "to = 1", "ans = 1", "line3 = 1", "i = 2",
-                           "_c = 1", "e = 1", "F = 1", "line007 = 1"}) {
+  for (const char* line : {"pi = 3", "sin = 1", "km = 2", "C = 1", "to = 1", "ans = 1", "line3 = 1", "i = 2", "_c = 1",
+                           "e = 1", "F = 1", "line007 = 1"}) {
     const auto r = run({line});
     const std::string name(line, std::string_view(line).find(' '));
     EXPECT_EQ(r[0].error, "`" + name + "` is a built-in name. Choose a different variable name.") << line;

@@ -285,28 +285,34 @@ TEST(Evaluate, Errors) {
       {"i", "unknown-symbol: `i` isn't defined yet. Write `i = ` a value to define it, or check the spelling."},
       {"M", "unknown-symbol: `M` isn't defined yet. Write `M = ` a value to define it, or check the spelling."},
       {"x + y", "unknown-symbol: `x` isn't defined yet. Write `x = ` a value to define it, or check the spelling."},
-      {"C", "affine-unit-arithmetic: `C` measures from its own zero point, so it cannot be multiplied or divided. "
-            "Write a temperature such as `100 C`, and convert it with `to`."},
-      {"2 * F", "affine-unit-arithmetic: `F` measures from its own zero point, so it cannot be multiplied or divided. "
-                "Write a temperature such as `100 F`, and convert it with `to`."},
+      {"C",
+       "affine-unit-arithmetic: `C` measures from its own zero point, so it cannot be multiplied or divided. "
+       "Write a temperature such as `100 C`, and convert it with `to`."},
+      {"2 * F",
+       "affine-unit-arithmetic: `F` measures from its own zero point, so it cannot be multiplied or divided. "
+       "Write a temperature such as `100 F`, and convert it with `to`."},
       {"foo(1/0)", "unknown-function: Unknown function `foo`. Try sin, cos, tan, sqrt, ln, log, or abs."},
       {"Sin(1)", "unknown-function: Unknown function `Sin`. Try sin, cos, tan, sqrt, ln, log, or abs."},
       {"sin(1, 2)", "arity: `sin` expects 1 argument(s), but received 2."},
       {"sqrt()", "arity: `sqrt` expects 1 argument(s), but received 0."},
       {"sin(1/0, 2)", "arity: `sin` expects 1 argument(s), but received 2."},
       {"abs(2 m)", "dimensional-function: `abs` needs a dimensionless value. Convert or normalize the unit first."},
-      {"approx(1 s)", "dimensional-function: `approx` needs a dimensionless value. Convert or normalize the unit "
-                      "first."},
+      {"approx(1 s)",
+       "dimensional-function: `approx` needs a dimensionless value. Convert or normalize the unit "
+       "first."},
       {"sin(_c)", "dimensional-function: `sin` needs a dimensionless value. Convert or normalize the unit first.",
        carry},
-      {"sin(i)", "complex-function: `sin` does not yet accept a complex value. Use basic complex arithmetic or convert "
-                 "to a real value.",
+      {"sin(i)",
+       "complex-function: `sin` does not yet accept a complex value. Use basic complex arithmetic or convert "
+       "to a real value.",
        complex},
-      {"abs(1 + i - i)", "complex-function: `abs` does not yet accept a complex value. Use basic complex arithmetic or "
-                         "convert to a real value.",
+      {"abs(1 + i - i)",
+       "complex-function: `abs` does not yet accept a complex value. Use basic complex arithmetic or "
+       "convert to a real value.",
        complex},
-      {"(2 + i) m to km", "complex-function: `to` does not yet accept a complex value. Use basic complex arithmetic or "
-                          "convert to a real value.",
+      {"(2 + i) m to km",
+       "complex-function: `to` does not yet accept a complex value. Use basic complex arithmetic or "
+       "convert to a real value.",
        complex},
       {"asin(2)", "domain: `asin` is undefined for a value outside -1 to 1."},
       {"acos(-1.0000001)", "domain: `acos` is undefined for a value outside -1 to 1."},
@@ -316,33 +322,42 @@ TEST(Evaluate, Errors) {
       {"sqrt(-4)", "domain: `sqrt` is undefined for a negative real value."},
       {"sqrt(-4)", "domain: `sqrt` is undefined for a negative real value.", complex},
       {"sqrt(-approx(0))", "domain: `sqrt` is undefined for a negative real value."},
-      {"exp(1000000000000)", "non-finite-result: This calculation is outside the supported numeric range. Reduce the "
-                             "magnitude or use an exact expression."},
+      {"exp(1000000000000)",
+       "non-finite-result: This calculation is outside the supported numeric range. Reduce the "
+       "magnitude or use an exact expression."},
       // reducing such an angle modulo 2 pi would take hours; 2^2^20 is the largest accepted exponent
-      {"sin(approx(2)^2^21)", "non-finite-result: This calculation is outside the supported numeric range. Reduce "
-                                "the magnitude or use an exact expression."},
-      {"cos(exp(10^8))", "non-finite-result: This calculation is outside the supported numeric range. Reduce the "
-                         "magnitude or use an exact expression."},
-      {"(-1)^approx(2)^2^21", "non-finite-result: This calculation is outside the supported numeric range. Reduce "
-                              "the magnitude or use an exact expression.",
+      {"sin(approx(2)^2^21)",
+       "non-finite-result: This calculation is outside the supported numeric range. Reduce "
+       "the magnitude or use an exact expression."},
+      {"cos(exp(10^8))",
+       "non-finite-result: This calculation is outside the supported numeric range. Reduce the "
+       "magnitude or use an exact expression."},
+      {"(-1)^approx(2)^2^21",
+       "non-finite-result: This calculation is outside the supported numeric range. Reduce "
+       "the magnitude or use an exact expression.",
        complex},
-      {"i^approx(2)^2^21", "non-finite-result: This calculation is outside the supported numeric range. Reduce "
-                           "the magnitude or use an exact expression.",
+      {"i^approx(2)^2^21",
+       "non-finite-result: This calculation is outside the supported numeric range. Reduce "
+       "the magnitude or use an exact expression.",
        complex},
-      {"((approx(2)^1024)^1024)^1024", "non-finite-result: This calculation is outside the supported numeric range. "
-                                       "Reduce the magnitude or use an exact expression."},
+      {"((approx(2)^1024)^1024)^1024",
+       "non-finite-result: This calculation is outside the supported numeric range. "
+       "Reduce the magnitude or use an exact expression."},
       {"5 m to s", "incompatible-conversion: Cannot convert m to s: they measure different things."},
       {"5 to m", "incompatible-conversion: Cannot convert a plain number to m: they measure different things."},
-      {"2 N to J", "incompatible-conversion: Cannot convert m · kg · s^-2 to m^2 · kg · s^-2: they measure different "
-                   "things."},
+      {"2 N to J",
+       "incompatible-conversion: Cannot convert m · kg · s^-2 to m^2 · kg · s^-2: they measure different "
+       "things."},
       // failures of the other stages pass through unchanged
       {"1/0", "division-by-zero: Cannot divide by zero. Change the denominator and try again."},
-      {"2 m + 3 s", "incompatible-dimensions: Cannot add a value in m and a value in s. Only × and ÷ combine different "
-                    "units; + and − need both sides in the same one."},
+      {"2 m + 3 s",
+       "incompatible-dimensions: Cannot add a value in m and a value in s. Only × and ÷ combine different "
+       "units; + and − need both sides in the same one."},
       {"2 +", "parse: Expected a number, name, or `(` at character 3"},
       {"5 m to km", "parse: Expected an operator; implicit multiplication is not supported at character 2", strict},
-      {"1e78900", "exact-too-large: This exact result would have more than about 78,000 digits. Use a smaller "
-                  "exponent or smaller numbers."},
+      {"1e78900",
+       "exact-too-large: This exact result would have more than about 78,000 digits. Use a smaller "
+       "exponent or smaller numbers."},
   };
   for (const auto& c : cases) EXPECT_EQ(eval(c.text, c.options), c.expected) << c.text;
 }
@@ -353,7 +368,7 @@ TEST(Evaluate, NamesPreferBuiltInsOverVariables) {
   context.emplace("i", Value::real(Number::integer(5)));
   context.emplace("x", Value{Number::integer(7), std::nullopt, Dimension::of(1), std::string_view("km")});
   EXPECT_EQ(eval("pi", {}, context), "~");
-  EXPECT_EQ(eval("i", {}, context), "5");        // not built in with complex mode off
+  EXPECT_EQ(eval("i", {}, context), "5");  // not built in with complex mode off
   EXPECT_EQ(eval("i", complex, context), "0 + 1i");
   EXPECT_EQ(eval("x", {}, context), "7 [m] {km}");  // a copy, display unit and all
   EXPECT_EQ(eval("x(3)", {}, context), "21 [m]");

@@ -63,8 +63,8 @@ TEST(FormatNumber, AutomaticSwitchesToExponentOutsideMinus3ToN) {
 }
 
 TEST(FormatNumber, ZeroHasNoSignAndNoExponent) {
-  for (auto format : {OutputFormat::Automatic, OutputFormat::Scientific, OutputFormat::Engineering,
-                      OutputFormat::Si, OutputFormat::Fixed, OutputFormat::Fraction, OutputFormat::MixedFraction}) {
+  for (auto format : {OutputFormat::Automatic, OutputFormat::Scientific, OutputFormat::Engineering, OutputFormat::Si,
+                      OutputFormat::Fixed, OutputFormat::Fraction, OutputFormat::MixedFraction}) {
     auto s = european(format);
     s.trailing_zeros = true;
     EXPECT_EQ(format_number(negative_zero(), s), "0");
@@ -478,7 +478,7 @@ TEST(FormatHelpers, ExponentText) {
 
 TEST(FormatHelpers, TrimTrailingZeros) {
   const std::pair<const char*, const char*> cases[] = {
-      {"1200", "1200"},     {"1.2300", "1.23"}, {"1.000", "1"},     {"0.0", "0"},
+      {"1200", "1200"},       {"1.2300", "1.23"}, {"1.000", "1"},     {"0.0", "0"},
       {"1.500e30", "1.5e30"}, {"1.0E", "1E"},     {"100e3", "100e3"}, {"2.50k", "2.50k"},
   };
   for (auto [in, out] : cases) {
@@ -545,7 +545,8 @@ protected:
           char* shown = nullptr;
           mpfr_asprintf(&shown, "%Ra at %ld bits", x, static_cast<long>(mpfr_get_prec(x)));
           ADD_FAILURE() << shown << ", " << count << " digits, " << (rnd == MPFR_RNDN ? "nearest" : "toward zero")
-                        << ": " << ours << "e" << our_exponent << " instead of " << expected << "e" << expected_exponent;
+                        << ": " << ours << "e" << our_exponent << " instead of " << expected << "e"
+                        << expected_exponent;
           mpfr_free_str(shown);
           ++failures;
         }
@@ -605,11 +606,26 @@ namespace tallora {
 namespace {
 
 TEST(DecimalDigits, IntegersAsMpfrWritesThem) {
-  std::vector<std::int64_t> values = {1, -1, 5, 9, 10, 15, 25, 95, 99, 100, 125, 999, 1005, 12345, 99999999999999999,
-                                      1234567890123456789, INT64_MAX, -INT64_MAX};
+  std::vector<std::int64_t> values = {1,
+                                      -1,
+                                      5,
+                                      9,
+                                      10,
+                                      15,
+                                      25,
+                                      95,
+                                      99,
+                                      100,
+                                      125,
+                                      999,
+                                      1005,
+                                      12345,
+                                      99999999999999999,
+                                      1234567890123456789,
+                                      INT64_MAX,
+                                      -INT64_MAX};
   for (std::int64_t p = 10; p < INT64_MAX / 10; p *= 10)
-    for (std::int64_t d : {p - 1, p, p + 1, p / 2 * 3, 5 * p / 10 + p})
-      values.push_back(d);
+    for (std::int64_t d : {p - 1, p, p + 1, p / 2 * 3, 5 * p / 10 + p}) values.push_back(d);
   std::uint64_t seed = 7;
   for (int k = 0; k < 2000; ++k) {
     seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -669,12 +685,12 @@ TEST(FormatNumber, SignificantDigitsOfExactValuesAreRoundedOnce) {
   for (const auto& c : cases) {
     auto s = european();
     s.precision = c.precision;
-    for (const auto& [mode, expected] : {std::pair{RoundingMode::HalfEven, c.half_even},
-                                         std::pair{RoundingMode::HalfUp, c.half_up},
-                                         std::pair{RoundingMode::TowardZero, c.toward_zero}}) {
+    for (const auto& [mode, expected] :
+         {std::pair{RoundingMode::HalfEven, c.half_even}, std::pair{RoundingMode::HalfUp, c.half_up},
+          std::pair{RoundingMode::TowardZero, c.toward_zero}}) {
       s.rounding_mode = mode;
-      EXPECT_EQ(format_number(q(c.value), s), expected) << c.value << " at " << c.precision << ", mode "
-                                                        << static_cast<int>(mode);
+      EXPECT_EQ(format_number(q(c.value), s), expected)
+          << c.value << " at " << c.precision << ", mode " << static_cast<int>(mode);
     }
   }
   // Scientific, engineering and percentage take their digits the same way.

@@ -119,15 +119,16 @@ TEST(Parser, TemperaturesAndConversions) {
       {"5 m to km", Implicit, "(to km (* 5 m))"},
       {"5 to", Strict, "parse: Expected a unit after `to` at character 4"},
       {"5 to 3", Strict, "parse: Expected a unit after `to` at character 5"},
-      {"5 to parsec", Strict, "unknown-unit: `parsec` is not a unit Tallora knows. Try one of m, kg, s, K, or B and "
-                              "their relatives."},
-      {"5 to M", Strict, "unknown-unit: `M` is not a unit Tallora knows. Try one of m, kg, s, K, or B and their "
-                         "relatives."},
+      {"5 to parsec", Strict,
+       "unknown-unit: `parsec` is not a unit Tallora knows. Try one of m, kg, s, K, or B and "
+       "their relatives."},
+      {"5 to M", Strict,
+       "unknown-unit: `M` is not a unit Tallora knows. Try one of m, kg, s, K, or B and their "
+       "relatives."},
       {"(5 m to km)", Auto, "parse: Expected `)` to close this group at character 3"},
       {"(5 to km)", Strict, "parse: Expected `)` to close this group at character 3"},
       {"sqrt(5 to km)", Strict, "parse: Expected `)` after function arguments at character 7"},
-      {"1 m to km to m", Auto,
-       "parse: Expected an operator; implicit multiplication is not supported at character 10"},
+      {"1 m to km to m", Auto, "parse: Expected an operator; implicit multiplication is not supported at character 10"},
   };
   for (const auto& c : cases) EXPECT_EQ(parsed(c.text, c.mode), c.expected) << c.text;
 }
@@ -227,8 +228,8 @@ TEST(Parser, AssignmentsAreStatementsOfDocuments) {
 }
 
 TEST(Parser, ReservedNames) {
-  for (std::string_view name : {"pi", "e", "i", "sin", "approx", "km", "C", "F", "_c", "_alpha", "to", "ans",
-                                "line1", "line007"})
+  for (std::string_view name :
+       {"pi", "e", "i", "sin", "approx", "km", "C", "F", "_c", "_alpha", "to", "ans", "line1", "line007"})
     EXPECT_TRUE(is_reserved_name(name)) << name;
   for (std::string_view name : {"x", "line", "lines", "line1a", "Pi", "E", "I", "SIN", "alpha", "M", "answer", ""})
     EXPECT_FALSE(is_reserved_name(name)) << name;

@@ -30,9 +30,7 @@ Value real(const char* text, Dimension dimension = {}, std::optional<std::string
   return Value{q(text), std::nullopt, dimension, unit};
 }
 
-Value complex(const char* re, const char* im, Dimension dimension = {}) {
-  return Value{q(re), q(im), dimension, {}};
-}
+Value complex(const char* re, const char* im, Dimension dimension = {}) { return Value{q(re), q(im), dimension, {}}; }
 
 // "automatic", N = 10, half-even, no grouping, "." and ",".
 DisplaySettings plain() {
@@ -147,8 +145,7 @@ TEST(Result, RecordsOfTypicalValues) {
 
 TEST(Result, ApproximateValues) {
   const CalculationResponse r = Value::real(sqrt2_245()).result(plain());
-  EXPECT_EQ(r.canonical_text,
-            "approx(1.41421356237309504880168872420969807856967187537694807317667973799073247846)");
+  EXPECT_EQ(r.canonical_text, "approx(1.41421356237309504880168872420969807856967187537694807317667973799073247846)");
   EXPECT_EQ(r.displayed_text, "1.414213562");
   // Rounded to 199 bits, then to 50 digits (computed independently).
   EXPECT_EQ(r.copy_text, "1.4142135623730950488016887242096980785696718753769");
@@ -215,9 +212,9 @@ TEST(Result, RoundedFollowsPrecisionAndFormat) {
     bool rounded;
   };
   const Case cases[] = {
-      {"1/2048", 0, OutputFormat::Automatic, true},                 // 2^11, 11 > 10
+      {"1/2048", 0, OutputFormat::Automatic, true},  // 2^11, 11 > 10
       {"1/2048", 11, OutputFormat::Automatic, false},
-      {"1/1000000", 12, OutputFormat::Automatic, false},            // 2^6 5^6
+      {"1/1000000", 12, OutputFormat::Automatic, false},  // 2^6 5^6
       {"1/3", 0, OutputFormat::Fraction, false},
       {"1/3", 0, OutputFormat::MixedFraction, false},
       {"1/3", 0, OutputFormat::Percentage, true},
@@ -225,8 +222,8 @@ TEST(Result, RoundedFollowsPrecisionAndFormat) {
       {"1/3", 0, OutputFormat::Fixed, true},
       {"5", 1, OutputFormat::Scientific, false},
       // The denominator must fit in 128 bits, whatever the precision allows.
-      {"1/170141183460469231731687303715884105728", 200, OutputFormat::Automatic, false},   // 2^127
-      {"1/340282366920938463463374607431768211456", 200, OutputFormat::Automatic, true},    // 2^128
+      {"1/170141183460469231731687303715884105728", 200, OutputFormat::Automatic, false},  // 2^127
+      {"1/340282366920938463463374607431768211456", 200, OutputFormat::Automatic, true},   // 2^128
   };
   for (const auto& c : cases) {
     auto s = plain();

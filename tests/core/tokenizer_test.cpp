@@ -81,7 +81,8 @@ TEST(Tokenizer, TokenLists) {
       {"2e3x 2E+3 1.5e-07", plain_input(), "Number(2e3)@0 Ident(x)@3 Number(2E+3)@5 Number(1.5e-07)@10 End@17"},
       {"1,5", plain_input(), "Number(1)@0 Comma@1 Number(5)@2 End@3"},
       // decimal_input off ignores the locale entirely
-      {"1,5", [] {
+      {"1,5",
+       [] {
          auto s = locale_input(U',', U'.');
          s.decimal_input = false;
          return s;
@@ -98,8 +99,7 @@ TEST(Tokenizer, TokenLists) {
       {"1 000", nbsp, "Number(1)@0 Number(000)@2 End@5"},
       // an NBSP outside a number is white space
       {"\u00A01", nbsp, "Number(1)@1 End@2"},
-      {"\t1\u3000+\u2029\u00852\u202F\u205F\u1680\u200A\u000B", plain_input(),
-       "Number(1)@1 Plus@3 Number(2)@6 End@12"},
+      {"\t1\u3000+\u2029\u00852\u202F\u205F\u1680\u200A\u000B", plain_input(), "Number(1)@1 Plus@3 Number(2)@6 End@12"},
       // positions count characters, not bytes
       {"−×÷(x", plain_input(), "Minus@0 Star@1 Slash@2 LParen@3 Ident(x)@4 End@5"},
   };
@@ -146,16 +146,16 @@ TEST(Tokenizer, InvalidUtf8IsRefusedAtTheFirstBadByte) {
     std::size_t position;
   };
   const Case cases[] = {
-      {"1+\xFF", 2},                 // never a UTF-8 byte
-      {"\x80", 0},                   // lone continuation byte
-      {"×\xC3", 1},                  // truncated two-byte sequence at the end
-      {"ab\xE2\x82+", 2},            // truncated three-byte sequence before ASCII
-      {"\xC0\x80", 0},               // overlong NUL
-      {"\xE0\x80\xAF", 0},           // overlong "/"
-      {"x\xED\xA0\x80", 1},          // UTF-16 surrogate
-      {"\xF4\x90\x80\x80", 0},       // above U+10FFFF
-      {"\xF5\x80\x80\x80", 0},       // lead byte beyond the range
-      {"12345\xC3\x28", 5},          // bad continuation inside a number
+      {"1+\xFF", 2},            // never a UTF-8 byte
+      {"\x80", 0},              // lone continuation byte
+      {"×\xC3", 1},             // truncated two-byte sequence at the end
+      {"ab\xE2\x82+", 2},       // truncated three-byte sequence before ASCII
+      {"\xC0\x80", 0},          // overlong NUL
+      {"\xE0\x80\xAF", 0},      // overlong "/"
+      {"x\xED\xA0\x80", 1},     // UTF-16 surrogate
+      {"\xF4\x90\x80\x80", 0},  // above U+10FFFF
+      {"\xF5\x80\x80\x80", 0},  // lead byte beyond the range
+      {"12345\xC3\x28", 5},     // bad continuation inside a number
   };
   for (const auto& c : cases) {
     try {
@@ -264,7 +264,7 @@ TEST(NumberLiteral, Values) {
       {"9999999999999999999", "9999999999999999999"},    // 19 digits: the largest shortcut
       {".1234567890123456789", "1234567890123456789/10000000000000000000"},
       {"99999999.999999999990", "9999999999999999999/100000000000"},  // 20 digits, reduced
-      {"1e0000000000000000000005", "100000"},            // leading zeros in the exponent
+      {"1e0000000000000000000005", "100000"},                         // leading zeros in the exponent
       {"-1", "invalid"},
       {"+1", "invalid"},
       {"", "invalid"},
@@ -321,11 +321,23 @@ namespace {
 // on every token and every error.
 TEST(Tokenizer, ByteReadingAgreesWithTheScanner) {
   const std::string_view pieces[] = {
-      "0", "7", "12", "1e", "2.5e-3", "1,234.5",             // numbers
-      ".", ",", "e", "E", "+", "-", "(", ")", "*", "/", "^", "=",  // separators and operators
-      "x", "_a", "to", " ", "\t", "\u00A0",                     // names and white space
-      "$", std::string_view("\0", 1), "×", "−", "µ",          // other characters
-      "\xFF", "\xC3", "\xE2\x82",                              // not UTF-8
+      "0",        "7",
+      "12",       "1e",
+      "2.5e-3",   "1,234.5",  // numbers
+      ".",        ",",
+      "e",        "E",
+      "+",        "-",
+      "(",        ")",
+      "*",        "/",
+      "^",        "=",  // separators and operators
+      "x",        "_a",
+      "to",       " ",
+      "\t",       "\u00A0",  // names and white space
+      "$",        std::string_view("\0", 1),
+      "×",        "−",
+      "µ",  // other characters
+      "\xFF",     "\xC3",
+      "\xE2\x82",  // not UTF-8
   };
   const std::pair<char32_t, std::optional<char32_t>> separators[] = {
       {U'.', U','}, {U',', U'.'}, {U'1', U'2'}, {U'+', U'-'}, {U'e', U'x'}, {U' ', U'_'}, {U'.', std::nullopt},

@@ -73,7 +73,8 @@ public:
     if (gate_) return false;
     gate_.emplace();
     saves_.post(
-        "host: held", [opened = gate_->get_future().share()] {
+        "host: held",
+        [opened = gate_->get_future().share()] {
           opened.wait();
           return shell::CommandResult::null();
         },
@@ -99,8 +100,7 @@ int main() {
   // Reading must not flush the output behind the writer's lock: workers write answers meanwhile.
   std::cin.tie(nullptr);
   LineWriter out;
-  const context::AppContext app =
-      context::build_app_context(context::embedded_assets(), shell::permission_table());
+  const context::AppContext app = context::build_app_context(context::embedded_assets(), shell::permission_table());
   const service::SavedState saved(service::resolve_data_folder());
   std::optional<shell::IconImage> icon;
   if (app.default_window_icon) {
@@ -134,7 +134,8 @@ int main() {
     // Nothing deeper than the bridge's bound is copied or written: not the id, not the arguments.
     const auto found_id = request.find("id");
     if (found_id != request.end() && shell::nests_deeper_than(*found_id, shell::MAX_ARGUMENT_NESTING)) {
-      out.write(host_error(nullptr, "the id nests deeper than " + std::to_string(shell::MAX_ARGUMENT_NESTING) + " levels"));
+      out.write(
+          host_error(nullptr, "the id nests deeper than " + std::to_string(shell::MAX_ARGUMENT_NESTING) + " levels"));
       continue;
     }
     const nlohmann::json id = found_id != request.end() ? *found_id : nlohmann::json();

@@ -74,7 +74,8 @@ std::string heavy_sum() {
   return sum;
 }
 
-const std::string OUT_OF_MEMORY = "Tallora ran out of memory. Close other programs or shorten the input, then try again.";
+const std::string OUT_OF_MEMORY =
+    "Tallora ran out of memory. Close other programs or shorten the input, then try again.";
 
 /// A request line and the exact answer line it gets.
 struct Exchange {
@@ -104,7 +105,8 @@ const std::vector<HostCase>& host_cases() {
        [] {
          return std::vector<Exchange>{
              {R"({"id":1,"window":"main","cmd":"platform_capabilities","args":{"junk":)" + nested(100'000) + "}}",
-              answer(1, R"("invalid args `junk` for command `platform_capabilities`: nested deeper than 256 levels"})")},
+              answer(1,
+                     R"("invalid args `junk` for command `platform_capabilities`: nested deeper than 256 levels"})")},
              {R"({"id":)" + nested(100'000) + R"(,"window":"main","cmd":"clear_result_context"})",
               R"({"id":null,"ok":false,"error":"host: the id nests deeper than 256 levels"})"},
              {R"({"id":3,"window":"widget","cmd":"evaluate_expression","args":{"input":)" + nested(100'000) + "}}",
@@ -119,30 +121,36 @@ const std::vector<HostCase>& host_cases() {
              {request(1, "evaluate_expression", expression(heavy_sum())),
               answer(1, R"({"kind":"internal","message":")" + OUT_OF_MEMORY + "\"}}")},
              {request(2, "evaluate_expression", expression("6*7")),
-              answer(2, R"({"canonical_text":"42","displayed_text":"42","copy_text":"42","exact":true,"rounded":false}})",
+              answer(2,
+                     R"({"canonical_text":"42","displayed_text":"42","copy_text":"42","exact":true,"rounded":false}})",
                      true)},
          };
        }},
       {"memory runs out in a Line-mode line", TIGHT, true, nullptr,
        [] {
          return std::vector<Exchange>{
-             {request(1, "evaluate_document_lines", document({"1", heavy_sum()})), answer(1, json(OUT_OF_MEMORY).dump() + "}")},
+             {request(1, "evaluate_document_lines", document({"1", heavy_sum()})),
+              answer(1, json(OUT_OF_MEMORY).dump() + "}")},
              {request(2, "evaluate_document_lines", document({"6*7"})),
-              answer(2,
-                     R"([{"value":{"canonical_text":"42","displayed_text":"42","copy_text":"42","exact":true,"rounded":false},)"
-                     R"("assigned":null,"error":null,"error_kind":null}]})",
-                     true)},
+              answer(
+                  2,
+                  R"([{"value":{"canonical_text":"42","displayed_text":"42","copy_text":"42","exact":true,"rounded":false},)"
+                  R"("assigned":null,"error":null,"error_kind":null}]})",
+                  true)},
          };
        }},
       {"requests over their bounds", TIGHT, false, nullptr,
        [] {
          return std::vector<Exchange>{
              {request(1, "evaluate_expression", expression(std::string(4'000'001, '1'))),
-              answer(1,
-                     R"({"kind":"internal","message":"This expression is longer than 4,000,000 characters. Shorten it and )"
-                     R"(try again."}})")},
+              answer(
+                  1,
+                  R"({"kind":"internal","message":"This expression is longer than 4,000,000 characters. Shorten it and )"
+                  R"(try again."}})")},
              {request(2, "evaluate_document_lines", document(std::vector<std::string>(100'001))),
-              answer(2, R"("This document has more than 100,000 lines. Split it into smaller documents and try again."})")},
+              answer(
+                  2,
+                  R"("This document has more than 100,000 lines. Split it into smaller documents and try again."})")},
              {request(3, "evaluate_document_lines", document({std::string(4'000'001, '#')})),
               answer(3,
                      R"("This document is longer than 4,000,000 characters. Split it into smaller documents and try )"
@@ -164,7 +172,8 @@ const std::vector<HostCase>& host_cases() {
               answer(2, R"("Tallora could not read its saved workspace: not a regular file"})")},
              {request(3, "sync_tray_menu", json::object()), answer(3, "null}", true)},
              {request(4, "widget_shortcut_status", json::object()), answer(4, status + "}", true)},
-             {request(5, "save_workspace", {{"workspace", json::parse(service::compact_json(service::StoredWorkspace{}))}}),
+             {request(5, "save_workspace",
+                      {{"workspace", json::parse(service::compact_json(service::StoredWorkspace{}))}}),
               answer(5, R"("Tallora could not back up its workspace: not a regular file"})")},
          };
        }},
@@ -257,17 +266,25 @@ TEST(CommandLineUnderLimits, HostileArgumentsEndWithStatusOneAndAMessage) {
   // An argument may be at most 128 KiB (the kernel's own bound).
   const std::size_t most = 128 * 1024 - 1;
   const CommandLineCase cases[] = {
-      {"nested brackets", {std::string(most - 1, '(') + "1"},
+      {"nested brackets",
+       {std::string(most - 1, '(') + "1"},
        "tallora: Too many nested brackets, signs or powers (at most 256) at character 256\n"},
-      {"digits", {std::string(most, '9')},
+      {"digits",
+       {std::string(most, '9')},
        "tallora: This exact result would have more than about 78,000 digits. Use a smaller exponent or smaller "
        "numbers.\n"},
       {"signs", {"-e", std::string(most - 1, '-') + "1"}, ""},
       {"not UTF-8", {"1+\xff"}, "tallora: argument 1 is not valid UTF-8 text\n"},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> args = {"/usr/bin/prlimit", "--as=" + std::to_string(LIMITS_WORK ? 256 * MIB : 0), "--",
-                                     "/usr/bin/timeout", "-k", "5", "60", TALLORA_BINARY};
+    std::vector<std::string> args = {"/usr/bin/prlimit",
+                                     "--as=" + std::to_string(LIMITS_WORK ? 256 * MIB : 0),
+                                     "--",
+                                     "/usr/bin/timeout",
+                                     "-k",
+                                     "5",
+                                     "60",
+                                     TALLORA_BINARY};
     if (!LIMITS_WORK) args.erase(args.begin(), args.begin() + 3);
     args.insert(args.end(), c.args.begin(), c.args.end());
     const ProgramRun run = run_program(args[0], std::vector<std::string>(args.begin() + 1, args.end()));

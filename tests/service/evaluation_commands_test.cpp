@@ -17,18 +17,21 @@ json locale(const char* decimal = ".", const char* grouping = ",") {
 }
 
 json calculation(int precision = 0) {
-  return {{"precision", precision}, {"complex_mode", false}, {"parsing_mode", "auto"}, {"angle_unit", "radians"},
-          {"decimal_input", false}, {"locale", locale()}};
+  return {{"precision", precision},  {"complex_mode", false},  {"parsing_mode", "auto"},
+          {"angle_unit", "radians"}, {"decimal_input", false}, {"locale", locale()}};
 }
 
 json display(int precision = 0) {
-  return {{"precision", precision}, {"rounding_mode", "half-even"}, {"output_format", "automatic"},
-          {"locale", locale()}, {"grouping", false}, {"trailing_zeros", false}};
+  return {
+      {"precision", precision}, {"rounding_mode", "half-even"}, {"output_format", "automatic"}, {"locale", locale()},
+      {"grouping", false},      {"trailing_zeros", false}};
 }
 
 json request(std::string input, bool automatic_ans = true, bool commit = false, json last = nullptr) {
-  json args = {{"input", std::move(input)},     {"calculationSettings", calculation()},
-               {"displaySettings", display()}, {"automaticAns", automatic_ans},
+  json args = {{"input", std::move(input)},
+               {"calculationSettings", calculation()},
+               {"displaySettings", display()},
+               {"automaticAns", automatic_ans},
                {"commitResult", commit}};
   if (!last.is_null()) args["lastResult"] = std::move(last);
   return args;
@@ -51,7 +54,8 @@ TEST(EvaluateExpression, ErrorRecords) {
   AppState state;
   auto parse = evaluate_expression(state, request("2 +"));
   EXPECT_FALSE(parse.ok());
-  EXPECT_EQ(parse.json(), R"({"kind":"parse","message":"Expected a number, name, or `(` at character 3","position":3})");
+  EXPECT_EQ(parse.json(),
+            R"({"kind":"parse","message":"Expected a number, name, or `(` at character 3","position":3})");
   auto division = evaluate_expression(state, request("1/0"));
   EXPECT_EQ(division.json(),
             R"({"kind":"division-by-zero","message":"Cannot divide by zero. Change the denominator and try again."})");
@@ -138,10 +142,8 @@ TEST(EvaluateExpression, LastResultIsReadAsCanonicalTextWhateverTheLocale) {
     std::string shown;
   };
   const Case cases[] = {
-      {",", ".", sqrt2, "1,414213562"},
-      {".", ",", sqrt2, "1.414213562"},
-      {",", "\u00a0", sqrt2, "1,414213562"},
-      {",", ".", "approx(1.5e3)", "1500"},
+      {",", ".", sqrt2, "1,414213562"},          {".", ",", sqrt2, "1.414213562"},
+      {",", "\u00a0", sqrt2, "1,414213562"},     {",", ".", "approx(1.5e3)", "1500"},
       {",", ".", thousand_and_a_half, "1500,5"},
   };
   for (const auto& c : cases) {
@@ -187,14 +189,16 @@ TEST(EvaluateExpression, PoisonedResultContextAnswersInternal) {
   EXPECT_EQ(displayed(evaluate_expression(state, request("1", false, true))), "1");
   EXPECT_EQ(clear_result_context(state).json(), R"("Tallora could not clear the result context.")");
   EXPECT_THROW(state.document_cache.with([](DocumentCache&) { throw std::bad_alloc(); }), std::bad_alloc);
-  json doc = {{"lines", {"1"}}, {"calculationSettings", calculation()}, {"displaySettings", display()},
-              {"automaticAns", true}};
+  json doc = {
+      {"lines", {"1"}}, {"calculationSettings", calculation()}, {"displaySettings", display()}, {"automaticAns", true}};
   EXPECT_EQ(evaluate_document_lines(state, doc).json(), R"("Tallora could not access its document cache.")");
 }
 
 TEST(EvaluateDocumentLines, AnswersEveryLineWithFourKeys) {
   AppState state;
-  json doc = {{"lines", json::array()}, {"calculationSettings", calculation()}, {"displaySettings", display()},
+  json doc = {{"lines", json::array()},
+              {"calculationSettings", calculation()},
+              {"displaySettings", display()},
               {"automaticAns", true}};
   EXPECT_EQ(evaluate_document_lines(state, doc).json(), "[]");
   doc["lines"] = {"x = 2", "", "1/0"};
@@ -219,9 +223,9 @@ TEST(EvaluateExpression, ConcurrentCommitsLeaveOneWholeValue) {
   std::atomic<int> failures{0};
   for (int i = 0; i < 400; ++i) {
     pool.post([&, i] {
-      const auto r = (i % 3 == 0) ? clear_result_context(state)
-                                  : evaluate_expression(state, request(std::to_string(i % 7) + " + 0*ans", true, true,
-                                                                       "0"));
+      const auto r = (i % 3 == 0)
+                         ? clear_result_context(state)
+                         : evaluate_expression(state, request(std::to_string(i % 7) + " + 0*ans", true, true, "0"));
       if (!r.ok()) failures.fetch_add(1);
     });
   }

@@ -77,13 +77,13 @@ TEST(EvaluationConcurrency, CommitsReadsAndClearsInterleaved) {
 TEST(EvaluationConcurrency, OverlappingDocumentsAnswerAsAlone) {
   std::vector<std::string> base;
   for (int j = 0; j < 40; ++j) {
-    base.push_back(j % 4 == 0 ? "v" + std::to_string(j) + " = " + std::to_string(j + 1) + " km / (3 h)"
-                    : j % 4 == 2 ? "v" + std::to_string(j - 2) + " * 1 h to km"
-                                 : "line" + std::to_string(j) + " / ans + 1");
+    base.push_back(j % 4 == 0   ? "v" + std::to_string(j) + " = " + std::to_string(j + 1) + " km / (3 h)"
+                   : j % 4 == 2 ? "v" + std::to_string(j - 2) + " * 1 h to km"
+                                : "line" + std::to_string(j) + " / ans + 1");
   }
   std::vector<std::vector<std::string>> documents(4, base);
-  documents[1][20] = "1/0";                      // v20 and line21 are undefined below it
-  documents[2].resize(25);                       // trailing lines deleted
+  documents[1][20] = "1/0";  // v20 and line21 are undefined below it
+  documents[2].resize(25);   // trailing lines deleted
   documents[3].insert(documents[3].begin() + 2, "# inserted note");
   std::vector<std::string> expected;
   for (const auto& lines : documents) {

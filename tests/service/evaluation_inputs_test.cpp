@@ -41,15 +41,17 @@ TEST(EvaluationInputs, MissingKeysAnswerTheArgumentError) {
       json args = command.valid;
       args.erase(key);
       AppState state;
-      EXPECT_EQ(command.run(state, args).json(),
-                argument_error(key, command.name, "command " + std::string(command.name) + " missing required key " + key));
+      EXPECT_EQ(
+          command.run(state, args).json(),
+          argument_error(key, command.name, "command " + std::string(command.name) + " missing required key " + key));
     }
     // Arguments that are no object lack every key: the first one read is reported.
     const std::string first = std::string(command.name) == "evaluate_expression" ? "input" : "lines";
     for (const json& args : {json(nullptr), json::array({"1"}), json("1"), json(7)}) {
       AppState state;
       EXPECT_EQ(command.run(state, args).json(),
-                argument_error(first, command.name, "command " + std::string(command.name) + " missing required key " + first));
+                argument_error(first, command.name,
+                               "command " + std::string(command.name) + " missing required key " + first));
     }
   }
 }
@@ -66,7 +68,8 @@ TEST(EvaluationInputs, WrongTypesAnswerTheArgumentError) {
       {"evaluate_expression", "input", nullptr, "invalid type: null, expected a string"},
       {"evaluate_expression", "calculationSettings", "x",
        "invalid type: string \"x\", expected struct CalculationSettings"},
-      {"evaluate_expression", "calculationSettings", nullptr, "invalid type: null, expected struct CalculationSettings"},
+      {"evaluate_expression", "calculationSettings", nullptr,
+       "invalid type: null, expected struct CalculationSettings"},
       {"evaluate_expression", "displaySettings", true, "invalid type: boolean `true`, expected struct DisplaySettings"},
       {"evaluate_expression", "automaticAns", "yes", "invalid type: string \"yes\", expected a boolean"},
       {"evaluate_expression", "automaticAns", nullptr, "invalid type: null, expected a boolean"},
@@ -79,7 +82,8 @@ TEST(EvaluationInputs, WrongTypesAnswerTheArgumentError) {
       {"evaluate_document_lines", "lines", json::array({json::array()}), "invalid type: sequence, expected a string"},
       {"evaluate_document_lines", "calculationSettings", 0,
        "invalid type: integer `0`, expected struct CalculationSettings"},
-      {"evaluate_document_lines", "displaySettings", "auto", "invalid type: string \"auto\", expected struct DisplaySettings"},
+      {"evaluate_document_lines", "displaySettings", "auto",
+       "invalid type: string \"auto\", expected struct DisplaySettings"},
       {"evaluate_document_lines", "automaticAns", json::object(), "invalid type: map, expected a boolean"},
   };
   for (const auto& c : cases) {
@@ -196,8 +200,9 @@ using namespace testing;
 TEST(RequestBounds, AnExpressionOverItsBoundIsRefusedWithARecord) {
   AppState state;
   const std::string at_bound(MAX_EXPRESSION_CHARACTERS, '7');
-  EXPECT_EQ(evaluate_expression(state, expression_args(at_bound + "7")).json(),
-            R"({"kind":"internal","message":"This expression is longer than 4,000,000 characters. Shorten it and try again."})");
+  EXPECT_EQ(
+      evaluate_expression(state, expression_args(at_bound + "7")).json(),
+      R"({"kind":"internal","message":"This expression is longer than 4,000,000 characters. Shorten it and try again."})");
   EXPECT_EQ(json::parse(evaluate_expression(state, expression_args(at_bound)).json())["kind"], "exact-too-large");
 }
 

@@ -15,8 +15,14 @@ namespace tallora::service {
 namespace {
 
 // A lone continuation byte, a truncated two-byte sequence and an overlong encoding of "/".
-const std::string BAD = "a\x80" "b\xC3" "c\xC0\xAF";
-const std::string REPLACED = "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\xEF\xBF\xBD\xEF\xBF\xBD";
+const std::string BAD =
+    "a\x80"
+    "b\xC3"
+    "c\xC0\xAF";
+const std::string REPLACED =
+    "a\xEF\xBF\xBD"
+    "b\xEF\xBF\xBD"
+    "c\xEF\xBF\xBD\xEF\xBF\xBD";
 
 TEST(CompactText, BytesThatAreNotUtf8AreReplacedWhereverTheyStand) {
   struct Case {
@@ -34,11 +40,17 @@ TEST(CompactText, BytesThatAreNotUtf8AreReplacedWhereverTheyStand) {
          return compact_text(value);
        },
        "{\"" + REPLACED + "\":\"" + REPLACED + "\",\"n\":1}"},
-      {"deep inside an array", [] { return compact_text(nlohmann::json::array({1, {{"x", {BAD}}}})); },
+      {"deep inside an array",
+       [] {
+         return compact_text(nlohmann::json::array({1, {{"x", {BAD}}}}));
+       },
        "[1,{\"x\":[\"" + REPLACED + "\"]}]"},
       {"a rejection", [] { return CommandResult::failure_message("cannot read " + BAD).json(); },
        "\"cannot read " + REPLACED + "\""},
-      {"a calculation error", [] { return to_json(CalculationErrorResponse{"syntax", BAD, 2}); },
+      {"a calculation error",
+       [] {
+         return to_json(CalculationErrorResponse{"syntax", BAD, 2});
+       },
        "{\"kind\":\"syntax\",\"message\":\"" + REPLACED + "\",\"position\":2}"},
       {"a stored record's load answer",
        [] {
@@ -56,8 +68,12 @@ TEST(CompactText, BytesThatAreNotUtf8AreReplacedWhereverTheyStand) {
 }
 
 TEST(CompactText, ValidTextIsWrittenAsItStands) {
-  const std::string text = "\xE2\x88\x9A" "2 \xC3\x97 \xF0\x9D\x9C\x8B \"q\" \\ \n";
-  EXPECT_EQ(compact_text(nlohmann::json(text)), "\"\xE2\x88\x9A" "2 \xC3\x97 \xF0\x9D\x9C\x8B \\\"q\\\" \\\\ \\n\"");
+  const std::string text =
+      "\xE2\x88\x9A"
+      "2 \xC3\x97 \xF0\x9D\x9C\x8B \"q\" \\ \n";
+  EXPECT_EQ(compact_text(nlohmann::json(text)),
+            "\"\xE2\x88\x9A"
+            "2 \xC3\x97 \xF0\x9D\x9C\x8B \\\"q\\\" \\\\ \\n\"");
 }
 
 TEST(PrettyText, AFileIsNeverWrittenWithOtherTextThanItWasGiven) {

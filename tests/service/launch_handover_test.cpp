@@ -37,8 +37,10 @@ private:
 };
 
 TEST(LaunchHandover, ArgumentsCrossUnchangedAndOtherBytesAreNoRequest) {
-  for (const Arguments& arguments : std::vector<Arguments>{
-           {}, {"/usr/bin/tallora"}, {"/usr/bin/tallora", "--minimized", "-psn_0_1"}, {"tallora", "", "two\nlines", "π ≈ 3.14"}}) {
+  for (const Arguments& arguments : std::vector<Arguments>{{},
+                                                           {"/usr/bin/tallora"},
+                                                           {"/usr/bin/tallora", "--minimized", "-psn_0_1"},
+                                                           {"tallora", "", "two\nlines", "π ≈ 3.14"}}) {
     EXPECT_EQ(decode(encode(arguments)), arguments);
   }
   const std::string request = encode(Arguments{"tallora", "--minimized"});
@@ -97,8 +99,10 @@ std::optional<Arguments> serve_one(int listener, bool answer) {
     break;
   }
   auto arguments = decode(request);
-  if (answer) (void)::send(connection, &taken, 1, MSG_NOSIGNAL);
-  else std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  if (answer)
+    (void)::send(connection, &taken, 1, MSG_NOSIGNAL);
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ::close(connection);
   return arguments;
 }

@@ -40,11 +40,14 @@ struct Log {
 class Gate {
 public:
   explicit Gate(SaveQueue& queue) {
-    queue.post("gate", [this] {
-      entered_.set_value();
-      opened_.get_future().wait();
-      return CommandResult::null();
-    }, [](CommandResult) {});
+    queue.post(
+        "gate",
+        [this] {
+          entered_.set_value();
+          opened_.get_future().wait();
+          return CommandResult::null();
+        },
+        [](CommandResult) {});
     entered_.get_future().wait();
   }
   void open() { opened_.set_value(); }
@@ -59,8 +62,13 @@ TEST(SaveQueue, RunsTasksOffThePostingThreadInTheOrderPosted) {
   std::thread::id ran_on;
   {
     SaveQueue queue;
-    queue.post("load", [&ran_on, task = log.task("load")] { ran_on = std::this_thread::get_id(); return task(); },
-               log.answer("first"));
+    queue.post(
+        "load",
+        [&ran_on, task = log.task("load")] {
+          ran_on = std::this_thread::get_id();
+          return task();
+        },
+        log.answer("first"));
     queue.post("save", log.task("save"), log.answer("second"));
     queue.post("load", log.task("load again"), log.answer("third"));
     queue.wait_idle();
@@ -80,7 +88,9 @@ struct WaitingRunCase {
 
 TEST(SaveQueue, WaitingSavesOfOneKindAreAnsweredByTheNewestThatSucceeds) {
   const std::vector<WaitingRunCase> cases = {
-      {"the newest writes for all", {true, true, true}, {"save 3"},
+      {"the newest writes for all",
+       {true, true, true},
+       {"save 3"},
        {"caller 1 ok \"save 3\"", "caller 2 ok \"save 3\"", "caller 3 ok \"save 3\""}},
       {"a refused newest leaves the one before it to write",
        {true, true, false},
@@ -127,7 +137,13 @@ TEST(SaveQueue, DestroyingTheQueueFinishesEverySaveStillWaiting) {
   std::thread opener;
   {
     SaveQueue queue;
-    queue.post("gate", [gate] { gate.wait(); return CommandResult::null(); }, [](CommandResult) {});
+    queue.post(
+        "gate",
+        [gate] {
+          gate.wait();
+          return CommandResult::null();
+        },
+        [](CommandResult) {});
     queue.post("save", log.task("save"), log.answer("caller"));
     queue.post("load", log.task("load"), log.answer("loader"));
     // The quit comes while the saves wait.
@@ -144,7 +160,8 @@ TEST(SaveQueue, DestroyingTheQueueFinishesEverySaveStillWaiting) {
 TEST(SaveQueue, ATaskThatThrowsIsAnsweredAsAFailureAndTheQueueGoesOn) {
   Log log;
   SaveQueue queue;
-  queue.post("save", [] () -> CommandResult { throw std::runtime_error("disk"); }, log.answer("thrower"));
+  queue.post(
+      "save", []() -> CommandResult { throw std::runtime_error("disk"); }, log.answer("thrower"));
   queue.post("load", log.task("load"), log.answer("loader"));
   queue.wait_idle();
   EXPECT_EQ(log.answered, (std::vector<std::string>{"thrower error \"Tallora could not finish the command.\"",

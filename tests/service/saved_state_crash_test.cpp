@@ -89,9 +89,9 @@ TEST_F(SavedStateCrash, RacingWritersInOneProcessLeaveOneWholeRecord) {
       RecordingSink events;
       for (int i = 0; i < kSaves; ++i) {
         // Half the writers go through the page's command, half like the window layer's size saver.
-        const bool ok = w % 2 ? save_preferences(state(), {{"preferences", nlohmann::json::parse(compact_json(mine))}},
-                                                 events).ok()
-                              : !save_stored_preferences(state(), mine).has_value();
+        const bool ok =
+            w % 2 ? save_preferences(state(), {{"preferences", nlohmann::json::parse(compact_json(mine))}}, events).ok()
+                  : !save_stored_preferences(state(), mine).has_value();
         if (!ok) ++failed_saves;
       }
     });

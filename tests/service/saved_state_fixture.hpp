@@ -31,18 +31,34 @@ public:
   std::function<std::error_code(std::string_view operation, const fs::path& path)> fault;
   std::vector<std::string> log;
 
-  std::error_code create_folders(const fs::path& p) override { return run("create_folders", p, [&] { return RealFileSystem::create_folders(p); }); }
+  std::error_code create_folders(const fs::path& p) override {
+    return run("create_folders", p, [&] { return RealFileSystem::create_folders(p); });
+  }
   bool has_metadata(const fs::path& p) override {
     log.push_back("has_metadata " + p.filename().string());
     return RealFileSystem::has_metadata(p);
   }
-  std::error_code read(const fs::path& p, std::string& bytes) override { return run("read", p, [&] { return RealFileSystem::read(p, bytes); }); }
-  std::error_code read_entry(const fs::path& p, std::string& bytes) override { return run("read_entry", p, [&] { return RealFileSystem::read_entry(p, bytes); }); }
-  std::error_code write_new(const fs::path& p, std::string_view bytes) override { return run("write_new", p, [&] { return RealFileSystem::write_new(p, bytes); }); }
-  std::error_code create_new(const fs::path& p, std::string_view bytes) override { return run("create_new", p, [&] { return RealFileSystem::create_new(p, bytes); }); }
-  std::error_code overwrite(const fs::path& p, std::string_view bytes) override { return run("overwrite", p, [&] { return RealFileSystem::overwrite(p, bytes); }); }
-  std::error_code sync_file(const fs::path& p) override { return run("sync_file", p, [&] { return RealFileSystem::sync_file(p); }); }
-  std::error_code sync_folder(const fs::path& p) override { return run("sync_folder", p, [&] { return RealFileSystem::sync_folder(p); }); }
+  std::error_code read(const fs::path& p, std::string& bytes) override {
+    return run("read", p, [&] { return RealFileSystem::read(p, bytes); });
+  }
+  std::error_code read_entry(const fs::path& p, std::string& bytes) override {
+    return run("read_entry", p, [&] { return RealFileSystem::read_entry(p, bytes); });
+  }
+  std::error_code write_new(const fs::path& p, std::string_view bytes) override {
+    return run("write_new", p, [&] { return RealFileSystem::write_new(p, bytes); });
+  }
+  std::error_code create_new(const fs::path& p, std::string_view bytes) override {
+    return run("create_new", p, [&] { return RealFileSystem::create_new(p, bytes); });
+  }
+  std::error_code overwrite(const fs::path& p, std::string_view bytes) override {
+    return run("overwrite", p, [&] { return RealFileSystem::overwrite(p, bytes); });
+  }
+  std::error_code sync_file(const fs::path& p) override {
+    return run("sync_file", p, [&] { return RealFileSystem::sync_file(p); });
+  }
+  std::error_code sync_folder(const fs::path& p) override {
+    return run("sync_folder", p, [&] { return RealFileSystem::sync_folder(p); });
+  }
   std::error_code rename(const fs::path& from, const fs::path& to) override {
     log.push_back("rename " + from.filename().string() + " " + to.filename().string());
     if (fault) {
@@ -50,8 +66,12 @@ public:
     }
     return RealFileSystem::rename(from, to);
   }
-  std::error_code remove(const fs::path& p) override { return run("remove", p, [&] { return RealFileSystem::remove(p); }); }
-  std::error_code list(const fs::path& p, std::vector<std::string>& names) override { return run("list", p, [&] { return RealFileSystem::list(p, names); }); }
+  std::error_code remove(const fs::path& p) override {
+    return run("remove", p, [&] { return RealFileSystem::remove(p); });
+  }
+  std::error_code list(const fs::path& p, std::vector<std::string>& names) override {
+    return run("list", p, [&] { return RealFileSystem::list(p, names); });
+  }
 
 private:
   template <class Call>

@@ -82,9 +82,9 @@ TEST_F(SavedStateFiles, FilesOfOtherVersionsReadAsNothingSaved) {
     value["version"] = std::move(version);
     return value.dump();
   };
-  for (const std::string& text : {with_version(preferences, 6), with_version(preferences, 7.0),
-                                  with_version(preferences, "7"), std::string("[7]"), std::string("7"),
-                                  std::string(R"({"mode":"basic"})")}) {
+  for (const std::string& text :
+       {with_version(preferences, 6), with_version(preferences, 7.0), with_version(preferences, "7"),
+        std::string("[7]"), std::string("7"), std::string(R"({"mode":"basic"})")}) {
     SCOPED_TRACE(text);
     put("preferences.json", text);
     EXPECT_EQ(load_preferences(state()).json(), "null");
@@ -225,10 +225,11 @@ TEST_F(SavedStateFiles, UndecodableOrInvalidRecordsInTheFile) {
 TEST_F(SavedStateFiles, LoadAnswersTheRecordInDeclaredOrderWithDefaults) {
   put("workspace.json",
       R"({"tape":[{"result":"4","expression":"2+2","extra":1}],"version":2,"memory":"","zzz":true,"version2":0})");
-  EXPECT_EQ(load_workspace(state()).json(),
-            R"({"version":2,"tape":[{"expression":"2+2","canonical":"","displayed":"4","exact":false,"rounded":false}],)"
-            R"("memory":"","document":"","parsing_mode":"auto","last_result_context":null,"recovery_document":null,)"
-            R"("recovery_updated_at":null})");
+  EXPECT_EQ(
+      load_workspace(state()).json(),
+      R"({"version":2,"tape":[{"expression":"2+2","canonical":"","displayed":"4","exact":false,"rounded":false}],)"
+      R"("memory":"","document":"","parsing_mode":"auto","last_result_context":null,"recovery_document":null,)"
+      R"("recovery_updated_at":null})");
 }
 
 TEST_F(SavedStateFiles, SaveAfterABackupFallbackBacksUpTheBrokenFile) {
@@ -407,8 +408,8 @@ TEST_F(SavedStateFiles, EachFailingStepIsReportedAndLeavesTheFileAlone) {
        "Tallora could not back up its settings: No space left on device", false, false},
       {"write_new", "preferences.json.tmp", std::errc::no_space_on_device,
        "Tallora could not save its settings: No space left on device", true, false},
-      {"sync_file", "preferences.json.tmp", std::errc::io_error, "Tallora could not save its settings: Input/output error",
-       true, false},
+      {"sync_file", "preferences.json.tmp", std::errc::io_error,
+       "Tallora could not save its settings: Input/output error", true, false},
       {"overwrite", "preferences.json", std::errc::no_space_on_device,
        "Tallora could not finalize its settings: No space left on device", true, false},
       // The one temporary file that stays: the one that cannot be removed.
@@ -450,7 +451,8 @@ TEST_F(SavedStateFiles, AFullDiskLeavesTheFileAndItsBackupWhole) {
     std::string backup_after;
   };
   const Case cases[] = {
-      {"workspace.json.bak.tmp", "Tallora could not back up its workspace: No space left on device", pretty_json(older)},
+      {"workspace.json.bak.tmp", "Tallora could not back up its workspace: No space left on device",
+       pretty_json(older)},
       {"workspace.json.tmp", "Tallora could not save its workspace: No space left on device", pretty_json(current)},
   };
   for (const auto& c : cases) {
@@ -525,8 +527,8 @@ TEST_F(SavedStateFiles, LinksInTheFilesPlacesAreReplacedNotWrittenOrCopiedThroug
   const std::string secret = "not a record, and nobody else's to read";
   plant(outside);
   const std::string old_text = pretty_json(StoredPreferences{});
-  for (const char* name : {"preferences.json", "preferences.json.tmp", "preferences.json.bak",
-                           "preferences.json.bak.tmp"}) {
+  for (const char* name :
+       {"preferences.json", "preferences.json.tmp", "preferences.json.bak", "preferences.json.bak.tmp"}) {
     SCOPED_TRACE(name);
     fs::remove_all(folder());
     std::ofstream(outside, std::ios::binary) << secret;

@@ -26,13 +26,15 @@ json patched(json base, std::string_view patch) {
 
 json calculation(std::string_view overrides = "{}") {
   json value = json::parse(R"({"precision":20,"complex_mode":false,"parsing_mode":"auto","angle_unit":"radians",
-                                "decimal_input":false,"locale":)" + std::string(kLocale) + "}");
+                                "decimal_input":false,"locale":)" +
+                           std::string(kLocale) + "}");
   return patched(std::move(value), overrides);
 }
 
 json display(std::string_view overrides = "{}") {
   json value = json::parse(R"({"precision":20,"rounding_mode":"half-even","output_format":"automatic",
-                                "grouping":true,"trailing_zeros":false,"locale":)" + std::string(kLocale) + "}");
+                                "grouping":true,"trailing_zeros":false,"locale":)" +
+                           std::string(kLocale) + "}");
   return patched(std::move(value), overrides);
 }
 
@@ -114,8 +116,8 @@ TEST(SettingsWire, ArrayFormTakesFieldsByPosition) {
   seven.push_back(true);
   EXPECT_TRUE(decode_calculation_settings(seven).constants_carry_units);
 
-  const json shown = json::parse(std::string(R"([0,"half-up","fraction",)") + kLocale +
-                                 R"(,false,"indian",5,null,3,true])");
+  const json shown =
+      json::parse(std::string(R"([0,"half-up","fraction",)") + kLocale + R"(,false,"indian",5,null,3,true])");
   const auto settings = decode_display_settings(shown);
   EXPECT_EQ(settings.rounding_mode, RoundingMode::HalfUp);
   EXPECT_EQ(settings.output_format, OutputFormat::Fraction);
@@ -134,8 +136,7 @@ struct FailureCase {
 TEST(SettingsWire, FailureMessages) {
   const std::string locale = kLocale;
   const FailureCase cases[] = {
-      {"string for u16", calc_failure, calculation(R"({"precision":"x"})"),
-       "invalid type: string \"x\", expected u16"},
+      {"string for u16", calc_failure, calculation(R"({"precision":"x"})"), "invalid type: string \"x\", expected u16"},
       {"whole float", calc_failure, calculation(R"({"precision":20.0})"),
        "invalid type: floating point `20`, expected u16"},
       {"fraction", calc_failure, calculation(R"({"precision":0.5})"),
@@ -145,8 +146,7 @@ TEST(SettingsWire, FailureMessages) {
       {"out of range", calc_failure, calculation(R"({"precision":70000})"),
        "invalid value: integer `70000`, expected u16"},
       {"negative", calc_failure, calculation(R"({"precision":-1})"), "invalid value: integer `-1`, expected u16"},
-      {"null boolean", calc_failure, calculation(R"({"complex_mode":null})"),
-       "invalid type: null, expected a boolean"},
+      {"null boolean", calc_failure, calculation(R"({"complex_mode":null})"), "invalid type: null, expected a boolean"},
       {"number boolean", calc_failure, calculation(R"({"decimal_input":1})"),
        "invalid type: integer `1`, expected a boolean"},
       {"variant case", calc_failure, calculation(R"({"angle_unit":"Degrees"})"),
@@ -184,15 +184,18 @@ TEST(SettingsWire, FailureMessages) {
       {"empty object", calc_failure, json::object(), "missing field `precision`"},
       {"first missing in declared order", calc_failure,
        json::parse(R"({"precision":2,"decimal_input":true,"parsing_mode":"auto"})"), "missing field `complex_mode`"},
-      {"locale missing its separator", calc_failure, json::parse(R"([0,true,"auto","degrees",false,{"decimal_separator":",","tag":""}])"),
+      {"locale missing its separator", calc_failure,
+       json::parse(R"([0,true,"auto","degrees",false,{"decimal_separator":",","tag":""}])"),
        "missing field `grouping_separator`"},
       {"record as string", calc_failure, json("x"), "invalid type: string \"x\", expected struct CalculationSettings"},
       {"record as null", calc_failure, json(nullptr), "invalid type: null, expected struct CalculationSettings"},
       {"record as number", display_failure, json(3), "invalid type: integer `3`, expected struct DisplaySettings"},
       {"locale as sequence member", display_failure, display(R"({"locale":7})"),
        "invalid type: integer `7`, expected struct LocaleSettings"},
-      {"no trailing_zeros", display_failure, json::parse(R"({"precision":0,"rounding_mode":"half-up",
-          "output_format":"fixed","grouping":false,"locale":)" + locale + "}"),
+      {"no trailing_zeros", display_failure,
+       json::parse(R"({"precision":0,"rounding_mode":"half-up",
+          "output_format":"fixed","grouping":false,"locale":)" +
+                   locale + "}"),
        "missing field `trailing_zeros`"},
       {"first bad key in byte order wins", display_failure, display(R"({"precision":"x","locale":5})"),
        "invalid type: integer `5`, expected struct LocaleSettings"},

@@ -150,8 +150,7 @@ TEST(StoredPreferences, DecodeFailures) {
       {"window width past u32", with("main_window_width", 4294967296),
        "invalid value: integer `4294967296`, expected u32"},
       {"history limit past u16", with("history_limit", 65536), "invalid value: integer `65536`, expected u16"},
-      {"record as string", json("prefs"),
-       "invalid type: string \"prefs\", expected struct StoredPreferences"},
+      {"record as string", json("prefs"), "invalid type: string \"prefs\", expected struct StoredPreferences"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -349,7 +348,7 @@ TEST(StoredPreferences, ShortcutText) {
       {"Alt+\xC3\x84", true},  // A with diaeresis as the key piece
       {"a+b", true},
       {"Ctrl+F12", true},
-      {"Ctrl+\xD9\xA3", true},  // Arabic-Indic digit three
+      {"Ctrl+\xD9\xA3", true},      // Arabic-Indic digit three
       {"Ctrl+\xE2\x85\xA7", true},  // Roman numeral eight, a letter-like number
       {"Space", false},
       {"Ctrl++A", false},
@@ -359,10 +358,10 @@ TEST(StoredPreferences, ShortcutText) {
       {"", false},
       {"Ctrl+-", false},
       {"Ctrl+Shift Space", false},
-      {"Ctrl+\xE2\x82\xAC", false},  // euro sign: a symbol
-      {"Ctrl+\xCC\x81", false},  // combining acute accent on its own is no letter
-      {"Ctrl+\xFF", false},  // not UTF-8
-      {"A+" + std::string(62, 'B'), true},  // 64 bytes
+      {"Ctrl+\xE2\x82\xAC", false},          // euro sign: a symbol
+      {"Ctrl+\xCC\x81", false},              // combining acute accent on its own is no letter
+      {"Ctrl+\xFF", false},                  // not UTF-8
+      {"A+" + std::string(62, 'B'), true},   // 64 bytes
       {"A+" + std::string(63, 'B'), false},  // 65 bytes
   };
   for (const auto& [text, valid] : cases) {
@@ -373,9 +372,19 @@ TEST(StoredPreferences, ShortcutText) {
 
 TEST(StoredPreferences, LocaleChoice) {
   const std::pair<std::string, bool> cases[] = {
-      {"system", true},  {"en-US", true},  {"de-DE", true}, {"SYSTEM", true}, {"zh-Hant-TW", true},
-      {"x1", true},      {"e", false},     {"en_US", false}, {"en US", false}, {"", false},
-      {std::string(35, 'a'), true},        {std::string(36, 'a'), false},    {"fr-\xC3\xA9", false},
+      {"system", true},
+      {"en-US", true},
+      {"de-DE", true},
+      {"SYSTEM", true},
+      {"zh-Hant-TW", true},
+      {"x1", true},
+      {"e", false},
+      {"en_US", false},
+      {"en US", false},
+      {"", false},
+      {std::string(35, 'a'), true},
+      {std::string(36, 'a'), false},
+      {"fr-\xC3\xA9", false},
   };
   for (const auto& [text, valid] : cases) {
     SCOPED_TRACE(text);

@@ -73,12 +73,9 @@ std::vector<std::pair<std::string, std::string>> unusable_contents(const std::st
     json invalid = json::parse(stored);
     invalid["precision"] = 1;
     return {
-        {"version 6", with_version(stored, 6)},
-        {"version 8", with_version(stored, 8) + "\n"},
-        {"damaged", stored.substr(0, stored.size() / 2)},
-        {"not UTF-8", "{\"version\": 7, \"mode\": \"\xC3\x28\"}"},
-        {"one invalid value", invalid.dump(2)},
-        {"not an object", "[7]"},
+        {"version 6", with_version(stored, 6)},           {"version 8", with_version(stored, 8) + "\n"},
+        {"damaged", stored.substr(0, stored.size() / 2)}, {"not UTF-8", "{\"version\": 7, \"mode\": \"\xC3\x28\"}"},
+        {"one invalid value", invalid.dump(2)},           {"not an object", "[7]"},
     };
   }
   StoredWorkspace full;
@@ -208,8 +205,7 @@ TEST_F(UnreadableCopies, LoadsChangeNothingAndTheirFailuresSayTheFileWillBeKept)
        },
        compact_json(next_workspace()), false},
       {"empty, no backup", [&] { put("workspace.json", ""); },
-       "Tallora could not read its saved workspace: " + parse_error_of(""),
-       true},
+       "Tallora could not read its saved workspace: " + parse_error_of(""), true},
       {"a folder", [&] { fs::create_directories(file("workspace.json")); },
        "Tallora could not read its saved workspace: Is a directory", true},
       {"a link to a damaged file",
@@ -220,8 +216,7 @@ TEST_F(UnreadableCopies, LoadsChangeNothingAndTheirFailuresSayTheFileWillBeKept)
          fs::create_directories(folder());
          fs::create_symlink(outside, file("workspace.json"));
        },
-       "Tallora could not read its saved workspace: " + parse_error_of("{"),
-       true},
+       "Tallora could not read its saved workspace: " + parse_error_of("{"), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -319,7 +314,7 @@ TEST_F(UnreadableCopies, ACopyOfTheSameSecondGetsANumberAndTheSameBytesAreKeptOn
   FaultyFileSystem files;
   files.fault = [](std::string_view op, const fs::path& p) {
     return op == "write_new" && p.filename() == "preferences.json.tmp" ? os_error(std::errc::no_space_on_device)
-                                                                        : std::error_code{};
+                                                                       : std::error_code{};
   };
   ASSERT_EQ(save_stored_preferences(state(files), next_preferences()),
             "Tallora could not save its settings: No space left on device");

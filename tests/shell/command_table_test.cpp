@@ -41,8 +41,8 @@ const std::map<std::string, std::vector<std::string>, std::less<>>& keys_of_comm
 TEST(CommandTable, TheDecodersReadExactlyTheKeysOfEachCommandInOrder) {
   for (const CommandSpec& command : command_table()) {
     const auto listed = keys_of_commands().find(command.name);
-    const std::vector<std::string> expected = listed == keys_of_commands().end() ? std::vector<std::string>{}
-                                                                                  : listed->second;
+    const std::vector<std::string> expected =
+        listed == keys_of_commands().end() ? std::vector<std::string>{} : listed->second;
     EXPECT_EQ(argument_keys(command), expected) << command.name;
   }
 }

@@ -33,8 +33,8 @@ TEST(Dispatcher, UnknownNamesAreNotHandled) {
   for (const std::string_view name : {"Platform_Capabilities"sv, "platform_capabilities "sv, ""sv, "quit"sv,
                                       "plugin:app|Version"sv, "show_main_window\0x"sv, "show_main_window\0"sv}) {
     bool answered = false;
-    EXPECT_FALSE(shell.host.dispatcher().invoke_handler(name, json::object(), "main",
-                                                 shell::Responder([&](shell::CommandResult) { answered = true; })))
+    EXPECT_FALSE(shell.host.dispatcher().invoke_handler(
+        name, json::object(), "main", shell::Responder([&](shell::CommandResult) { answered = true; })))
         << name;
     EXPECT_FALSE(answered);
   }
@@ -187,7 +187,8 @@ TEST(Dispatcher, SetWindowBackgroundNeedsAWebViewWindow) {
   shell::Responder respond([](shell::CommandResult answer) {
     EXPECT_EQ(answer_text(answer), "error \"current webview is not a WebviewWindow\"");
   });
-  EXPECT_TRUE(shell.host.dispatcher().invoke_handler("set_window_background", {{"color", "#000000"}}, "devtools", respond));
+  EXPECT_TRUE(
+      shell.host.dispatcher().invoke_handler("set_window_background", {{"color", "#000000"}}, "devtools", respond));
   EXPECT_TRUE(respond.answered());
   EXPECT_TRUE(shell.lines.empty());
 }
@@ -251,7 +252,7 @@ TEST(Dispatcher, EvaluationAnswersComeFromTheWorkersInAnyOrder) {
   std::vector<int> order;
   for (int id : {1, 2}) {
     shell.host.handle("evaluate_expression", args, {"main", "tallora://localhost"},
-                        shell::Responder([&order, id](shell::CommandResult) { order.push_back(id); }));
+                      shell::Responder([&order, id](shell::CommandResult) { order.push_back(id); }));
   }
   EXPECT_TRUE(order.empty()) << "nothing is answered on the delivering thread";
   ASSERT_EQ(shell.workers.tasks.size(), 2u);
@@ -358,16 +359,22 @@ TEST(Dispatcher, WorkspaceSavesLeaveTheDeliveringThreadAndALoadReadsTheLastOne) 
   // The queue is held in a task of its own, as a slow disk would hold it.
   std::promise<void> opened;
   const std::shared_future<void> gate = opened.get_future().share();
-  shell.host.saves().post("held", [gate] { gate.wait(); return shell::CommandResult::null(); }, [](shell::CommandResult) {});
+  shell.host.saves().post(
+      "held",
+      [gate] {
+        gate.wait();
+        return shell::CommandResult::null();
+      },
+      [](shell::CommandResult) {});
 
   std::vector<std::string> answers;
   std::mutex answers_mutex;
   const auto call = [&](const std::string& window, const std::string& name, const json& args, std::string caller) {
     shell.host.handle(name, args, {window, "tallora://localhost"},
-                        shell::Responder([&answers, &answers_mutex, caller](shell::CommandResult answer) {
-                          const std::lock_guard lock(answers_mutex);
-                          answers.push_back(caller + " " + answer_text(answer));
-                        }));
+                      shell::Responder([&answers, &answers_mutex, caller](shell::CommandResult answer) {
+                        const std::lock_guard lock(answers_mutex);
+                        answers.push_back(caller + " " + answer_text(answer));
+                      }));
   };
   for (const char* document : {"a = 1", "a = 12", "a = 123"}) {
     call("main", "save_workspace", {{"workspace", workspace_with_document(document)}}, document);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/in_memory_desktop.hpp"
 #include "shell/window_layer.hpp"
+#include "support/in_memory_desktop.hpp"
 
 namespace tallora::shell {
 namespace {
@@ -28,10 +28,8 @@ TEST(DockPolicy, GeneralRuleFromThePreferenceAndTheVisibleWindows) {
     Log applied;
   };
   const Case cases[] = {
-      {false, true, {"dock_policy regular", "unhide"}},
-      {std::nullopt, true, {"dock_policy regular", "unhide"}},
-      {true, true, {"dock_policy accessory"}},
-      {false, false, {"dock_policy accessory"}},
+      {false, true, {"dock_policy regular", "unhide"}}, {std::nullopt, true, {"dock_policy regular", "unhide"}},
+      {true, true, {"dock_policy accessory"}},          {false, false, {"dock_policy accessory"}},
       {true, false, {"dock_policy accessory"}},
   };
   for (const auto& c : cases) {

@@ -6,9 +6,9 @@
 #include <set>
 #include <sstream>
 
+#include "service/stored_preferences.hpp"
 #include "support/host_process.hpp"
 #include "support/temp_home.hpp"
-#include "service/stored_preferences.hpp"
 #include "support/wire_records.hpp"
 
 namespace {

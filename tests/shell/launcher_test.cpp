@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <atomic>
 #include <functional>
-#include <thread>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -31,9 +31,7 @@ std::string read_file(const fs::path& path) {
   return text.str();
 }
 
-void write_file(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
+void write_file(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
 std::string expected_script(const std::string& quoted_program) {
   return "#!/bin/sh\n# Installed by Tallora. Remove with the same switch that made it.\nexec '" + quoted_program +
@@ -96,10 +94,10 @@ TEST_F(Launcher, WritableSystemFolderIsChosenAndTheProbeIsRemoved) {
 TEST_F(Launcher, UnusableSystemFolderFallsBackToHomeLocalBin) {
   write_file(root_.path() + "/a-file", "x");
   const std::string unusable[] = {
-      root_.path() + "/missing",        // does not exist
-      root_.path() + "/a-file",         // not a folder
-      root_.path() + "/a-file/bin",     // its parent is a regular file
-      "/proc",                          // a folder, but no file can be created in it, not even by root
+      root_.path() + "/missing",     // does not exist
+      root_.path() + "/a-file",      // not a folder
+      root_.path() + "/a-file/bin",  // its parent is a regular file
+      "/proc",                       // a folder, but no file can be created in it, not even by root
   };
   for (const auto& folder : unusable) {
     places_.system_folder = folder;

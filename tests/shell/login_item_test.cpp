@@ -13,8 +13,9 @@ namespace fs = std::filesystem;
 class LoginEntry : public ::testing::Test {
 protected:
   LoginEntry() {
-    home = fs::temp_directory_path() / ("tallora-login-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    home = fs::temp_directory_path() /
+           ("tallora-login-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(home);
     fs::create_directories(home);
   }
@@ -75,9 +76,9 @@ TEST_F(LoginEntry, ProgramPathsAreQuotedForTheExecLine) {
   };
   const Case cases[] = {
       {"/opt/My Apps/tallora", "\"/opt/My Apps/tallora\""},
-      {"/opt/a\"b", "\"/opt/a\\\\\"b\""},        // " -> \\"
+      {"/opt/a\"b", "\"/opt/a\\\\\"b\""},  // " -> \\"
       {"/opt/$HOME`x`", "\"/opt/\\\\$HOME\\\\`x\\\\`\""},
-      {"/opt/a\\b", "\"/opt/a\\\\\\\\b\""},      // one backslash -> four
+      {"/opt/a\\b", "\"/opt/a\\\\\\\\b\""},  // one backslash -> four
       {"/opt/100%", "\"/opt/100%%\""},
       {"/opt/a\nb", std::nullopt},
   };

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/in_memory_desktop.hpp"
 #include "shell/window_layer.hpp"
+#include "support/in_memory_desktop.hpp"
 
 namespace tallora::shell {
 namespace {

@@ -21,8 +21,9 @@ protected:
 
 TEST_F(Startup, InstallsEverythingInOrderAndLeavesTheMainWindowHidden) {
   EXPECT_EQ(startup::setup(desktop.app, plain_launch), std::nullopt);
-  EXPECT_EQ(desktop.log, (Log{"hotkeys", "configure_autostart --minimized", "tray tallora-tray", "dock_policy accessory",
-                              "create main", "timer 1500", "register CmdOrCtrl+Shift+Space", "timer 1500"}));
+  EXPECT_EQ(desktop.log,
+            (Log{"hotkeys", "configure_autostart --minimized", "tray tallora-tray", "dock_policy accessory",
+                 "create main", "timer 1500", "register CmdOrCtrl+Shift+Space", "timer 1500"}));
   ASSERT_TRUE(desktop.tray.icon);
   EXPECT_EQ(desktop.tray.icon->tooltip, "Tallora");
   EXPECT_EQ(desktop.tray.icon->menu, windows::tray_menu_entries(false, false, false));  // no preferences file
@@ -87,7 +88,8 @@ TEST(StartupFailures, TheFirstFailingStepEndsTheSetupWithItsMessage) {
   };
   const Case cases[] = {
       {"hot keys", [](Desktop& d) { d.fail("hotkeys", "no X display"); }, "no X display", "hotkeys"},
-      {"login entry", [](Desktop& d) { d.fail("configure_autostart", "no home"); }, "no home", "configure_autostart --minimized"},
+      {"login entry", [](Desktop& d) { d.fail("configure_autostart", "no home"); }, "no home",
+       "configure_autostart --minimized"},
       {"icon", [](Desktop& d) { d.app.window_icon.reset(); }, "no window icon", "configure_autostart --minimized"},
       {"tray", [](Desktop& d) { d.fail("tray", "no tray"); }, "no tray", "tray tallora-tray"},
       {"main window", [](Desktop& d) { d.windows.create_failure = CreateFailure::create; },

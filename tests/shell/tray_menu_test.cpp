@@ -34,10 +34,11 @@ TEST(TrayMenu, ChoicesShowWindowsAnnounceTogglesAndQuit) {
     Log expected;
   };
   const Case cases[] = {
-      {"show-main", {"create main", "dock_policy regular", "show main", "unminimize main", "focus main",
-                     "focus_web_view main"}},
-      {"show-settings", {"create settings", "dock_policy regular", "show settings", "unminimize settings",
-                         "focus settings", "focus_web_view settings"}},
+      {"show-main",
+       {"create main", "dock_policy regular", "show main", "unminimize main", "focus main", "focus_web_view main"}},
+      {"show-settings",
+       {"create settings", "dock_policy regular", "show settings", "unminimize settings", "focus settings",
+        "focus_web_view settings"}},
       {"autostart", {"emit * tray-toggled \"autostart\""}},
       {"close-to-tray", {"emit * tray-toggled \"close-to-tray\""}},
       {"hide-dock-icon", {"emit * tray-toggled \"hide-dock-icon\""}},

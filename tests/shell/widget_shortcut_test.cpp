@@ -47,20 +47,20 @@ TEST(ShortcutGrammar, SupportedTexts) {
 
 TEST(ShortcutGrammar, UnsupportedTexts) {
   for (const char* text : {
-           "",                // nothing
-           "A",               // key without modifier
-           "Ctrl+Shift",      // modifiers only
-           "Ctrl+F5",         // function key
-           "Ctrl+A+B",        // two keys
+           "",            // nothing
+           "A",           // key without modifier
+           "Ctrl+Shift",  // modifiers only
+           "Ctrl+F5",     // function key
+           "Ctrl+A+B",    // two keys
            "Ctrl+Space+Space",
-           "+Ctrl+A",         // empty tokens
+           "+Ctrl+A",  // empty tokens
            "Ctrl+A+",
            "Ctrl++A",
            "+",
-           "Ctrl+ A",         // no trimming
-           "Ctrl+KeyA",       // key codes are not key names
+           "Ctrl+ A",    // no trimming
+           "Ctrl+KeyA",  // key codes are not key names
            "Ctrl+Semicolon",
-           "Ctrl+\xC3\x84",   // non-ASCII letter
+           "Ctrl+\xC3\x84",  // non-ASCII letter
            "Hyper+A",
            "Ctrl+10",
        }) {
@@ -198,7 +198,8 @@ TEST_F(ApplyShortcut, EveryFailureLeavesRegistrationRuntimeAndFileAsTheyWere) {
     too_long += "Ctrl+";
   }
   too_long += "A";
-  const std::string too_long_message = too_long + " is not a supported shortcut. Use at least one modifier and one key.";
+  const std::string too_long_message =
+      too_long + " is not a supported shortcut. Use at least one modifier and one key.";
   ASSERT_TRUE(parse(too_long));
   struct Case {
     const char* name;
@@ -210,7 +211,8 @@ TEST_F(ApplyShortcut, EveryFailureLeavesRegistrationRuntimeAndFileAsTheyWere) {
   };
   const Case cases[] = {
       {"conflict", [](Desktop& d) { d.hotkeys.register_results["Alt+K"] = RegisterResult::in_use; }, "Alt+K", true,
-       ShortcutErrorKind::Conflict, "Alt+K is already in use. Choose another shortcut. Ctrl+Shift+Space is still active."},
+       ShortcutErrorKind::Conflict,
+       "Alt+K is already in use. Choose another shortcut. Ctrl+Shift+Space is still active."},
       {"register fails", [](Desktop& d) { d.hotkeys.register_results["Alt+K"] = RegisterResult::system_failure; },
        "Alt+K", true, ShortcutErrorKind::System,
        "Tallora could not update the system shortcut. Ctrl+Shift+Space is still active."},
@@ -306,9 +308,15 @@ TEST(ShortcutStartup, RegistersTheStoredShortcutOrKeepsTheFailure) {
       {true, std::nullopt, {"register CmdOrCtrl+Shift+Space"}, "CmdOrCtrl+Shift+Space", std::nullopt},
       {std::nullopt, std::nullopt, {"register CmdOrCtrl+Shift+Space"}, "CmdOrCtrl+Shift+Space", std::nullopt},
       {false, std::nullopt, {}, std::nullopt, std::nullopt},
-      {true, RegisterResult::in_use, {"register CmdOrCtrl+Shift+Space"}, std::nullopt,
+      {true,
+       RegisterResult::in_use,
+       {"register CmdOrCtrl+Shift+Space"},
+       std::nullopt,
        ShortcutError{ShortcutErrorKind::Conflict, "Ctrl+Shift+Space is already in use. Choose another shortcut."}},
-      {true, RegisterResult::system_failure, {"register CmdOrCtrl+Shift+Space"}, std::nullopt,
+      {true,
+       RegisterResult::system_failure,
+       {"register CmdOrCtrl+Shift+Space"},
+       std::nullopt,
        ShortcutError{ShortcutErrorKind::System, "Tallora could not update the system shortcut."}},
   };
   for (const auto& c : cases) {

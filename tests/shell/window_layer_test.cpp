@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/in_memory_desktop.hpp"
 #include "shell/dock_policy.hpp"
+#include "support/in_memory_desktop.hpp"
 
 namespace tallora::shell {
 namespace {
@@ -203,8 +203,8 @@ TEST(WindowClosePolicy, WidgetAlwaysHidesMainHidesOnlyWithCloseToTray) {
   };
   using enum windows::CloseAction;
   const Case cases[] = {
-      {"widget", false, prevent},        {"widget", std::nullopt, prevent}, {"main", true, prevent},
-      {"main", false, proceed},          {"main", std::nullopt, proceed},   {"settings", true, proceed},
+      {"widget", false, prevent}, {"widget", std::nullopt, prevent}, {"main", true, prevent},
+      {"main", false, proceed},   {"main", std::nullopt, proceed},   {"settings", true, proceed},
   };
   for (const auto& c : cases) {
     Desktop desktop;

@@ -131,7 +131,8 @@ bool MemoryWindows::close_window(std::string_view label) {
   if (!act("close", label, true, [](WindowState&) {})) return false;
   // The toolkit asks the close policy, then destroys the window unless it says no.
   const std::string closing(label);
-  if (events_ && events_(closing, shell::windows::WindowEvent::close_requested) == shell::windows::CloseAction::prevent) {
+  if (events_ &&
+      events_(closing, shell::windows::WindowEvent::close_requested) == shell::windows::CloseAction::prevent) {
     return true;
   }
   windows.erase(closing);

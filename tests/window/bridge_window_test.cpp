@@ -78,8 +78,9 @@ TEST_F(PageBridge, TheSettingsWindowOpensOnItsCategoryAndClosesItself) {
       // The page takes the pending category at its boot and opens on it; nothing is left after.
       EXPECT_TRUE(wait_until(
           [&] {
-            return session.execute("return document.documentElement.hasAttribute('data-booting') ? null : "
-                                   "!document.getElementById('settings-panel-widget').hidden") == true;
+            return session.execute(
+                       "return document.documentElement.hasAttribute('data-booting') ? null : "
+                       "!document.getElementById('settings-panel-widget').hidden") == true;
           },
           5s));
       EXPECT_EQ(session.invoke("take_settings_category")["value"], nullptr);
@@ -101,7 +102,8 @@ protected:
     std::filesystem::create_directories(home.path() / ".config");
     std::ofstream(applications / "stand-in-browser.desktop")
         << "[Desktop Entry]\nType=Application\nName=Stand-in browser\nMimeType=x-scheme-handler/https;\n"
-           "Exec=/usr/bin/python3 -c \"import os, sys; open(os.environ['HOME'] + '/opened', 'w').write(sys.argv[1])\" %u\n";
+           "Exec=/usr/bin/python3 -c \"import os, sys; open(os.environ['HOME'] + '/opened', 'w').write(sys.argv[1])\" "
+           "%u\n";
     std::ofstream(home.path() / ".config/mimeapps.list")
         << "[Default Applications]\nx-scheme-handler/https=stand-in-browser.desktop\n";
   }

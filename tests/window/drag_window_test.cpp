@@ -23,32 +23,23 @@ struct Geometry {
   int height = 0;
 };
 
-Geometry geometry_of(const std::string &window) {
-  std::istringstream lines(
-      run_tool({"xdotool", "getwindowgeometry", "--shell", window}));
+Geometry geometry_of(const std::string& window) {
+  std::istringstream lines(run_tool({"xdotool", "getwindowgeometry", "--shell", window}));
   Geometry result;
   for (std::string line; std::getline(lines, line);) {
     const auto equals = line.find('=');
-    if (equals == std::string::npos)
-      continue;
+    if (equals == std::string::npos) continue;
     const auto name = line.substr(0, equals);
     const int value = std::stoi(line.substr(equals + 1));
-    if (name == "X")
-      result.x = value;
-    if (name == "Y")
-      result.y = value;
-    if (name == "WIDTH")
-      result.width = value;
-    if (name == "HEIGHT")
-      result.height = value;
+    if (name == "X") result.x = value;
+    if (name == "Y") result.y = value;
+    if (name == "WIDTH") result.width = value;
+    if (name == "HEIGHT") result.height = value;
   }
   return result;
 }
 
-void move_pointer(int x, int y) {
-  (void)run_tool(
-      {"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
-}
+void move_pointer(int x, int y) { (void)run_tool({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}); }
 
 class WindowDragging : public ::testing::Test {
 protected:
@@ -61,32 +52,27 @@ protected:
 </openbox_config>
 )";
     window_manager = std::make_unique<Child>(
-        std::vector<std::string>{"/usr/bin/openbox", "--sm-disable",
-                                 "--config-file",
-                                 window_manager_config.string()},
+        std::vector<std::string>{"/usr/bin/openbox", "--sm-disable", "--config-file", window_manager_config.string()},
         Environment{});
     EXPECT_TRUE(wait_until(
         [] {
-          return run_tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"})
-                     .find("window id") != std::string::npos;
+          return run_tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
         },
         5s));
-    session = std::make_unique<WebDriverSession>(Programs::automation_host(),
-                                                 home.environment());
+    session = std::make_unique<WebDriverSession>(Programs::automation_host(), home.environment());
   }
 
   /// Makes the page at `page` the current one; false when no such page is open.
-  bool switch_to_page(const std::string &page) {
-    for (const auto &handle : session->window_handles()) {
+  bool switch_to_page(const std::string& page) {
+    for (const auto& handle : session->window_handles()) {
       session->switch_to(handle);
-      if (session->url().ends_with(page))
-        return true;
+      if (session->url().ends_with(page)) return true;
     }
     return false;
   }
 
   /// The single visible window titled `title`, once there is one.
-  static std::string visible_window(const std::string &title) {
+  static std::string visible_window(const std::string& title) {
     std::string found;
     wait_until(
         [&] {
@@ -102,8 +88,7 @@ protected:
   /// for a drag; with the button held, moves the pointer by (dx, dy) (until
   /// `arrived` holds, when given), then releases. The answer of the drag
   /// command as {ok, value}.
-  nlohmann::json press_drag_release(int x, int y, int dx, int dy,
-                                    const std::function<bool()> &arrived) {
+  nlohmann::json press_drag_release(int x, int y, int dx, int dy, const std::function<bool()>& arrived) {
     session->execute(R"(
       window.dragAnswer = null;
       document.addEventListener('mousedown', () => {
@@ -142,21 +127,16 @@ protected:
   std::unique_ptr<WebDriverSession> session;
 };
 
-TEST_F(WindowDragging,
-       APressInTheWidgetDragsItWithThePointerAndOtherWindowsAreRefused) {
+TEST_F(WindowDragging, APressInTheWidgetDragsItWithThePointerAndOtherWindowsAreRefused) {
   constexpr int dx = 150;
   constexpr int dy = 90;
   // Over the main page the request is refused and the window stays where it is.
   const auto main_window = visible_window("Tallora");
   ASSERT_FALSE(main_window.empty());
   const auto main_before = geometry_of(main_window);
-  const auto refused = press_drag_release(main_before.x + 60,
-                                          main_before.y + 60, dx, dy, nullptr);
+  const auto refused = press_drag_release(main_before.x + 60, main_before.y + 60, dx, dy, nullptr);
   EXPECT_EQ(refused,
-            (nlohmann::json{
-                {"ok", false},
-                {"value",
-                 "Command plugin:window|start_dragging not allowed by ACL"}}));
+            (nlohmann::json{{"ok", false}, {"value", "Command plugin:window|start_dragging not allowed by ACL"}}));
   const auto main_after = geometry_of(main_window);
   EXPECT_EQ(main_after.x, main_before.x);
   EXPECT_EQ(main_after.y, main_before.y);
@@ -182,15 +162,12 @@ TEST_F(WindowDragging,
       << "widget at " << before.x << "," << before.y;
   const auto moved = [&] {
     const auto now = geometry_of(widget);
-    return std::abs(now.x - (before.x + dx)) <= 2 &&
-           std::abs(now.y - (before.y + dy)) <= 2;
+    return std::abs(now.x - (before.x + dx)) <= 2 && std::abs(now.y - (before.y + dy)) <= 2;
   };
-  const auto answer = press_drag_release(
-      before.x + before.width / 2, before.y + before.height / 2, dx, dy, moved);
+  const auto answer = press_drag_release(before.x + before.width / 2, before.y + before.height / 2, dx, dy, moved);
   EXPECT_EQ(answer, (nlohmann::json{{"ok", true}, {"value", nullptr}}));
-  EXPECT_TRUE(moved()) << "widget at " << geometry_of(widget).x << ","
-                       << geometry_of(widget).y << ", was at " << before.x
-                       << "," << before.y;
+  EXPECT_TRUE(moved()) << "widget at " << geometry_of(widget).x << "," << geometry_of(widget).y << ", was at "
+                       << before.x << "," << before.y;
 
   // Released: further pointer moves leave the widget where it was dropped.
   const auto dropped = geometry_of(widget);
@@ -200,5 +177,5 @@ TEST_F(WindowDragging,
   EXPECT_EQ(later.y, dropped.y);
 }
 
-} // namespace
-} // namespace tallora::window_testing
+}  // namespace
+}  // namespace tallora::window_testing

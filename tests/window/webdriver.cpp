@@ -76,15 +76,16 @@ std::pair<int, std::string> http(int port, const std::string& method, const std:
 }  // namespace
 
 WebDriverSession::WebDriverSession(const std::string& program, const Environment& environment) : port_(free_port()) {
-  driver_ = std::make_unique<Child>(std::vector<std::string>{"/usr/bin/WebKitWebDriver", "--port=" + std::to_string(port_)},
-                                    environment);
+  driver_ = std::make_unique<Child>(
+      std::vector<std::string>{"/usr/bin/WebKitWebDriver", "--port=" + std::to_string(port_)}, environment);
   if (!wait_until([this] { return http(port_, "GET", "/status", "").first == 200; }, 10s)) {
     throw std::runtime_error("WebKitWebDriver did not start");
   }
   const nlohmann::json capabilities = {
       {"capabilities",
        {{"alwaysMatch",
-         {{"browserName", "tallora"}, {"webkitgtk:browserOptions", {{"binary", program}, {"args", nlohmann::json::array()}}}}}}}};
+         {{"browserName", "tallora"},
+          {"webkitgtk:browserOptions", {{"binary", program}, {"args", nlohmann::json::array()}}}}}}}};
   session_ = call("POST", "/session", capabilities)["sessionId"].get<std::string>();
 }
 

@@ -12,7 +12,9 @@ class WithWindowManager : public ::testing::Test {
 protected:
   WithWindowManager() {
     EXPECT_TRUE(wait_until(
-        [] { return run_tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos; },
+        [] {
+          return run_tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+        },
         5s));
   }
   static std::string state_of(const std::string& window) { return run_tool({"xprop", "-id", window, "_NET_WM_STATE"}); }

@@ -18,9 +18,9 @@ using asset_files::extension;
 
 TEST(EmbeddedAssets, TableIsSortedAndEveryRowDecodesWithTheTypeOfItsExtension) {
   const std::map<std::string_view, std::string_view> types = {
-      {".html", "text/html"},   {".js", "text/javascript"},      {".css", "text/css"},
-      {".json", "application/json"}, {".txt", "text/plain"},    {".woff2", "application/font-woff"},
-      {".wav", "audio/x-wav"},  {".png", "image/png"},           {".ico", "image/vnd.microsoft.icon"},
+      {".html", "text/html"},        {".js", "text/javascript"}, {".css", "text/css"},
+      {".json", "application/json"}, {".txt", "text/plain"},     {".woff2", "application/font-woff"},
+      {".wav", "audio/x-wav"},       {".png", "image/png"},      {".ico", "image/vnd.microsoft.icon"},
   };
   const auto assets = embedded_assets();
   ASSERT_FALSE(assets.empty());

@@ -91,11 +91,16 @@ TEST(EmbeddedAssets, PagesCarryTheirHeadsBodiesAndChunks) {
     EXPECT_EQ(html.find("favicon") != std::string::npos, has_icons);
     EXPECT_EQ(html.find("theme-color") != std::string::npos, page.path != "/widget.html");
 
-    EXPECT_EQ(captures(html, R"~(<script type="module" crossorigin src="/assets/([a-z]+(?:-[a-z]+)*)-[A-Za-z0-9_-]{8}\.js")~"),
-              std::vector<std::string>{std::string(page.entry)});
-    const auto preloads = captures(html, R"~(rel="modulepreload" crossorigin href="/assets/([a-z]+(?:-[a-z]+)*)-[A-Za-z0-9_-]{8}\.js")~");
+    EXPECT_EQ(
+        captures(html,
+                 R"~(<script type="module" crossorigin src="/assets/([a-z]+(?:-[a-z]+)*)-[A-Za-z0-9_-]{8}\.js")~"),
+        std::vector<std::string>{std::string(page.entry)});
+    const auto preloads =
+        captures(html, R"~(rel="modulepreload" crossorigin href="/assets/([a-z]+(?:-[a-z]+)*)-[A-Za-z0-9_-]{8}\.js")~");
     EXPECT_EQ(std::set<std::string>(preloads.begin(), preloads.end()), page.preloads);
-    EXPECT_EQ(captures(html, R"~(rel="stylesheet" crossorigin href="/assets/([a-z]+(?:-[a-z]+)*)-[A-Za-z0-9_-]{8}\.css")~"), page.sheets);
+    EXPECT_EQ(
+        captures(html, R"~(rel="stylesheet" crossorigin href="/assets/([a-z]+(?:-[a-z]+)*)-[A-Za-z0-9_-]{8}\.css")~"),
+        page.sheets);
     EXPECT_EQ(html.find("<script>"), std::string::npos) << "inline script";
   }
 }

@@ -5,9 +5,7 @@ namespace tallora::cli {
 namespace {
 
 // Login launches pass "--minimized"; macOS may add a process serial number "-psn_...".
-bool is_launch_argument(std::string_view arg) noexcept {
-  return arg == "--minimized" || arg.starts_with("-psn_");
-}
+bool is_launch_argument(std::string_view arg) noexcept { return arg == "--minimized" || arg.starts_with("-psn_"); }
 
 }  // namespace
 

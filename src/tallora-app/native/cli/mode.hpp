@@ -10,7 +10,8 @@ namespace tallora::cli {
 
 /// The usage text, without a final line feed.
 inline constexpr std::string_view USAGE_TEXT =
-    "Tallora " TALLORA_VERSION " \u2014 a local-first calculator.\n"
+    "Tallora " TALLORA_VERSION
+    " \u2014 a local-first calculator.\n"
     "\n"
     "USAGE:\n"
     "    tallora                     Open the calculator window\n"

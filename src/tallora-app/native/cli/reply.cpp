@@ -23,14 +23,10 @@ std::optional<Reply> reply(std::span<const std::string_view> args) {
 
   const Mode mode = choose_mode(args);
   switch (mode.kind) {
-    case Mode::Kind::Window:
-      return std::nullopt;
-    case Mode::Kind::Usage:
-      return success(USAGE_TEXT);
-    case Mode::Kind::Version:
-      return success(VERSION_TEXT);
-    case Mode::Kind::Evaluate:
-      break;
+    case Mode::Kind::Window: return std::nullopt;
+    case Mode::Kind::Usage: return success(USAGE_TEXT);
+    case Mode::Kind::Version: return success(VERSION_TEXT);
+    case Mode::Kind::Evaluate: break;
   }
   if (auto too_long = service::expression_bound_failure(mode.expression)) return failure(*too_long);
   try {

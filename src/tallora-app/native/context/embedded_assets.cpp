@@ -30,8 +30,7 @@ std::string asset_fallback_message(std::string_view path) {
   return message;
 }
 
-const EmbeddedAsset& embedded_asset_or_index(std::string_view path,
-                                             const std::function<void(std::string_view)>& log) {
+const EmbeddedAsset& embedded_asset_or_index(std::string_view path, const std::function<void(std::string_view)>& log) {
   if (const EmbeddedAsset* asset = find_embedded_asset(path)) {
     return *asset;
   }
@@ -51,8 +50,8 @@ std::optional<std::string> brotli_decompress(std::span<const unsigned char> stre
   // One byte of room beyond `size` tells a longer stream from an exact one.
   std::string out(size + 1, '\0');
   std::size_t decoded = out.size();
-  const auto result = BrotliDecoderDecompress(stream.size(), stream.data(), &decoded,
-                                              reinterpret_cast<std::uint8_t*>(out.data()));
+  const auto result =
+      BrotliDecoderDecompress(stream.size(), stream.data(), &decoded, reinterpret_cast<std::uint8_t*>(out.data()));
   if (result != BROTLI_DECODER_RESULT_SUCCESS || decoded != size) {
     return std::nullopt;
   }

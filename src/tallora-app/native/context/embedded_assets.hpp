@@ -12,10 +12,10 @@ namespace tallora::context {
 
 /// One embedded file.
 struct EmbeddedAsset {
-  std::string_view path;                   ///< request path, beginning with "/"
-  std::string_view content_type;           ///< the type it is served with, chosen by extension
-  std::span<const unsigned char> brotli;   ///< the file as one Brotli stream
-  std::size_t size;                        ///< length of the file itself
+  std::string_view path;                  ///< request path, beginning with "/"
+  std::string_view content_type;          ///< the type it is served with, chosen by extension
+  std::span<const unsigned char> brotli;  ///< the file as one Brotli stream
+  std::size_t size;                       ///< length of the file itself
 };
 
 /// Every embedded file, sorted by path in byte order.
@@ -29,8 +29,7 @@ std::string asset_fallback_message(std::string_view path);
 
 /// The file for a request path; a path with no file gets "/index.html", after `log`
 /// receives `asset_fallback_message(path)`.
-const EmbeddedAsset& embedded_asset_or_index(std::string_view path,
-                                             const std::function<void(std::string_view)>& log);
+const EmbeddedAsset& embedded_asset_or_index(std::string_view path, const std::function<void(std::string_view)>& log);
 
 /// The content-security-policy sources of the script files, one "'sha256-<Base64>'" each,
 /// in the order of their paths.

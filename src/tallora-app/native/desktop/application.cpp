@@ -30,13 +30,13 @@ public:
 /// Everything the running application holds, made once the toolkit is up.
 class Runtime {
 public:
-  Runtime(GtkApplication* application, DesktopConfig config, shell::PreferencesPort& preferences,
-          CommandWiring& wiring)
+  Runtime(GtkApplication* application, DesktopConfig config, shell::PreferencesPort& preferences, CommandWiring& wiring)
       : config_(std::move(config)),
-        web_(config_.files, config_.page_policy,
-             [this](PageCall call, PageReply reply) { commands_->handle(std::move(call), std::move(reply)); },
-             [](const std::string& uri) { (void)open_with_default_handler(uri); },
-             WebOptions{(config_.data_folder).string(), config_.automation, config_.automation_name, config_.marks}),
+        web_(
+            config_.files, config_.page_policy,
+            [this](PageCall call, PageReply reply) { commands_->handle(std::move(call), std::move(reply)); },
+            [](const std::string& uri) { (void)open_with_default_handler(uri); },
+            WebOptions{(config_.data_folder).string(), config_.automation, config_.automation_name, config_.marks}),
         windows_(application, web_, config_.windows, config_.window_icon,
                  [application, this](int code) {
                    exit_code_ = code;

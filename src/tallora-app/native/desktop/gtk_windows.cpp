@@ -104,8 +104,8 @@ guint32 server_time(GtkWidget* widget) {
 
 }  // namespace
 
-GtkWindows::GtkWindows(GtkApplication* application, WebContent& web, WindowTable table, std::optional<shell::IconImage> icon,
-                       std::function<void(int)> quit)
+GtkWindows::GtkWindows(GtkApplication* application, WebContent& web, WindowTable table,
+                       std::optional<shell::IconImage> icon, std::function<void(int)> quit)
     : application_(application), web_(web), table_(std::move(table)), icon_(std::move(icon)), quit_(std::move(quit)) {
   web_.set_automation_view_source([this]() -> WebKitWebView* {
     // A WebDriver session drives the main window.
@@ -137,7 +137,8 @@ GtkWindows::~GtkWindows() {
 }
 
 GtkWindows::Window* GtkWindows::find(std::string_view label) const {
-  auto found = std::ranges::find_if(windows_, [label](const auto& window) { return !window->held && window->label == label; });
+  auto found =
+      std::ranges::find_if(windows_, [label](const auto& window) { return !window->held && window->label == label; });
   return found == windows_.end() ? nullptr : found->get();
 }
 
@@ -147,7 +148,8 @@ GtkWindows::Window* GtkWindows::find_any(std::string_view label) const {
 }
 
 GtkWindows::Window* GtkWindows::find_held(std::string_view label) const {
-  auto found = std::ranges::find_if(windows_, [label](const auto& window) { return window->held && window->label == label; });
+  auto found =
+      std::ranges::find_if(windows_, [label](const auto& window) { return window->held && window->label == label; });
   return found == windows_.end() ? nullptr : found->get();
 }
 
@@ -175,13 +177,15 @@ std::vector<std::string> GtkWindows::window_labels() const {
   });
 }
 
-std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view label, std::optional<shell::LogicalSize> inner_size) {
+std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view label,
+                                                              std::optional<shell::LogicalSize> inner_size) {
   return run_on_main([&]() -> std::optional<shell::CreateFailure> {
     if (Window* held = find_held(label)) {
       // Made ahead with its page booted: handing it over costs nothing.
       held->held = false;
       if (inner_size && held->look.resizable &&
-          (static_cast<int>(inner_size->width) != held->width || static_cast<int>(inner_size->height) != held->height)) {
+          (static_cast<int>(inner_size->width) != held->width ||
+           static_cast<int>(inner_size->height) != held->height)) {
         size_hidden(*held, static_cast<int>(inner_size->width), static_cast<int>(inner_size->height));
       }
       return std::nullopt;
@@ -259,8 +263,7 @@ std::optional<shell::CreateFailure> GtkWindows::make_window(std::string_view lab
       window.background = GObjectRef<GtkCssProvider>::adopt(gtk_css_provider_new());
       const std::string css = css_background(*look->background);
       gtk_css_provider_load_from_data(window.background.get(), css.c_str(), -1, nullptr);
-      gtk_style_context_add_provider(gtk_widget_get_style_context(widget),
-                                     GTK_STYLE_PROVIDER(window.background.get()),
+      gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(window.background.get()),
                                      GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
 
@@ -595,7 +598,9 @@ gboolean GtkWindows::on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     return FALSE;
   }
   const std::string label = window.label;
-  return self.events_(label, shell::windows::WindowEvent::close_requested) == shell::windows::CloseAction::prevent ? TRUE : FALSE;
+  return self.events_(label, shell::windows::WindowEvent::close_requested) == shell::windows::CloseAction::prevent
+             ? TRUE
+             : FALSE;
 }
 
 void GtkWindows::on_destroy(GtkWidget*, gpointer data) {
@@ -625,13 +630,16 @@ gboolean GtkWindows::on_map_event(GtkWidget*, GdkEvent*, gpointer data) {
   if (window.label == context::MAIN_WINDOW) {
     // The page marks its own moments after it is shown; ask for them once they are set.
     constexpr guint after_ms = 1500;
-    g_timeout_add(after_ms, [](gpointer owner) {
-      const auto& self = *static_cast<GtkWindows*>(owner);
-      if (const Window* main = self.find(context::MAIN_WINDOW)) {
-        self.web_.mark_page_timings(*main->page);
-      }
-      return G_SOURCE_REMOVE;
-    }, window.owner);
+    g_timeout_add(
+        after_ms,
+        [](gpointer owner) {
+          const auto& self = *static_cast<GtkWindows*>(owner);
+          if (const Window* main = self.find(context::MAIN_WINDOW)) {
+            self.web_.mark_page_timings(*main->page);
+          }
+          return G_SOURCE_REMOVE;
+        },
+        window.owner);
   }
   return FALSE;
 }

@@ -39,7 +39,8 @@ struct WindowLook {
 /// The row of the window table with a label, or none.
 using WindowTable = std::function<std::optional<WindowLook>(std::string_view label)>;
 /// The window layer's handler of window events.
-using WindowEventSink = std::function<shell::windows::CloseAction(std::string_view label, shell::windows::WindowEvent event)>;
+using WindowEventSink =
+    std::function<shell::windows::CloseAction(std::string_view label, shell::windows::WindowEvent event)>;
 
 class GtkWindows final : public shell::WindowPlatform {
 public:
@@ -55,7 +56,8 @@ public:
   std::optional<shell::WindowRowLimits> window_row(std::string_view label) const override;
   bool window_exists(std::string_view label) const override;
   std::vector<std::string> window_labels() const override;
-  std::optional<shell::CreateFailure> create_window(std::string_view label, std::optional<shell::LogicalSize> inner_size) override;
+  std::optional<shell::CreateFailure> create_window(std::string_view label,
+                                                    std::optional<shell::LogicalSize> inner_size) override;
   bool show_window(std::string_view label) override;
   bool hide_window(std::string_view label) override;
   bool unminimize_window(std::string_view label) override;
@@ -117,7 +119,7 @@ private:
   std::function<void(int)> quit_;
   WindowEventSink events_;
   shell::ActivationPolicy policy_ = shell::ActivationPolicy::regular;
-  std::vector<std::unique_ptr<Window>> windows_;  // main thread only
+  std::vector<std::unique_ptr<Window>> windows_;     // main thread only
   std::vector<std::unique_ptr<PageView>> prepared_;  // pages waiting for their window; main thread only
 };
 

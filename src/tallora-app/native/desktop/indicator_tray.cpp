@@ -46,8 +46,9 @@ std::string IndicatorTray::icon_file(const shell::TrayIconSpec& tray) const {
   }
   const auto path = icon_folder_ / (tray.id + ".png");
   GBytes* bytes = g_bytes_new(tray.icon.rgba.data(), tray.icon.rgba.size());
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(tray.icon.width),
-                                                static_cast<int>(tray.icon.height), static_cast<int>(tray.icon.width * 4));
+  GdkPixbuf* pixbuf =
+      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(tray.icon.width),
+                                static_cast<int>(tray.icon.height), static_cast<int>(tray.icon.width * 4));
   g_bytes_unref(bytes);
   gchar* png = nullptr;
   gsize png_size = 0;
@@ -87,7 +88,8 @@ bool IndicatorTray::has_tray(std::string_view id) const {
   return run_on_main([&] { return indicator_ && id_ == id; });
 }
 
-std::optional<std::string> IndicatorTray::set_tray_menu(std::string_view id, const std::vector<shell::TrayEntry>& menu) {
+std::optional<std::string> IndicatorTray::set_tray_menu(std::string_view id,
+                                                        const std::vector<shell::TrayEntry>& menu) {
   return run_on_main([&]() -> std::optional<std::string> {
     if (!indicator_ || id_ != id) {
       return "Tallora has no tray icon.";
@@ -108,17 +110,13 @@ GtkWidget* IndicatorTray::build_menu(const std::vector<shell::TrayEntry>& entrie
   for (const auto& entry : entries) {
     GtkWidget* item = nullptr;
     switch (entry.kind) {
-      case shell::TrayEntryKind::separator:
-        item = gtk_separator_menu_item_new();
-        break;
+      case shell::TrayEntryKind::separator: item = gtk_separator_menu_item_new(); break;
       case shell::TrayEntryKind::check:
         item = gtk_check_menu_item_new_with_label(entry.label.c_str());
         // Set before the handler is connected: setting it activates the item.
         gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), entry.checked ? TRUE : FALSE);
         break;
-      case shell::TrayEntryKind::item:
-        item = gtk_menu_item_new_with_label(entry.label.c_str());
-        break;
+      case shell::TrayEntryKind::item: item = gtk_menu_item_new_with_label(entry.label.c_str()); break;
     }
     if (entry.kind != shell::TrayEntryKind::separator) {
       g_signal_connect_data(item, "activate", G_CALLBACK(on_activate), new Choice{this, &on_choice_, entry.id},

@@ -18,7 +18,8 @@ struct LaunchListener::Connection {
   std::string request;
 };
 
-LaunchListener::LaunchListener(std::filesystem::path path, std::function<void(const std::vector<std::string>&)> launched)
+LaunchListener::LaunchListener(std::filesystem::path path,
+                               std::function<void(const std::vector<std::string>&)> launched)
     : path_(std::move(path)), launched_(std::move(launched)) {
   fd_ = service::handover::listen_at(path_);
   if (fd_ >= 0) {
@@ -53,8 +54,7 @@ gboolean LaunchListener::on_listener(gint fd, GIOCondition, gpointer self) {
     connection->owner = &listener;
     connection->fd = accepted;
     connection->source = g_unix_fd_add(accepted, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),
-                                       &LaunchListener::on_connection,
-                                       connection.get());
+                                       &LaunchListener::on_connection, connection.get());
     listener.connections_.push_back(std::move(connection));
   }
   return G_SOURCE_CONTINUE;

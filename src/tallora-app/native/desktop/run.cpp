@@ -71,9 +71,8 @@ public:
 
   void handle(PageCall call, PageReply reply) override {
     host_.handle(call.name, std::string_view(call.args_json), shell::Caller{call.window, call.origin},
-                 shell::Responder([reply = std::move(reply)](service::CommandResult answer) {
-                   reply(answer.ok(), answer.json());
-                 }));
+                 shell::Responder(
+                     [reply = std::move(reply)](service::CommandResult answer) { reply(answer.ok(), answer.json()); }));
   }
 
 private:

@@ -59,12 +59,8 @@ std::string json_quoted(std::string_view text) {
   std::string quoted = "\"";
   for (const char c : text) {
     switch (c) {
-      case '"':
-        quoted += "\\\"";
-        break;
-      case '\\':
-        quoted += "\\\\";
-        break;
+      case '"': quoted += "\\\""; break;
+      case '\\': quoted += "\\\\"; break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           std::array<char, 8> escaped{};
@@ -189,10 +185,10 @@ PageView::~PageView() {
 }
 
 void PageView::emit(std::string_view event, std::string_view payload_json) {
-  const std::string script = "window.__TALLORA__ && window.__TALLORA__.emit(" + json_quoted(event) + ", " +
-                             std::string(payload_json) + ");";
-  webkit_web_view_evaluate_javascript(view_.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                      nullptr, nullptr, nullptr, nullptr);
+  const std::string script =
+      "window.__TALLORA__ && window.__TALLORA__.emit(" + json_quoted(event) + ", " + std::string(payload_json) + ");";
+  webkit_web_view_evaluate_javascript(view_.get(), script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
 }
 
 gboolean PageView::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -305,9 +301,9 @@ WebContent::WebContent(FileSource files, std::string page_policy, CommandHandler
       links_(std::move(links)),
       options_(std::move(options)) {
   const std::string base = options_.data_folder + "/webkit";
-  GObjectRef<WebKitWebsiteDataManager> data = GObjectRef<WebKitWebsiteDataManager>::adopt(
-      webkit_website_data_manager_new("base-data-directory", (base + "/data").c_str(), "base-cache-directory",
-                                      (base + "/cache").c_str(), nullptr));
+  GObjectRef<WebKitWebsiteDataManager> data =
+      GObjectRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+          "base-data-directory", (base + "/data").c_str(), "base-cache-directory", (base + "/cache").c_str(), nullptr));
   context_ = GObjectRef<WebKitWebContext>::adopt(
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), nullptr)));
   webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -325,8 +321,8 @@ WebContent::WebContent(FileSource files, std::string page_policy, CommandHandler
   }
 
   settings_ = GObjectRef<WebKitSettings>::adopt(webkit_settings_new_with_settings(
-      "enable-developer-extras", options_.automation ? TRUE : FALSE, "javascript-can-open-windows-automatically",
-      FALSE, "enable-back-forward-navigation-gestures", FALSE, "allow-file-access-from-file-urls", FALSE,
+      "enable-developer-extras", options_.automation ? TRUE : FALSE, "javascript-can-open-windows-automatically", FALSE,
+      "enable-back-forward-navigation-gestures", FALSE, "allow-file-access-from-file-urls", FALSE,
       "allow-universal-access-from-file-urls", FALSE, "enable-webrtc", FALSE, "enable-media-stream", FALSE,
       "enable-write-console-messages-to-stdout", FALSE, nullptr));
   mark("web-context");
@@ -348,13 +344,12 @@ std::unique_ptr<PageView> WebContent::create_view(std::string label, std::string
   // A view made beside another shares its web process: the three windows cost one.
   WebKitWebView* related = views_.empty() ? nullptr : views_.front()->view();
   auto* view = WEBKIT_WEB_VIEW(
-      related != nullptr
-          ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager", manager.get(),
-                         "settings", settings_.get(), "is-controlled-by-automation", options_.automation ? TRUE : FALSE,
-                         nullptr)
-          : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager", manager.get(),
-                         "settings", settings_.get(), "is-controlled-by-automation", options_.automation ? TRUE : FALSE,
-                         nullptr));
+      related != nullptr ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
+                                        manager.get(), "settings", settings_.get(), "is-controlled-by-automation",
+                                        options_.automation ? TRUE : FALSE, nullptr)
+                         : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
+                                        manager.get(), "settings", settings_.get(), "is-controlled-by-automation",
+                                        options_.automation ? TRUE : FALSE, nullptr));
   webkit_web_view_set_background_color(view, &background);
   auto page_view = std::make_unique<PageView>(*this, std::move(label), std::string(page), view, std::move(manager));
   const std::string address = page_address(page);
@@ -411,8 +406,8 @@ void WebContent::serve(WebKitURISchemeRequest* request, gpointer self) {
 
   const auto size = static_cast<gint64>(file.body.size());
   auto* bytes = new std::string(std::move(file.body));
-  GBytes* body = g_bytes_new_with_free_func(bytes->data(), bytes->size(),
-                                            [](gpointer data) { delete static_cast<std::string*>(data); }, bytes);
+  GBytes* body = g_bytes_new_with_free_func(
+      bytes->data(), bytes->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, bytes);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
   g_bytes_unref(body);
 

@@ -114,8 +114,7 @@ private:
 
 class WebContent {
 public:
-  WebContent(FileSource files, std::string page_policy, CommandHandler commands, LinkOpener links,
-             WebOptions options);
+  WebContent(FileSource files, std::string page_policy, CommandHandler commands, LinkOpener links, WebOptions options);
   WebContent(const WebContent&) = delete;
   WebContent& operator=(const WebContent&) = delete;
   ~WebContent();

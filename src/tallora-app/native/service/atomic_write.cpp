@@ -76,8 +76,7 @@ std::optional<ReplaceFailure> replace_file(FileSystem& files, const std::filesys
 }
 
 std::optional<std::string> write_json_atomically(FileSystem& files, const std::filesystem::path& path,
-                                                 std::string_view bytes, std::string_view label,
-                                                 UsableRecord usable) {
+                                                 std::string_view bytes, std::string_view label, UsableRecord usable) {
   const std::filesystem::path folder = path.parent_path();
   if (folder.empty()) return message("", label, " path is invalid.");
   FileSlot& slot = slot_for(path);

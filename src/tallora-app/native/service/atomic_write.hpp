@@ -55,7 +55,6 @@ using UsableRecord = bool (*)(std::string_view bytes);
 /// failed. A crash at any moment leaves the file and its backup each with their old or their
 /// new content, never a mix.
 std::optional<std::string> write_json_atomically(FileSystem& files, const std::filesystem::path& path,
-                                                 std::string_view bytes, std::string_view label,
-                                                 UsableRecord usable);
+                                                 std::string_view bytes, std::string_view label, UsableRecord usable);
 
 }  // namespace tallora::service

@@ -69,8 +69,7 @@ std::string describe_integer(std::uint64_t value);
 
 /// A JSON integer within the range of `Int` (not a float, however whole).
 template <std::integral Int>
-  requires(!std::same_as<Int, bool>)
-Int read_integer(const nlohmann::json& value) {
+requires(!std::same_as<Int, bool>) Int read_integer(const nlohmann::json& value) {
   constexpr std::string_view name = detail::integer_type_name<Int>();
   if (value.is_number_unsigned()) {
     const auto n = value.get<std::uint64_t>();
@@ -98,7 +97,9 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-concept WireEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
+concept WireEnum = std::is_enum_v<E> && requires {
+  EnumNames<E>::names;
+};
 
 /// The member named `name` (exact, case-sensitive), or nullopt.
 template <WireEnum E>
@@ -145,8 +146,7 @@ struct JsonRead<char32_t> {
   static char32_t read(const nlohmann::json& v) { return read_char(v); }
 };
 template <std::integral Int>
-  requires(!std::same_as<Int, bool> && !std::same_as<Int, char32_t>)
-struct JsonRead<Int> {
+requires(!std::same_as<Int, bool> && !std::same_as<Int, char32_t>) struct JsonRead<Int> {
   static Int read(const nlohmann::json& v) { return read_integer<Int>(v); }
 };
 template <WireEnum E>

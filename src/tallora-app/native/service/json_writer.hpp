@@ -41,8 +41,7 @@ struct JsonWrite<char32_t> {
   }
 };
 template <std::integral Int>
-  requires(!std::same_as<Int, bool> && !std::same_as<Int, char32_t>)
-struct JsonWrite<Int> {
+requires(!std::same_as<Int, bool> && !std::same_as<Int, char32_t>) struct JsonWrite<Int> {
   static nlohmann::ordered_json write(Int v) {
     if constexpr (std::is_signed_v<Int>) {
       return static_cast<std::int64_t>(v);

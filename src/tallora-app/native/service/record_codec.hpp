@@ -128,13 +128,15 @@ constexpr Field<detail::record_of<Member>> required(std::string_view key, const 
 /// A field that takes the constant `Value` when its key is missing.
 template <auto Member, auto Value>
 constexpr Field<detail::record_of<Member>> defaults_to(std::string_view key, const ValueRule& rule = {}) {
-  return detail::field_of<Member>(key, [](detail::record_of<Member>& r) { r.*Member = Value; }, rule);
+  return detail::field_of<Member>(
+      key, [](detail::record_of<Member>& r) { r.*Member = Value; }, rule);
 }
 
 /// A field that takes `Make()` when its key is missing.
 template <auto Member, auto Make>
 constexpr Field<detail::record_of<Member>> defaults_from(std::string_view key, const ValueRule& rule = {}) {
-  return detail::field_of<Member>(key, [](detail::record_of<Member>& r) { r.*Member = Make(); }, rule);
+  return detail::field_of<Member>(
+      key, [](detail::record_of<Member>& r) { r.*Member = Make(); }, rule);
 }
 
 /// A field that is empty (none, "", false) when its key is missing.

@@ -22,8 +22,8 @@ struct EnumNames<RoundingMode> {
 };
 template <>
 struct EnumNames<OutputFormat> {
-  static constexpr std::array<std::string_view, 8> names{
-      "automatic", "fixed", "scientific", "engineering", "si", "fraction", "mixed-fraction", "percentage"};
+  static constexpr std::array<std::string_view, 8> names{"automatic", "fixed",    "scientific",     "engineering",
+                                                         "si",        "fraction", "mixed-fraction", "percentage"};
 };
 template <>
 struct EnumNames<GroupingStyle> {

@@ -36,23 +36,19 @@ constexpr std::string_view kDecimalSeparators[] = {"locale", "period", "comma"};
 constexpr std::int64_t kAutomaticPlaces[] = {-1};
 constexpr std::string_view kCopyPolicies[] = {"decimal", "displayed"};
 constexpr std::string_view kMotions[] = {"system", "reduce", "full"};
-constexpr std::string_view kKeySoundStyles[] = {"pocket", "soft", "thock", "lcd", "classic", "desktop", "typewriter",
-                                                "keyboard-deep", "keyboard-crisp"};
+constexpr std::string_view kKeySoundStyles[] = {"pocket",  "soft",       "thock",         "lcd",           "classic",
+                                                "desktop", "typewriter", "keyboard-deep", "keyboard-crisp"};
 constexpr std::string_view kKeySoundVolumes[] = {"low", "medium", "high"};
 
 constexpr ValueRule kDecimalPlaces = integer_range(0, 20, kAutomaticPlaces);
 
 constexpr auto kSchema = make_schema<P>(
-    "StoredPreferences",
-    required<&P::version>("version", one_of_integers(kVersions)),
-    required<&P::mode>("mode", one_of_texts(kModes)),
-    required<&P::theme>("theme", one_of_texts(kThemes)),
+    "StoredPreferences", required<&P::version>("version", one_of_integers(kVersions)),
+    required<&P::mode>("mode", one_of_texts(kModes)), required<&P::theme>("theme", one_of_texts(kThemes)),
     defaults_from<&P::font_theme, veloma_font_theme>("font_theme", one_of_texts(kFontThemes)),
     defaults_from<&P::constants_view, list_constants_view>("constants_view"),
-    required<&P::tools_collapsed>("tools_collapsed"),
-    required<&P::history_collapsed>("history_collapsed"),
-    required<&P::density>("density", one_of_texts(kDensities)),
-    required<&P::large_display>("large_display"),
+    required<&P::tools_collapsed>("tools_collapsed"), required<&P::history_collapsed>("history_collapsed"),
+    required<&P::density>("density", one_of_texts(kDensities)), required<&P::large_display>("large_display"),
     required<&P::complex_mode>("complex_mode"),
     required<&P::precision>("precision", integer_range(2, 256, kAutomaticPrecision)),
     required<&P::angle_unit>("angle_unit", one_of_texts(EnumNames<AngleUnit>::names)),
@@ -70,19 +66,15 @@ constexpr auto kSchema = make_schema<P>(
     required<&P::trailing_zeros>("trailing_zeros"),
     required<&P::copy_policy>("copy_policy", one_of_texts(kCopyPolicies)),
     defaults_from<&P::parsing_mode, auto_parsing_mode>("parsing_mode", one_of_texts(EnumNames<ParsingMode>::names)),
-    required<&P::automatic_ans>("automatic_ans"),
-    required<&P::cursor_aware_keypad>("cursor_aware_keypad"),
+    required<&P::automatic_ans>("automatic_ans"), required<&P::cursor_aware_keypad>("cursor_aware_keypad"),
     required<&P::selection_replacement>("selection_replacement"),
-    defaults_to<&P::swipe_gestures, true>("swipe_gestures"),
-    required<&P::autosave>("autosave"),
+    defaults_to<&P::swipe_gestures, true>("swipe_gestures"), required<&P::autosave>("autosave"),
     required<&P::history_limit>("history_limit", integer_range(0, 1000)),
     required<&P::document_recovery>("document_recovery"),
     required<&P::persisted_result_context>("persisted_result_context"),
-    required<&P::motion>("motion", one_of_texts(kMotions)),
-    defaults_to<&P::close_to_tray, false>("close_to_tray"),
+    required<&P::motion>("motion", one_of_texts(kMotions)), defaults_to<&P::close_to_tray, false>("close_to_tray"),
     defaults_to<&P::constants_carry_units, false>("constants_carry_units"),
-    defaults_to<&P::hide_dock_icon, false>("hide_dock_icon"),
-    defaults_to<&P::haptics, true>("haptics"),
+    defaults_to<&P::hide_dock_icon, false>("hide_dock_icon"), defaults_to<&P::haptics, true>("haptics"),
     defaults_to<&P::key_sound, true>("key_sound"),
     defaults_from<&P::key_sound_style, pocket_key_sound>("key_sound_style", one_of_texts(kKeySoundStyles)),
     defaults_from<&P::key_sound_volume, medium_key_sound_volume>("key_sound_volume", one_of_texts(kKeySoundVolumes)),
@@ -143,9 +135,7 @@ nlohmann::ordered_json encode_stored_preferences(const StoredPreferences& prefer
   return encode_record(preferences, kSchema);
 }
 
-nlohmann::ordered_json describe_stored_preferences() {
-  return describe_record(kSchema, StoredPreferences::defaults());
-}
+nlohmann::ordered_json describe_stored_preferences() { return describe_record(kSchema, StoredPreferences::defaults()); }
 
 std::string compact_json(const StoredPreferences& preferences) {
   return compact_text(encode_stored_preferences(preferences));

@@ -11,20 +11,13 @@ using W = StoredWorkspace;
 std::string auto_parsing_mode_text() { return "auto"; }
 
 constexpr auto kItemSchema = make_schema<Item>(
-    "StoredTapeItem",
-    required<&Item::expression>("expression"),
-    defaults_empty<&Item::canonical>("canonical"),
-    also_read_as(defaults_empty<&Item::displayed>("displayed"), "result"),
-    defaults_empty<&Item::exact>("exact"),
+    "StoredTapeItem", required<&Item::expression>("expression"), defaults_empty<&Item::canonical>("canonical"),
+    also_read_as(defaults_empty<&Item::displayed>("displayed"), "result"), defaults_empty<&Item::exact>("exact"),
     defaults_empty<&Item::rounded>("rounded"));
 
 constexpr auto kWorkspaceSchema = make_schema<W>(
-    "StoredWorkspace",
-    required<&W::version>("version"),
-    required<&W::tape>("tape"),
-    required<&W::memory>("memory"),
-    defaults_empty<&W::document>("document"),
-    defaults_from<&W::parsing_mode, auto_parsing_mode_text>("parsing_mode"),
+    "StoredWorkspace", required<&W::version>("version"), required<&W::tape>("tape"), required<&W::memory>("memory"),
+    defaults_empty<&W::document>("document"), defaults_from<&W::parsing_mode, auto_parsing_mode_text>("parsing_mode"),
     defaults_empty<&W::last_result_context>("last_result_context"),
     defaults_empty<&W::recovery_document>("recovery_document"),
     defaults_empty<&W::recovery_updated_at>("recovery_updated_at"));

@@ -30,9 +30,7 @@ struct Kept {
   std::string stamp;
   unsigned number = 1;
 
-  bool operator<(const Kept& other) const {
-    return stamp != other.stamp ? stamp < other.stamp : number < other.number;
-  }
+  bool operator<(const Kept& other) const { return stamp != other.stamp ? stamp < other.stamp : number < other.number; }
 };
 
 std::optional<Kept> parse_kept(const std::string& name, std::string_view prefix) {

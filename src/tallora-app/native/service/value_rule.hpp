@@ -52,8 +52,7 @@ constexpr ValueRule one_of_integers(std::span<const std::int64_t> values) {
 }
 
 /// The integers `minimum` to `maximum`, and any of `also`.
-constexpr ValueRule integer_range(std::int64_t minimum, std::int64_t maximum,
-                                  std::span<const std::int64_t> also = {}) {
+constexpr ValueRule integer_range(std::int64_t minimum, std::int64_t maximum, std::span<const std::int64_t> also = {}) {
   return {.kind = ValueRule::Kind::integers, .integers = also, .ranged = true, .minimum = minimum, .maximum = maximum};
 }
 

@@ -14,9 +14,7 @@ struct Responder::State {
   std::atomic<bool> answered{false};
 };
 
-std::string json_string(std::string_view text) {
-  return service::compact_text(nlohmann::json(std::string(text)));
-}
+std::string json_string(std::string_view text) { return service::compact_text(nlohmann::json(std::string(text))); }
 
 Responder::Responder(Sink sink) : state_(std::make_shared<State>()) { state_->sink = std::move(sink); }
 

@@ -13,7 +13,8 @@ namespace {
 CommandResult rejection(Rejection kind, std::exception_ptr failure) {
   std::string message = internal_failure_message(std::move(failure));
   if (kind == Rejection::error_record) {
-    return CommandResult::failure(service::to_json(service::CalculationErrorResponse{"internal", std::move(message), {}}));
+    return CommandResult::failure(
+        service::to_json(service::CalculationErrorResponse{"internal", std::move(message), {}}));
   }
   return CommandResult::failure_message(message);
 }
@@ -74,9 +75,8 @@ bool Dispatcher::invoke_handler(std::string_view name, const nlohmann::json& arg
   }
   // The task holds the read arguments, never the JSON they came in.
   try {
-    services_.workers.spawn([&services, command, bound = std::move(bound), respond]() mutable {
-      respond(run(*command, bound, services));
-    });
+    services_.workers.spawn(
+        [&services, command, bound = std::move(bound), respond]() mutable { respond(run(*command, bound, services)); });
   } catch (...) {
     // No worker took it: the command is answered here.
     if (!respond.answered()) respond(rejection(command->rejection, std::current_exception()));

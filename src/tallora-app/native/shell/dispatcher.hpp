@@ -27,8 +27,7 @@ public:
   /// worker or the save queue that answers from there. Every failure that escapes the handler, an exhausted
   /// memory included, is answered as an internal error. False, with the responder untouched,
   /// only for a name that is no command.
-  bool invoke_handler(std::string_view name, const nlohmann::json& args, const std::string& window,
-                      Responder respond);
+  bool invoke_handler(std::string_view name, const nlohmann::json& args, const std::string& window, Responder respond);
 
 private:
   Services& services_;

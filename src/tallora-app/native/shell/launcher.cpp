@@ -120,7 +120,6 @@ std::string escape_single_quotes(const std::string& text) {
   return out;
 }
 
-
 // What is at a launcher path, judged on the file actually opened (a link is never followed).
 struct Examined {
   bool exists = false;
@@ -267,8 +266,8 @@ LauncherStatus status(const LauncherPlaces& places) {
   answer.path = text_of(launcher);
   answer.on_path = is_on_search_path(places.search_path, *folder);
   if (answer.installed && !answer.on_path) {
-    answer.hint = "Add this to your shell profile (e.g. ~/.zshrc or ~/.bashrc):  export PATH=\"" + text_of(*folder) +
-                  ":$PATH\"";
+    answer.hint =
+        "Add this to your shell profile (e.g. ~/.zshrc or ~/.bashrc):  export PATH=\"" + text_of(*folder) + ":$PATH\"";
   }
   return answer;
 }

@@ -24,14 +24,9 @@ std::optional<std::string> exec_argument(std::string_view argument) {
         quoted += "\\\\";
         quoted += c;
         break;
-      case '\\':
-        quoted += "\\\\\\\\";
-        break;
-      case '%':
-        quoted += "%%";
-        break;
-      default:
-        quoted += c;
+      case '\\': quoted += "\\\\\\\\"; break;
+      case '%': quoted += "%%"; break;
+      default: quoted += c;
     }
   }
   quoted += '"';

@@ -33,9 +33,7 @@ std::string_view shortcut_error_kind_name(ShortcutErrorKind kind) {
   return "system";
 }
 
-std::string to_json(const ShortcutStatus& status) {
-  return service::compact_text(status_value(status));
-}
+std::string to_json(const ShortcutStatus& status) { return service::compact_text(status_value(status)); }
 
 std::string to_json(const ShortcutCommandError& error) {
   nlohmann::ordered_json value;

@@ -33,8 +33,9 @@ std::optional<std::string> setup(DesktopApp& app, std::span<const std::string> a
   }
   const auto stored = app.preferences.load();
   TrayIconSpec tray{std::string(tray_icon_id), std::string(tray_tooltip), *app.window_icon,
-                    stored ? windows::tray_menu_entries(stored->autostart, stored->close_to_tray, stored->hide_dock_icon)
-                           : windows::tray_menu_entries(false, false, false)};
+                    stored
+                        ? windows::tray_menu_entries(stored->autostart, stored->close_to_tray, stored->hide_dock_icon)
+                        : windows::tray_menu_entries(false, false, false)};
   if (auto error = app.tray.create_tray(tray)) {
     return error;
   }

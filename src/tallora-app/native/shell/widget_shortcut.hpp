@@ -56,7 +56,7 @@ using shell::ShortcutStatus;
 /// One mutex guards both members.
 struct ShortcutRuntime {
   std::mutex mutex;
-  std::optional<std::string> active;  ///< the text as it was registered
+  std::optional<std::string> active;        ///< the text as it was registered
   std::optional<ShortcutError> last_error;  ///< cleared by the first successful apply
 };
 
@@ -64,8 +64,7 @@ enum class RegisterResult : std::uint8_t { ok, in_use, system_failure };
 enum class FailureKind : std::uint8_t { in_use, system_failure };
 
 /// The error for a failed registration of `text`, naming `previous` as still active.
-ShortcutError registration_error(FailureKind kind, std::string_view text,
-                                 const std::optional<std::string>& previous);
+ShortcutError registration_error(FailureKind kind, std::string_view text, const std::optional<std::string>& previous);
 
 /// Registers and unregisters shortcut texts with the system.
 class Registrar {
@@ -106,8 +105,7 @@ ShortcutStatus status(DesktopApp& app);
 
 /// `apply_widget_shortcut`: registers, releases and saves in step, undoing its own steps
 /// when a later one fails.
-std::variant<ShortcutStatus, ShortcutCommandError> apply_widget_shortcut(DesktopApp& app,
-                                                                         std::string_view shortcut,
+std::variant<ShortcutStatus, ShortcutCommandError> apply_widget_shortcut(DesktopApp& app, std::string_view shortcut,
                                                                          bool enabled);
 
 /// The start-up registration of the stored shortcut; failures wait in the runtime.

@@ -54,8 +54,7 @@ public:
   /// Labels of the existing windows, in creation order.
   virtual std::vector<std::string> window_labels() const = 0;
   /// Makes the window from its row, hidden; `inner_size` replaces the row's size when given.
-  virtual std::optional<CreateFailure> create_window(std::string_view label,
-                                                     std::optional<LogicalSize> inner_size) = 0;
+  virtual std::optional<CreateFailure> create_window(std::string_view label, std::optional<LogicalSize> inner_size) = 0;
 
   virtual bool show_window(std::string_view label) = 0;
   virtual bool hide_window(std::string_view label) = 0;

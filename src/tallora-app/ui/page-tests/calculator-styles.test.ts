@@ -11,7 +11,10 @@ function resultSize(): number {
   return Number.parseFloat(style.fontSize) / (Number.parseFloat(style.getPropertyValue('--result-scale')) || 1);
 }
 
-for (const size of [{ width: 1180, height: 860 }, { width: 320, height: 520 }]) {
+for (const size of [
+  { width: 1180, height: 860 },
+  { width: 320, height: 520 },
+]) {
   pageTest(`at ${size.width} by ${size.height} the large display never shrinks the result`, async ({ launch }) => {
     const plain = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: size } });
     const normal = await plain.main.evaluate(resultSize);

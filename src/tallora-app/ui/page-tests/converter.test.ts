@@ -86,7 +86,9 @@ pageTest('an unknown unit asks nothing; Escape closes the dialog and returns the
   await app.main.press('Ctrl+a');
   await app.main.type('kg');
   await waitFor(async () => (await text(app, 'units-expression')) === '1 × kg to mg');
-  expect(await app.main.evaluate(() => (document.getElementById('units-category') as HTMLSelectElement).value)).toBe('mass');
+  expect(await app.main.evaluate(() => (document.getElementById('units-category') as HTMLSelectElement).value)).toBe(
+    'mass',
+  );
   // Escape in the amount field, where no list of suggestions is open to take it first.
   await app.main.click('#units-value');
   await app.main.press('Escape');
@@ -95,34 +97,47 @@ pageTest('an unknown unit asks nothing; Escape closes the dialog and returns the
   expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('expression');
 });
 
-pageTest('after an unknown unit the formula stays and Send is shut until the units are known again', async ({ launch }) => {
-  const app = await launch({ windowManager: true, seed: { preferences: { ...LIKE_THE_COMMAND_LINE, mode: 'basic' } } });
-  const sendShut = () => app.main.evaluate(() => (document.getElementById('units-insert') as HTMLButtonElement).disabled);
-  await app.main.waitFor(() => document.hasFocus());
-  await app.clickWithPointer('main', '[data-tool="units"]');
-  await app.main.waitFor(() => document.activeElement?.id === 'units-value');
-  await waitFor(async () => (await text(app, 'units-expression')) === '1 × km to mi');
-  expect(await sendShut()).toBe(false);
+pageTest(
+  'after an unknown unit the formula stays and Send is shut until the units are known again',
+  async ({ launch }) => {
+    const app = await launch({
+      windowManager: true,
+      seed: { preferences: { ...LIKE_THE_COMMAND_LINE, mode: 'basic' } },
+    });
+    const sendShut = () =>
+      app.main.evaluate(() => (document.getElementById('units-insert') as HTMLButtonElement).disabled);
+    await app.main.waitFor(() => document.hasFocus());
+    await app.clickWithPointer('main', '[data-tool="units"]');
+    await app.main.waitFor(() => document.activeElement?.id === 'units-value');
+    await waitFor(async () => (await text(app, 'units-expression')) === '1 × km to mi');
+    expect(await sendShut()).toBe(false);
 
-  await app.clickWithPointer('main', '#units-from-input');
-  await display.pressKeys('ctrl+a');
-  await display.typeText('furlongs');
-  await waitFor(async () => (await text(app, 'units-error')) === 'Unknown unit', { message: 'Unknown unit' });
-  expect(await text(app, 'units-result')).toBe('—');
-  // The formula keeps the last conversion the fields named: typed key by key, "f" was Fahrenheit.
-  expect(await text(app, 'units-expression')).toBe('1 F to C');
-  expect(await sendShut()).toBe(true);
-  // A click on the shut button leaves the dialog open and sends nothing.
-  await app.clickWithPointer('main', '#units-insert');
-  await new Promise((resolve) => setTimeout(resolve, 300));
-  expect(await app.main.evaluate(() => (document.getElementById('units-dialog') as HTMLDialogElement).open)).toBe(true);
-  expect(await app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value)).toBe('');
+    await app.clickWithPointer('main', '#units-from-input');
+    await display.pressKeys('ctrl+a');
+    await display.typeText('furlongs');
+    await waitFor(async () => (await text(app, 'units-error')) === 'Unknown unit', { message: 'Unknown unit' });
+    expect(await text(app, 'units-result')).toBe('—');
+    // The formula keeps the last conversion the fields named: typed key by key, "f" was Fahrenheit.
+    expect(await text(app, 'units-expression')).toBe('1 F to C');
+    expect(await sendShut()).toBe(true);
+    // A click on the shut button leaves the dialog open and sends nothing.
+    await app.clickWithPointer('main', '#units-insert');
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    expect(await app.main.evaluate(() => (document.getElementById('units-dialog') as HTMLDialogElement).open)).toBe(
+      true,
+    );
+    expect(await app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value)).toBe(
+      '',
+    );
 
-  await app.clickWithPointer('main', '#units-from-input');
-  await display.pressKeys('ctrl+a');
-  await display.typeText('ft');
-  await waitFor(async () => (await text(app, 'units-expression')) === '1 × ft to mm', { message: 'the new formula' });
-  expect(await sendShut()).toBe(false);
-  await app.clickWithPointer('main', '#units-insert');
-  await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value === '1 × ft to mm');
-});
+    await app.clickWithPointer('main', '#units-from-input');
+    await display.pressKeys('ctrl+a');
+    await display.typeText('ft');
+    await waitFor(async () => (await text(app, 'units-expression')) === '1 × ft to mm', { message: 'the new formula' });
+    expect(await sendShut()).toBe(false);
+    await app.clickWithPointer('main', '#units-insert');
+    await app.main.waitFor(
+      () => (document.getElementById('expression') as HTMLTextAreaElement).value === '1 × ft to mm',
+    );
+  },
+);

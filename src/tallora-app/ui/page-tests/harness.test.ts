@@ -97,7 +97,9 @@ pageTest('keys typed and chords pressed through WebDriver or X reach the focused
   // keycode, and the application may read the key before the remap reaches it.
   await display.typeText('7*6');
   // xdotool answers once the X server has the keys; the page has them a moment later.
-  await app.main.waitFor(() => (document.getElementById('probe') as HTMLInputElement).value === '7*6').catch(() => undefined);
+  await app.main
+    .waitFor(() => (document.getElementById('probe') as HTMLInputElement).value === '7*6')
+    .catch(() => undefined);
   expect(await probe.property('value')).toBe('7*6');
 });
 
@@ -175,10 +177,13 @@ pageTest('a first start stores the harness defaults and the size once the window
   const app = await launch();
   await app.resize('main', 900, 700);
   // The page stores the preferences at its first start; the size follows the resize.
-  const stored = await waitFor(() => {
-    const preferences = app.home.readPreferences();
-    return preferences?.main_window_width === 900 ? preferences : undefined;
-  }, { message: 'the stored window size' });
+  const stored = await waitFor(
+    () => {
+      const preferences = app.home.readPreferences();
+      return preferences?.main_window_width === 900 ? preferences : undefined;
+    },
+    { message: 'the stored window size' },
+  );
   expect(stored).toEqual({ ...DEFAULT_STORED_PREFERENCES, main_window_width: 900, main_window_height: 700 });
 });
 

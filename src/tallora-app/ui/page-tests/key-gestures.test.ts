@@ -26,9 +26,27 @@ async function drag(app: App, action: string, dx: number, dy: number, modifier?:
   const [toX, toY] = await keyPoint(app, action, dx, dy);
   await xdotool([
     ...(modifier ? ['keydown', modifier] : []),
-    'mousemove', String(x), String(y), 'sleep', '0.05', 'mousedown', '1', 'sleep', '0.05',
-    'mousemove', String(Math.round((x + toX) / 2)), String(Math.round((y + toY) / 2)), 'sleep', '0.05',
-    'mousemove', String(toX), String(toY), 'sleep', '0.05', 'mouseup', '1',
+    'mousemove',
+    String(x),
+    String(y),
+    'sleep',
+    '0.05',
+    'mousedown',
+    '1',
+    'sleep',
+    '0.05',
+    'mousemove',
+    String(Math.round((x + toX) / 2)),
+    String(Math.round((y + toY) / 2)),
+    'sleep',
+    '0.05',
+    'mousemove',
+    String(toX),
+    String(toY),
+    'sleep',
+    '0.05',
+    'mouseup',
+    '1',
     ...(modifier ? ['keyup', modifier] : []),
   ]);
 }
@@ -41,12 +59,19 @@ const expression = (app: App) =>
  * expected there (a gesture that sends nothing leaves it as it was; one that sends late shows
  * in the next).
  */
-async function expressionsAfter(app: App, gestures: [string, number, number, string?][], expected: string[]): Promise<string[]> {
+async function expressionsAfter(
+  app: App,
+  gestures: [string, number, number, string?][],
+  expected: string[],
+): Promise<string[]> {
   const seen: string[] = [];
   for (const [index, [action, dx, dy, modifier]] of gestures.entries()) {
     await drag(app, action, dx, dy, modifier);
-    await app.main.waitFor((wanted: string) =>
-      (document.getElementById('expression') as HTMLTextAreaElement).value === wanted, [expected[index] ?? ''])
+    await app.main
+      .waitFor(
+        (wanted: string) => (document.getElementById('expression') as HTMLTextAreaElement).value === wanted,
+        [expected[index] ?? ''],
+      )
       .catch(() => undefined);
     seen.push(await expression(app));
   }
@@ -56,15 +81,21 @@ async function expressionsAfter(app: App, gestures: [string, number, number, str
 pageTest('taps, swipes and modifier clicks on the keys send what the key shows', async ({ launch }) => {
   const app = await launch({ seed: { preferences: { accepted_terms_version: currentTermsVersion } } });
   const expected = ['7', '700', '700,000', '700,000', '7,000,000', '7000000sin(', '7000000sin(acos('];
-  expect(await expressionsAfter(app, [
-    ['7', 0, 0],            // a tap acts once: the click after the release does not act again
-    ['0', 0, -30],          // swiped up: 00
-    ['0', 0, 30],           // swiped down: 000
-    ['9', 120, 0],          // dragged off sideways: nothing
-    ['0', 2, -6],           // a small wobble is still a tap
-    ['7', 0, 0, 'alt'],     // Alt: the upper alternate
-    ['8', 0, 0, 'ctrl'],    // Ctrl: the lower one
-  ], expected)).toEqual(expected);
+  expect(
+    await expressionsAfter(
+      app,
+      [
+        ['7', 0, 0], // a tap acts once: the click after the release does not act again
+        ['0', 0, -30], // swiped up: 00
+        ['0', 0, 30], // swiped down: 000
+        ['9', 120, 0], // dragged off sideways: nothing
+        ['0', 2, -6], // a small wobble is still a tap
+        ['7', 0, 0, 'alt'], // Alt: the upper alternate
+        ['8', 0, 0, 'ctrl'], // Ctrl: the lower one
+      ],
+      expected,
+    ),
+  ).toEqual(expected);
 
   // While Alt is held the page says so, for the keys to show what a click would send.
   await xdotool(['keydown', 'alt']);
@@ -78,9 +109,15 @@ pageTest('with swipe gestures off, swipes and modifier clicks send the key itsel
     seed: { preferences: { accepted_terms_version: currentTermsVersion, swipe_gestures: false } },
   });
   const expected = ['7', '7', '70'];
-  expect(await expressionsAfter(app, [
-    ['7', 0, 0, 'alt'],
-    ['0', 0, -60],          // released off the key, with nothing armed: nothing
-    ['0', 0, -30],          // released on it: the key itself
-  ], expected)).toEqual(expected);
+  expect(
+    await expressionsAfter(
+      app,
+      [
+        ['7', 0, 0, 'alt'],
+        ['0', 0, -60], // released off the key, with nothing armed: nothing
+        ['0', 0, -30], // released on it: the key itself
+      ],
+      expected,
+    ),
+  ).toEqual(expected);
 });

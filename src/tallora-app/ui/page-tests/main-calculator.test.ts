@@ -32,10 +32,13 @@ async function commit(app: App, expression: string): Promise<string> {
 
 /** The saved workspace once `holds` is true of it. */
 function savedWorkspace(app: App, holds: (workspace: StoredRecord) => boolean): Promise<StoredRecord> {
-  return waitFor(() => {
-    const workspace = app.home.readWorkspace();
-    return workspace && holds(workspace) ? workspace : undefined;
-  }, { message: 'the saved workspace' });
+  return waitFor(
+    () => {
+      const workspace = app.home.readWorkspace();
+      return workspace && holds(workspace) ? workspace : undefined;
+    },
+    { message: 'the saved workspace' },
+  );
 }
 
 const tapeOf = (workspace: StoredRecord) => workspace.tape as Array<Record<string, unknown>>;
@@ -62,7 +65,9 @@ pageTest('the memory keys store, recall and clear one value; all clear offers it
 
   await app.main.type('1+');
   await app.main.click('.memory-row [data-action="memory-recall"]');
-  expect(await app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value)).toBe('1+42');
+  expect(await app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value)).toBe(
+    '1+42',
+  );
   expect(await commit(app, '')).toBe('43');
 
   await app.main.click('.memory-row [data-action="memory-subtract"]');
@@ -71,8 +76,13 @@ pageTest('the memory keys store, recall and clear one value; all clear offers it
   await app.main.click('.memory-row [data-action="clear-all"]');
   await resultIs(app, '0');
   await savedWorkspace(app, (workspace) => workspace.memory === '');
-  expect(await app.main.waitFor(() => document.getElementById('notice')?.dataset.visible === 'true' &&
-    document.getElementById('notice-text')?.textContent)).toBe('Memory cleared');
+  expect(
+    await app.main.waitFor(
+      () =>
+        document.getElementById('notice')?.dataset.visible === 'true' &&
+        document.getElementById('notice-text')?.textContent,
+    ),
+  ).toBe('Memory cleared');
   await app.main.click('#notice-action');
   await savedWorkspace(app, (workspace) => workspace.memory === '-(43)');
   expect(await textOf(app, '#ambient-precision')).toBe('EXACT');
@@ -82,48 +92,54 @@ pageTest('the memory keys store, recall and clear one value; all clear offers it
   expect(await hiddenOf(app, '#ambient-memory')).toBe(true);
 });
 
-pageTest('a History entry is recalled into the editor; clearing asks first and empties the saved tape', async ({ launch }) => {
-  const app = await launch({ seed: { preferences: ACCEPTED } });
-  await commit(app, '2+3');
-  await commit(app, '10/4');
-  const items = await app.main.findAll('#history-list .history-item');
-  expect(await Promise.all(items.map((item) => item.attribute('aria-label')))).toEqual([
-    'Recall 10/4, result 2.5',
-    'Recall 2+3, result 5',
-  ]);
+pageTest(
+  'a History entry is recalled into the editor; clearing asks first and empties the saved tape',
+  async ({ launch }) => {
+    const app = await launch({ seed: { preferences: ACCEPTED } });
+    await commit(app, '2+3');
+    await commit(app, '10/4');
+    const items = await app.main.findAll('#history-list .history-item');
+    expect(await Promise.all(items.map((item) => item.attribute('aria-label')))).toEqual([
+      'Recall 10/4, result 2.5',
+      'Recall 2+3, result 5',
+    ]);
 
-  await items[1]!.click();
-  await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value === '2+3');
-  expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('expression');
+    await items[1]!.click();
+    await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value === '2+3');
+    expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('expression');
 
-  await app.main.click('#clear-history');
-  await app.main.waitFor(() => (document.getElementById('clear-history-dialog') as HTMLDialogElement).open);
-  expect(await app.main.evaluate(() => (document.activeElement as HTMLButtonElement).value)).toBe('cancel');
-  await app.main.press('Enter');
-  expect(await app.main.findAll('#history-list .history-item')).toHaveLength(2);
+    await app.main.click('#clear-history');
+    await app.main.waitFor(() => (document.getElementById('clear-history-dialog') as HTMLDialogElement).open);
+    expect(await app.main.evaluate(() => (document.activeElement as HTMLButtonElement).value)).toBe('cancel');
+    await app.main.press('Enter');
+    expect(await app.main.findAll('#history-list .history-item')).toHaveLength(2);
 
-  await app.main.click('#clear-history');
-  await app.main.click('#clear-history-dialog button[value="confirm"]');
-  await app.main.waitFor(() => document.querySelector('#history-list .empty-history') !== null);
-  await savedWorkspace(app, (workspace) => tapeOf(workspace).length === 0);
-  expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('clear-history');
-});
+    await app.main.click('#clear-history');
+    await app.main.click('#clear-history-dialog button[value="confirm"]');
+    await app.main.waitFor(() => document.querySelector('#history-list .empty-history') !== null);
+    await savedWorkspace(app, (workspace) => tapeOf(workspace).length === 0);
+    expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('clear-history');
+  },
+);
 
-pageTest('with instant calculation, a recalled memory value or History entry shows its own result', async ({ launch }) => {
-  const app = await launch({ seed: { preferences: { ...ACCEPTED, instant_calculation: true } } });
-  await commit(app, '6*7');
-  await app.main.click('.memory-row [data-action="memory-add"]');
-  await commit(app, '10/4');
+pageTest(
+  'with instant calculation, a recalled memory value or History entry shows its own result',
+  async ({ launch }) => {
+    const app = await launch({ seed: { preferences: { ...ACCEPTED, instant_calculation: true } } });
+    await commit(app, '6*7');
+    await app.main.click('.memory-row [data-action="memory-add"]');
+    await commit(app, '10/4');
 
-  await app.main.type('1+');
-  await app.main.click('.memory-row [data-action="memory-recall"]');
-  await resultIs(app, '43');
+    await app.main.type('1+');
+    await app.main.click('.memory-row [data-action="memory-recall"]');
+    await resultIs(app, '43');
 
-  const items = await app.main.findAll('#history-list .history-item');
-  await items[1]!.click();
-  await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value === '6×7');
-  await resultIs(app, '42');
-});
+    const items = await app.main.findAll('#history-list .history-item');
+    await items[1]!.click();
+    await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value === '6×7');
+    await resultIs(app, '42');
+  },
+);
 
 pageTest('a history limit of 3 keeps the three newest entries', async ({ launch }) => {
   const app = await launch({ seed: { preferences: { ...ACCEPTED, history_limit: 3 } } });
@@ -133,26 +149,30 @@ pageTest('a history limit of 3 keeps the three newest entries', async ({ launch 
   expect(await app.main.findAll('#history-list .history-item')).toHaveLength(3);
 });
 
-pageTest('after a result, keys continue from ans or start afresh; Backspace reopens the equation', async ({ launch }) => {
-  const app = await launch({ seed: { preferences: ACCEPTED } });
-  const expression = () => app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value);
-  const steps: Array<[string, string]> = [
-    ['.memory-row [data-action="sign"]', '-(ans)'],
-    ['.keypad [data-action="square"]', '(ans) ^ 2'],
-    ['.keypad [data-action="7"]', '7'],
-    ['.keypad [data-action="+"]', 'ans+'],
-  ];
-  for (const [action, shown] of steps) {
-    await commit(app, '5');
-    await app.main.click(action);
-    expect(await expression(), action).toBe(shown);
-    await app.main.press('Escape');
-  }
+pageTest(
+  'after a result, keys continue from ans or start afresh; Backspace reopens the equation',
+  async ({ launch }) => {
+    const app = await launch({ seed: { preferences: ACCEPTED } });
+    const expression = () =>
+      app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value);
+    const steps: Array<[string, string]> = [
+      ['.memory-row [data-action="sign"]', '-(ans)'],
+      ['.keypad [data-action="square"]', '(ans) ^ 2'],
+      ['.keypad [data-action="7"]', '7'],
+      ['.keypad [data-action="+"]', 'ans+'],
+    ];
+    for (const [action, shown] of steps) {
+      await commit(app, '5');
+      await app.main.click(action);
+      expect(await expression(), action).toBe(shown);
+      await app.main.press('Escape');
+    }
 
-  await commit(app, '2*3');
-  await app.main.press('Enter');
-  expect(await expression()).toBe('');
-  expect(await app.main.findAll('#history-list .history-item')).toHaveLength(5);
-  await app.main.press('Backspace');
-  expect(await expression()).toBe('2×3');
-});
+    await commit(app, '2*3');
+    await app.main.press('Enter');
+    expect(await expression()).toBe('');
+    expect(await app.main.findAll('#history-list .history-item')).toHaveLength(5);
+    await app.main.press('Backspace');
+    expect(await expression()).toBe('2×3');
+  },
+);

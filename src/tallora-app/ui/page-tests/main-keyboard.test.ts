@@ -117,26 +117,29 @@ pageTest('F1 opens the settings window', async ({ launch }) => {
   expect(await settings.evaluate(() => document.title)).toBe('Tallora Settings');
 });
 
-pageTest('Escape closes the information panel, then the History drawer, then clears the expression', async ({ launch }) => {
-  const app = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 800, height: 700 } } });
-  await app.main.type('12');
-  await app.main.click('#open-info');
-  await app.main.press('Ctrl+H');
-  expect(await seen(app)).toMatchObject({ drawer: 'true', expression: '12' });
-  expect(await app.main.find('#info-panel').then((panel) => panel.property('hidden'))).toBe(false);
+pageTest(
+  'Escape closes the information panel, then the History drawer, then clears the expression',
+  async ({ launch }) => {
+    const app = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 800, height: 700 } } });
+    await app.main.type('12');
+    await app.main.click('#open-info');
+    await app.main.press('Ctrl+H');
+    expect(await seen(app)).toMatchObject({ drawer: 'true', expression: '12' });
+    expect(await app.main.find('#info-panel').then((panel) => panel.property('hidden'))).toBe(false);
 
-  await app.main.press('Escape');
-  expect(await app.main.find('#info-panel').then((panel) => panel.property('hidden'))).toBe(true);
-  expect(await seen(app)).toMatchObject({ drawer: 'true', expression: '12' });
+    await app.main.press('Escape');
+    expect(await app.main.find('#info-panel').then((panel) => panel.property('hidden'))).toBe(true);
+    expect(await seen(app)).toMatchObject({ drawer: 'true', expression: '12' });
 
-  await app.main.press('Escape');
-  expect(await seen(app)).toMatchObject({ drawer: 'false', expression: '12' });
-  expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('open-history');
+    await app.main.press('Escape');
+    expect(await seen(app)).toMatchObject({ drawer: 'false', expression: '12' });
+    expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('open-history');
 
-  await app.main.click('#expression');
-  await app.main.press('Escape');
-  expect(await seen(app)).toMatchObject({ expression: '' });
-});
+    await app.main.click('#expression');
+    await app.main.press('Escape');
+    expect(await seen(app)).toMatchObject({ expression: '' });
+  },
+);
 
 pageTest('Escape closes the More sheet and the unit converter without touching the expression', async ({ launch }) => {
   const app = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 480, height: 700 } } });

@@ -31,11 +31,12 @@ function editRowLabels(): Array<{ action: string; key: Box; label: Box; alternat
     }));
 }
 
-const overlaps = (a: Box, b: Box): boolean => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+const overlaps = (a: Box, b: Box): boolean =>
+  a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 const inside = (inner: Box, outer: Box): boolean =>
   inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top && inner.bottom <= outer.bottom;
 
-pageTest('at 320 by 520 the edit row\'s alternates keep clear of their key\'s label and edge', async ({ launch }) => {
+pageTest("at 320 by 520 the edit row's alternates keep clear of their key's label and edge", async ({ launch }) => {
   const app = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 320, height: 520 } } });
   const keys = await app.main.evaluate(editRowLabels);
   expect(keys.map((key) => key.action)).toEqual(['memory-recall', 'memory-add']);
@@ -64,7 +65,12 @@ function keypadAlternates(): Array<{ key: string; inner: Box; alternates: Array<
       const border = Number.parseFloat(style.borderTopWidth);
       return {
         key: key.getAttribute('aria-label') ?? key.dataset.action ?? '',
-        inner: { left: rect.left + border, top: rect.top + border, right: rect.right - border, bottom: rect.bottom - border },
+        inner: {
+          left: rect.left + border,
+          top: rect.top + border,
+          right: rect.right - border,
+          bottom: rect.bottom - border,
+        },
         alternates: [...key.querySelectorAll('.swipe-label:not(:empty)')].map((label) => ({
           text: label.textContent ?? '',
           box: ink(label),
@@ -78,7 +84,9 @@ for (const width of [320, 900]) {
     const app = await launch({
       seed: { preferences: { ...ACCEPTED, mode: 'scientific' }, mainWindowSize: { width, height: 520 } },
     });
-    await app.main.waitFor(() => document.querySelector<HTMLElement>('.pad-stack')?.style.getPropertyValue('--key-h') !== '');
+    await app.main.waitFor(
+      () => document.querySelector<HTMLElement>('.pad-stack')?.style.getPropertyValue('--key-h') !== '',
+    );
     const crossing = (await app.main.evaluate(keypadAlternates)).flatMap(({ key, inner, alternates }) =>
       alternates.filter(({ box }) => !inside(box, inner)).map(({ text }) => `${key}: ${text}`),
     );
@@ -86,26 +94,29 @@ for (const width of [320, 900]) {
   });
 }
 
-pageTest('the empty expression\'s placeholder gives way to the caret only where typing starts in the middle', async ({ launch }) => {
-  const placeholder = (): { visibility: string; align: string; focused: boolean } => {
-    const field = document.getElementById('expression') as HTMLTextAreaElement;
-    return {
-      visibility: getComputedStyle(document.getElementById('expression-echo')!, '::before').visibility,
-      align: getComputedStyle(field).textAlign,
-      focused: document.activeElement === field,
+pageTest(
+  "the empty expression's placeholder gives way to the caret only where typing starts in the middle",
+  async ({ launch }) => {
+    const placeholder = (): { visibility: string; align: string; focused: boolean } => {
+      const field = document.getElementById('expression') as HTMLTextAreaElement;
+      return {
+        visibility: getComputedStyle(document.getElementById('expression-echo')!, '::before').visibility,
+        align: getComputedStyle(field).textAlign,
+        focused: document.activeElement === field,
+      };
     };
-  };
-  const narrow = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 320, height: 520 } } });
-  await narrow.main.waitFor(() => document.activeElement?.id === 'expression');
-  expect(await narrow.main.evaluate(placeholder)).toEqual({ visibility: 'hidden', align: 'center', focused: true });
-  await narrow.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).blur());
-  expect((await narrow.main.evaluate(placeholder)).visibility).toBe('visible');
-  await narrow.quit();
+    const narrow = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 320, height: 520 } } });
+    await narrow.main.waitFor(() => document.activeElement?.id === 'expression');
+    expect(await narrow.main.evaluate(placeholder)).toEqual({ visibility: 'hidden', align: 'center', focused: true });
+    await narrow.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).blur());
+    expect((await narrow.main.evaluate(placeholder)).visibility).toBe('visible');
+    await narrow.quit();
 
-  const wide = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 1180, height: 860 } } });
-  await wide.main.waitFor(() => document.activeElement?.id === 'expression');
-  expect(await wide.main.evaluate(placeholder)).toEqual({ visibility: 'visible', align: 'right', focused: true });
-});
+    const wide = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 1180, height: 860 } } });
+    await wide.main.waitFor(() => document.activeElement?.id === 'expression');
+    expect(await wide.main.evaluate(placeholder)).toEqual({ visibility: 'visible', align: 'right', focused: true });
+  },
+);
 
 pageTest('an error line never pushes the expression out of a short display', async ({ launch }) => {
   const app = await launch({
@@ -133,16 +144,32 @@ pageTest('a short wide window keeps the whole display in view and gives the keyp
       return element && element.getBoundingClientRect().height > 0 ? element.getBoundingClientRect() : null;
     };
     const stack = rect('.display-stack')!;
-    const parts = ['#display-ambient-bar', '#expression-field', '#error-message', '#error-recovery-chip', '.result-card', '#copy-result'];
+    const parts = [
+      '#display-ambient-bar',
+      '#expression-field',
+      '#error-message',
+      '#error-recovery-chip',
+      '.result-card',
+      '#copy-result',
+    ];
     const clipped = parts.filter((selector) => {
       const part = rect(selector);
       return part !== null && (part.top < stack.top - 0.5 || part.bottom > stack.bottom + 0.5);
     });
     const copy = rect('#copy-result');
     const chip = rect('#error-recovery-chip');
-    const copyOverChip = copy !== null && chip !== null && copy.top < chip.bottom && chip.top < copy.bottom &&
-      copy.left < chip.right && chip.left < copy.right;
-    return { clipped, copyOverChip, padOverflows: document.querySelector<HTMLElement>('.pad-stack')!.dataset.padOverflows === 'true' };
+    const copyOverChip =
+      copy !== null &&
+      chip !== null &&
+      copy.top < chip.bottom &&
+      chip.top < copy.bottom &&
+      copy.left < chip.right &&
+      chip.left < copy.right;
+    return {
+      clipped,
+      copyOverChip,
+      padOverflows: document.querySelector<HTMLElement>('.pad-stack')!.dataset.padOverflows === 'true',
+    };
   };
   const settled = { clipped: [], copyOverChip: false, padOverflows: false };
 
@@ -177,7 +204,13 @@ function resultInView(): { first: boolean; last: boolean; padTop: number } {
     // A glyph's box reaches past its line by the face's ascent and descent: its middle tells.
     const glyph = range.getBoundingClientRect();
     const middle = (glyph.top + glyph.bottom) / 2;
-    return glyph.height > 0 && middle >= top && middle <= bottom && glyph.left >= card.left - 0.5 && glyph.right <= card.right + 0.5;
+    return (
+      glyph.height > 0 &&
+      middle >= top &&
+      middle <= bottom &&
+      glyph.left >= card.left - 0.5 &&
+      glyph.right <= card.right + 0.5
+    );
   };
   const lastText = texts.at(-1);
   return {
@@ -188,33 +221,49 @@ function resultInView(): { first: boolean; last: boolean; padTop: number } {
 }
 
 for (const { name, width, height, preferences, input } of [
-  { name: 'all 199 digits of 2^660 written out', width: 1180, height: 860, preferences: { output_format: 'fixed' }, input: '2^660' },
+  {
+    name: 'all 199 digits of 2^660 written out',
+    width: 1180,
+    height: 860,
+    preferences: { output_format: 'fixed' },
+    input: '2^660',
+  },
   { name: '1/7 to 200 digits', width: 880, height: 700, preferences: { precision: 200 }, input: '1/7' },
 ]) {
-  pageTest(`${name}: every digit can be scrolled into view in the result card, the keypad stays`, async ({ launch }) => {
-    const app = await launch({ seed: { preferences: { ...ACCEPTED, ...preferences }, mainWindowSize: { width, height } } });
-    const before = await app.main.evaluate(resultInView);
-    await app.main.type(input);
-    await app.main.press('Enter');
-    await app.main.waitFor(() => document.getElementById('result')?.dataset.state === 'committed');
-    const shown = await app.main.evaluate(resultInView);
-    expect(shown.first, 'the first digit').toBe(true);
-    expect(shown.padTop, 'the keypad moved').toBe(before.padTop);
+  pageTest(
+    `${name}: every digit can be scrolled into view in the result card, the keypad stays`,
+    async ({ launch }) => {
+      const app = await launch({
+        seed: { preferences: { ...ACCEPTED, ...preferences }, mainWindowSize: { width, height } },
+      });
+      const before = await app.main.evaluate(resultInView);
+      await app.main.type(input);
+      await app.main.press('Enter');
+      await app.main.waitFor(() => document.getElementById('result')?.dataset.state === 'committed');
+      const shown = await app.main.evaluate(resultInView);
+      expect(shown.first, 'the first digit').toBe(true);
+      expect(shown.padTop, 'the keypad moved').toBe(before.padTop);
 
-    // The user turns the wheel over the card until its end comes into view.
-    const card = await app.main.evaluate(() => {
-      const rect = document.querySelector('.result-card')!.getBoundingClientRect();
-      return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
-    });
-    await display.scrollWheel(await app.windowOf('main'), card.x, card.y, 30);
-    await app.main.waitFor(() => {
-      const result = document.getElementById('result')!;
-      return result.scrollTop > 0 && result.scrollTop + result.clientHeight >= result.scrollHeight - 1;
-    }, { timeout: 5000 }).catch(() => undefined);
-    const scrolled = await app.main.evaluate(resultInView);
-    expect(scrolled.last, 'the last digit').toBe(true);
-    expect(scrolled.padTop, 'the keypad moved').toBe(before.padTop);
-  });
+      // The user turns the wheel over the card until its end comes into view.
+      const card = await app.main.evaluate(() => {
+        const rect = document.querySelector('.result-card')!.getBoundingClientRect();
+        return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
+      });
+      await display.scrollWheel(await app.windowOf('main'), card.x, card.y, 30);
+      await app.main
+        .waitFor(
+          () => {
+            const result = document.getElementById('result')!;
+            return result.scrollTop > 0 && result.scrollTop + result.clientHeight >= result.scrollHeight - 1;
+          },
+          { timeout: 5000 },
+        )
+        .catch(() => undefined);
+      const scrolled = await app.main.evaluate(resultInView);
+      expect(scrolled.last, 'the last digit').toBe(true);
+      expect(scrolled.padTop, 'the keypad moved').toBe(before.padTop);
+    },
+  );
 }
 
 pageTest('entering Line mode in a narrow window leaves the mode switcher where it is', async ({ launch }) => {
@@ -246,28 +295,43 @@ pageTest('the "Window too narrow" notice stays under the open History drawer', a
   expect(atNotice).not.toBeNull();
 });
 
-for (const [width, height] of [[1180, 860], [360, 640]] as const) {
-  pageTest(`at ${width} by ${height} the information panel breaks the build id only between its parts`, async ({ launch }) => {
-    const app = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width, height } } });
-    if (width > 580) {
-      await app.main.click('#open-info');
-    } else {
-      await app.main.click('#open-more');
-      await app.main.click('[data-more="information"]');
-    }
-    await app.main.waitFor(() => !document.getElementById('info-panel')!.hidden);
-    const build = await app.main.evaluate(() => {
-      const definition = [...document.querySelectorAll('#info-list dt')].find((term) => term.textContent === 'Build')!
-        .nextElementSibling as HTMLElement;
-      const parts = [...definition.childNodes].filter((node) => node.nodeType === Node.TEXT_NODE).map((node) => {
-        const range = document.createRange();
-        range.selectNodeContents(node);
-        return { text: node.textContent ?? '', lines: new Set([...range.getClientRects()].map((rect) => Math.round(rect.top))).size };
+for (const [width, height] of [
+  [1180, 860],
+  [360, 640],
+] as const) {
+  pageTest(
+    `at ${width} by ${height} the information panel breaks the build id only between its parts`,
+    async ({ launch }) => {
+      const app = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width, height } } });
+      if (width > 580) {
+        await app.main.click('#open-info');
+      } else {
+        await app.main.click('#open-more');
+        await app.main.click('[data-more="information"]');
+      }
+      await app.main.waitFor(() => !document.getElementById('info-panel')!.hidden);
+      const build = await app.main.evaluate(() => {
+        const definition = [...document.querySelectorAll('#info-list dt')].find((term) => term.textContent === 'Build')!
+          .nextElementSibling as HTMLElement;
+        const parts = [...definition.childNodes]
+          .filter((node) => node.nodeType === Node.TEXT_NODE)
+          .map((node) => {
+            const range = document.createRange();
+            range.selectNodeContents(node);
+            return {
+              text: node.textContent ?? '',
+              lines: new Set([...range.getClientRects()].map((rect) => Math.round(rect.top))).size,
+            };
+          });
+        return {
+          id: definition.textContent,
+          split: parts.filter((part) => part.lines > 1).map((part) => part.text),
+          overflows: definition.scrollWidth > definition.clientWidth,
+        };
       });
-      return { id: definition.textContent, split: parts.filter((part) => part.lines > 1).map((part) => part.text), overflows: definition.scrollWidth > definition.clientWidth };
-    });
-    expect(build.id).toMatch(/^\d+\.\d+\.\d+\+[0-9a-f]+\.[0-9a-f]+\.\d{8}T\d{9}Z$/);
-    expect(build.split).toEqual([]);
-    expect(build.overflows).toBe(false);
-  });
+      expect(build.id).toMatch(/^\d+\.\d+\.\d+\+[0-9a-f]+\.[0-9a-f]+\.\d{8}T\d{9}Z$/);
+      expect(build.split).toEqual([]);
+      expect(build.overflows).toBe(false);
+    },
+  );
 }

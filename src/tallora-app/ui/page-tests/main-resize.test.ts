@@ -10,7 +10,14 @@ const ACCEPTED = { accepted_terms_version: '2026-11-29' };
 
 // Crosses 580 and 1120 px without crossing 880 px, and the other way round.
 const STEPS: ReadonlyArray<readonly [number, number]> = [
-  [1024, 768], [1440, 900], [480, 800], [768, 1024], [1180, 860], [700, 700], [1000, 800], [1300, 900],
+  [1024, 768],
+  [1440, 900],
+  [480, 800],
+  [768, 1024],
+  [1180, 860],
+  [700, 700],
+  [1000, 800],
+  [1300, 900],
 ];
 
 interface Layout {
@@ -62,26 +69,32 @@ for (const mode of ['basic', 'scientific', 'line'] as const) {
       await app.resize('main', width, height);
       const want = expected(mode, width);
       // The columns slide to their new widths: wait for them, then compare what is shown.
-      const settled = (): Promise<boolean> =>
-        app.main.evaluate(layout).then((shown) => isDeepStrictEqual(shown, want));
+      const settled = (): Promise<boolean> => app.main.evaluate(layout).then((shown) => isDeepStrictEqual(shown, want));
       await waitFor(settled, { timeout: 3000 }).catch(() => undefined);
       expect(await app.main.evaluate(layout), `${mode} at ${width} x ${height}`).toEqual(want);
     }
   });
 }
 
-pageTest('between 581 and 1120 px the tools toggle narrows the rail to 72 px and widens it again', async ({ launch }) => {
-  const app = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 1000, height: 800 } } });
-  const rail = (): Promise<{ width: number; label: string | null }> =>
-    app.main.evaluate(() => ({
-      width: Math.round(document.querySelector('.tool-column')!.getBoundingClientRect().width),
-      label: document.getElementById('toggle-tools')!.getAttribute('aria-label'),
-    }));
-  expect(await rail()).toEqual({ width: 85, label: 'Collapse tools' });
-  await app.main.click('#toggle-tools');
-  await app.main.waitFor(() => Math.round(document.querySelector('.tool-column')!.getBoundingClientRect().width) === 72);
-  expect(await rail()).toEqual({ width: 72, label: 'Expand tools' });
-  await waitFor(async () => (await app.home.readPreferences())?.tools_collapsed === true);
-  await app.main.click('#toggle-tools');
-  await app.main.waitFor(() => Math.round(document.querySelector('.tool-column')!.getBoundingClientRect().width) === 85);
-});
+pageTest(
+  'between 581 and 1120 px the tools toggle narrows the rail to 72 px and widens it again',
+  async ({ launch }) => {
+    const app = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 1000, height: 800 } } });
+    const rail = (): Promise<{ width: number; label: string | null }> =>
+      app.main.evaluate(() => ({
+        width: Math.round(document.querySelector('.tool-column')!.getBoundingClientRect().width),
+        label: document.getElementById('toggle-tools')!.getAttribute('aria-label'),
+      }));
+    expect(await rail()).toEqual({ width: 85, label: 'Collapse tools' });
+    await app.main.click('#toggle-tools');
+    await app.main.waitFor(
+      () => Math.round(document.querySelector('.tool-column')!.getBoundingClientRect().width) === 72,
+    );
+    expect(await rail()).toEqual({ width: 72, label: 'Expand tools' });
+    await waitFor(async () => (await app.home.readPreferences())?.tools_collapsed === true);
+    await app.main.click('#toggle-tools');
+    await app.main.waitFor(
+      () => Math.round(document.querySelector('.tool-column')!.getBoundingClientRect().width) === 85,
+    );
+  },
+);

@@ -20,8 +20,11 @@ async function copyDocument(app: App, typed: string): Promise<void> {
     if (index > 0) await display.pressKeys('Return');
     if (line !== '') await display.typeText(line);
   }
-  await app.main.waitFor((text: string) => (document.getElementById('line-input') as HTMLTextAreaElement).value === text,
-    [typed], { message: 'the typed document' });
+  await app.main.waitFor(
+    (text: string) => (document.getElementById('line-input') as HTMLTextAreaElement).value === text,
+    [typed],
+    { message: 'the typed document' },
+  );
   await display.pressKeys('ctrl+a');
   await display.pressKeys('ctrl+c');
   await display.pressKeys('ctrl+1');
@@ -44,39 +47,49 @@ async function hideWidget(app: App): Promise<void> {
   await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'expression');
 }
 
-pageTest('several pasted lines are refused with a word about Line mode; blank lines around one are dropped', async ({ launch }) => {
-  const app = await launch({ windowManager: true, seed: { preferences: { ...AGREED, mode: 'basic' }, workspace: { document: '' } } });
-  await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'expression');
+pageTest(
+  'several pasted lines are refused with a word about Line mode; blank lines around one are dropped',
+  async ({ launch }) => {
+    const app = await launch({
+      windowManager: true,
+      seed: { preferences: { ...AGREED, mode: 'basic' }, workspace: { document: '' } },
+    });
+    await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'expression');
 
-  // Two lines: neither joined into one number nor inserted at all.
-  await copyDocument(app, '1+2\n3+4\n');
-  await display.typeText('5');
-  await display.pressKeys('ctrl+v');
-  await app.main.waitFor((text: string) => document.getElementById('notice-text')?.textContent === text, [ONE_LINE],
-    { message: 'the notice' });
-  expect(await valueOf(app.main, 'expression')).toBe('5');
-  expect(await app.main.evaluate(() => document.getElementById('status')?.textContent)).toBe(ONE_LINE);
+    // Two lines: neither joined into one number nor inserted at all.
+    await copyDocument(app, '1+2\n3+4\n');
+    await display.typeText('5');
+    await display.pressKeys('ctrl+v');
+    await app.main.waitFor((text: string) => document.getElementById('notice-text')?.textContent === text, [ONE_LINE], {
+      message: 'the notice',
+    });
+    expect(await valueOf(app.main, 'expression')).toBe('5');
+    expect(await app.main.evaluate(() => document.getElementById('status')?.textContent)).toBe(ONE_LINE);
 
-  // The widget refuses them too, in its own error line.
-  let widget = await summonWidget(app);
-  await display.pressKeys('ctrl+v');
-  await widget.waitFor((text: string) => document.getElementById('widget-error')?.textContent === text, [ONE_LINE],
-    { message: 'the widget error line' });
-  expect(await valueOf(widget, 'widget-input')).toBe('');
-  await hideWidget(app);
+    // The widget refuses them too, in its own error line.
+    let widget = await summonWidget(app);
+    await display.pressKeys('ctrl+v');
+    await widget.waitFor((text: string) => document.getElementById('widget-error')?.textContent === text, [ONE_LINE], {
+      message: 'the widget error line',
+    });
+    expect(await valueOf(widget, 'widget-input')).toBe('');
+    await hideWidget(app);
 
-  // One line between blank ones goes in as that line, in both.
-  await display.pressKeys('ctrl+l');
-  await copyDocument(app, '\n12\n\n');
-  await display.pressKeys('ctrl+v');
-  await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value === '12',
-    { message: 'the pasted line' });
-  await display.pressKeys('Return');
-  await app.main.waitFor(() => document.getElementById('result')?.textContent === '12');
+    // One line between blank ones goes in as that line, in both.
+    await display.pressKeys('ctrl+l');
+    await copyDocument(app, '\n12\n\n');
+    await display.pressKeys('ctrl+v');
+    await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value === '12', {
+      message: 'the pasted line',
+    });
+    await display.pressKeys('Return');
+    await app.main.waitFor(() => document.getElementById('result')?.textContent === '12');
 
-  widget = await summonWidget(app);
-  await display.pressKeys('ctrl+v');
-  await widget.waitFor(() => (document.getElementById('widget-input') as HTMLInputElement).value === '12',
-    { message: 'the line pasted into the widget' });
-  expect(await widget.evaluate(() => document.getElementById('widget-error')?.textContent)).toBe('');
-});
+    widget = await summonWidget(app);
+    await display.pressKeys('ctrl+v');
+    await widget.waitFor(() => (document.getElementById('widget-input') as HTMLInputElement).value === '12', {
+      message: 'the line pasted into the widget',
+    });
+    expect(await widget.evaluate(() => document.getElementById('widget-error')?.textContent)).toBe('');
+  },
+);

@@ -73,18 +73,26 @@ pageTest('the command-line row installs the launcher in the home and removes it'
   );
 });
 
-pageTest('"Hide from the Dock" takes the main window out of the taskbar; "Show widget" shows it', async ({ launch }) => {
-  const app = await launch({ windowManager: true, seed: { preferences: {} } });
-  const main = await app.windowOf('main');
-  const settings = await openSettings(app, 'widget');
-  expect(await display.windowProperty(main, '_NET_WM_STATE')).not.toContain('_NET_WM_STATE_SKIP_TASKBAR');
-  await settings.click('#settings-hide-dock-icon');
-  await waitFor(async () => (await display.windowProperty(main, '_NET_WM_STATE')).includes('_NET_WM_STATE_SKIP_TASKBAR'), {
-    message: 'the main window to leave the taskbar',
-  });
-  await settings.click('#settings-hide-dock-icon');
-  await waitFor(async () => !(await display.windowProperty(main, '_NET_WM_STATE')).includes('_NET_WM_STATE_SKIP_TASKBAR'));
+pageTest(
+  '"Hide from the Dock" takes the main window out of the taskbar; "Show widget" shows it',
+  async ({ launch }) => {
+    const app = await launch({ windowManager: true, seed: { preferences: {} } });
+    const main = await app.windowOf('main');
+    const settings = await openSettings(app, 'widget');
+    expect(await display.windowProperty(main, '_NET_WM_STATE')).not.toContain('_NET_WM_STATE_SKIP_TASKBAR');
+    await settings.click('#settings-hide-dock-icon');
+    await waitFor(
+      async () => (await display.windowProperty(main, '_NET_WM_STATE')).includes('_NET_WM_STATE_SKIP_TASKBAR'),
+      {
+        message: 'the main window to leave the taskbar',
+      },
+    );
+    await settings.click('#settings-hide-dock-icon');
+    await waitFor(
+      async () => !(await display.windowProperty(main, '_NET_WM_STATE')).includes('_NET_WM_STATE_SKIP_TASKBAR'),
+    );
 
-  await settings.click('#settings-show-widget');
-  await app.windowOf('widget');
-});
+    await settings.click('#settings-show-widget');
+    await app.windowOf('widget');
+  },
+);

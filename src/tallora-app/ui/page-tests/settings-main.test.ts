@@ -30,10 +30,13 @@ function mainResult(app: App): Promise<string> {
 
 /** The stored preferences once `holds` is true of them. */
 function storedPreferences(app: App, holds: (preferences: StoredRecord) => boolean): Promise<StoredRecord> {
-  return waitFor(() => {
-    const preferences = app.home.readPreferences();
-    return preferences && holds(preferences) ? preferences : undefined;
-  }, { message: 'the saved preferences' });
+  return waitFor(
+    () => {
+      const preferences = app.home.readPreferences();
+      return preferences && holds(preferences) ? preferences : undefined;
+    },
+    { message: 'the saved preferences' },
+  );
 }
 
 /** Chooses a value in a settings select as a user would. */
@@ -60,32 +63,42 @@ pageTest("the main window's Settings and Constants tools open the settings windo
   await settings.waitFor(() => !document.getElementById('settings-panel-constants')!.hidden);
 });
 
-pageTest('theme, precision, format and decimal separator change the main window and the saved file', async ({ launch }) => {
-  const app = await launch({ seed: { preferences: ACCEPTED } });
-  expect(await commit(app, '2/3')).toBe('0.6666666667');
-  await app.main.invoke('show_settings_window', { category: 'calculation' });
-  const settings = await settingsOf(app);
+pageTest(
+  'theme, precision, format and decimal separator change the main window and the saved file',
+  async ({ launch }) => {
+    const app = await launch({ seed: { preferences: ACCEPTED } });
+    expect(await commit(app, '2/3')).toBe('0.6666666667');
+    await app.main.invoke('show_settings_window', { category: 'calculation' });
+    const settings = await settingsOf(app);
 
-  await choose(settings, 'settings-precision', '8');
-  await app.main.waitFor(() => document.getElementById('result')?.textContent === '0.66666667');
-  await choose(settings, 'settings-output-format', 'fraction');
-  await app.main.waitFor(() => document.getElementById('result')?.textContent === '2/3');
-  await choose(settings, 'settings-output-format', 'automatic');
-  await settings.click('[data-settings-category="number"]');
-  await settings.click('[data-setting-segment="decimalSeparator"] [data-value="comma"]');
-  await app.main.waitFor(() => document.getElementById('result')?.textContent === '0,66666667');
-  await settings.click('[data-settings-category="appearance"]');
-  await settings.click('[data-setting-segment="theme"] [data-value="dark"]');
-  await app.main.waitFor(() => document.documentElement.dataset.theme === 'dark');
+    await choose(settings, 'settings-precision', '8');
+    await app.main.waitFor(() => document.getElementById('result')?.textContent === '0.66666667');
+    await choose(settings, 'settings-output-format', 'fraction');
+    await app.main.waitFor(() => document.getElementById('result')?.textContent === '2/3');
+    await choose(settings, 'settings-output-format', 'automatic');
+    await settings.click('[data-settings-category="number"]');
+    await settings.click('[data-setting-segment="decimalSeparator"] [data-value="comma"]');
+    await app.main.waitFor(() => document.getElementById('result')?.textContent === '0,66666667');
+    await settings.click('[data-settings-category="appearance"]');
+    await settings.click('[data-setting-segment="theme"] [data-value="dark"]');
+    await app.main.waitFor(() => document.documentElement.dataset.theme === 'dark');
 
-  const stored = await storedPreferences(app, (preferences) => preferences.theme === 'dark');
-  expect(stored).toMatchObject({ precision: 8, output_format: 'automatic', decimal_separator: 'comma', theme: 'dark' });
-  expect(await mainResult(app)).toBe('0,66666667');
-});
+    const stored = await storedPreferences(app, (preferences) => preferences.theme === 'dark');
+    expect(stored).toMatchObject({
+      precision: 8,
+      output_format: 'automatic',
+      decimal_separator: 'comma',
+      theme: 'dark',
+    });
+    expect(await mainResult(app)).toBe('0,66666667');
+  },
+);
 
 pageTest('"Reset all settings" asks for the terms again in the main window', async ({ launch }) => {
   const app = await launch({ seed: { preferences: { ...ACCEPTED, theme: 'dark' } } });
-  expect(await app.main.evaluate(() => (document.getElementById('terms-dialog') as HTMLDialogElement).open)).toBe(false);
+  expect(await app.main.evaluate(() => (document.getElementById('terms-dialog') as HTMLDialogElement).open)).toBe(
+    false,
+  );
   await app.main.invoke('show_settings_window', { category: null });
   const settings = await settingsOf(app);
   await settings.click('#reset-settings');
@@ -126,7 +139,9 @@ pageTest('"Reset everything" erases the work, and the open main window does not 
   await settings.click('#reset-everything');
   // The system's confirmation, accepted.
   await app.session.command('POST', '/alert/accept', {});
-  await settings.waitFor(() => document.getElementById('settings-message')!.textContent === 'Tallora reset to a blank slate.');
+  await settings.waitFor(
+    () => document.getElementById('settings-message')!.textContent === 'Tallora reset to a blank slate.',
+  );
   await app.main.waitFor(() => (document.getElementById('terms-dialog') as HTMLDialogElement).open);
   await app.main.click('#terms-agree');
 

@@ -39,10 +39,12 @@ pageTest('a new chord applied in the settings summons the widget from the whole 
   const app = await launch({ windowManager: true });
   const settings = await widgetSettings(app);
   await applyChord(settings, 'Ctrl+Alt+K');
-  await settings.waitFor(() => document.getElementById('settings-message')!.textContent === 'Ctrl + Alt + K is active.');
-  expect(await settings.evaluate(() => (document.getElementById('settings-widget-shortcut') as HTMLInputElement).value)).toBe(
-    'Ctrl + Alt + K',
+  await settings.waitFor(
+    () => document.getElementById('settings-message')!.textContent === 'Ctrl + Alt + K is active.',
   );
+  expect(
+    await settings.evaluate(() => (document.getElementById('settings-widget-shortcut') as HTMLInputElement).value),
+  ).toBe('Ctrl + Alt + K');
   // Saved through the settings' own save, so every window hears of it.
   await waitFor(() => app.home.readPreferences()?.widget_shortcut === 'Ctrl+Alt+K');
 
@@ -85,7 +87,9 @@ pageTest('switching the floating widget off frees the shortcut, and on again tak
   expect(await app.windowsOf('widget')).toEqual([]);
 
   await settings.click('#settings-widget-enabled');
-  await settings.waitFor(() => document.getElementById('settings-message')!.textContent === 'Ctrl + Shift + Space is active.');
+  await settings.waitFor(
+    () => document.getElementById('settings-message')!.textContent === 'Ctrl + Shift + Space is active.',
+  );
   await display.pressKeys('ctrl+shift+space');
   await app.windowOf('widget');
 });

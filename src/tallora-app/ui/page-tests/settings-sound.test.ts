@@ -22,31 +22,39 @@ async function peakAfter(audio: NullSink, act: (attempt: number) => Promise<void
   return peak;
 }
 
-pageTest('"Preview sound" plays its phrase even with key sound off, and a style change plays it', async ({ launch }) => {
-  const app = await launch({ audio: true, seed: { preferences: { accepted_terms_version: '2026-11-29', key_sound: false } } });
-  const audio = app.audio!;
-  await audio.recording();
-  await app.main.invoke('show_settings_window', { category: 'input' });
-  const settings = await app.page('settings');
-  await settings.waitFor(() => !document.documentElement.hasAttribute('data-booting'));
+pageTest(
+  '"Preview sound" plays its phrase even with key sound off, and a style change plays it',
+  async ({ launch }) => {
+    const app = await launch({
+      audio: true,
+      seed: { preferences: { accepted_terms_version: '2026-11-29', key_sound: false } },
+    });
+    const audio = app.audio!;
+    await audio.recording();
+    await app.main.invoke('show_settings_window', { category: 'input' });
+    const settings = await app.page('settings');
+    await settings.waitFor(() => !document.documentElement.hasAttribute('data-booting'));
 
-  const quiet = audio.mark();
-  await settings.click('#settings-key-sound');
-  await settings.click('#settings-key-sound');
-  // Switching key sound on and off again plays nothing by itself.
-  expect((await audio.loudnessSince(quiet, 800)).peak).toBeLessThan(SILENCE_PEAK);
+    const quiet = audio.mark();
+    await settings.click('#settings-key-sound');
+    await settings.click('#settings-key-sound');
+    // Switching key sound on and off again plays nothing by itself.
+    expect((await audio.loudnessSince(quiet, 800)).peak).toBeLessThan(SILENCE_PEAK);
 
-  expect(await peakAfter(audio, () => settings.click('#settings-key-sound-preview'))).toBeGreaterThan(SILENCE_PEAK * 10);
+    expect(await peakAfter(audio, () => settings.click('#settings-key-sound-preview'))).toBeGreaterThan(
+      SILENCE_PEAK * 10,
+    );
 
-  await settings.click('#settings-key-sound');
-  await new Promise((resolve) => setTimeout(resolve, PREVIEW_LIFE_MS));
-  const styles = ['typewriter', 'lcd', 'desktop'];
-  const heard = await peakAfter(audio, (attempt) =>
-    settings.evaluate((style: string) => {
-      const select = document.getElementById('settings-key-sound-style') as HTMLSelectElement;
-      select.value = style;
-      select.dispatchEvent(new Event('change'));
-    }, styles[attempt]!),
-  );
-  expect(heard).toBeGreaterThan(SILENCE_PEAK * 10);
-});
+    await settings.click('#settings-key-sound');
+    await new Promise((resolve) => setTimeout(resolve, PREVIEW_LIFE_MS));
+    const styles = ['typewriter', 'lcd', 'desktop'];
+    const heard = await peakAfter(audio, (attempt) =>
+      settings.evaluate((style: string) => {
+        const select = document.getElementById('settings-key-sound-style') as HTMLSelectElement;
+        select.value = style;
+        select.dispatchEvent(new Event('change'));
+      }, styles[attempt]!),
+    );
+    expect(heard).toBeGreaterThan(SILENCE_PEAK * 10);
+  },
+);

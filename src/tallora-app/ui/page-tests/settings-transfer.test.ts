@@ -7,16 +7,52 @@ import { DEFAULT_STORED_PREFERENCES, pageTest, waitFor, type App, type Page } fr
 
 /** Every field away from its default, as the preferences file holds it. */
 const CHANGED = {
-  mode: 'line', theme: 'dark', font_theme: 'retro-lcd', constants_view: 'grid', tools_collapsed: true,
-  history_collapsed: true, density: 'compact', large_display: true, complex_mode: true, precision: 64,
-  angle_unit: 'gradians', rounding_mode: 'toward-zero', output_format: 'engineering', locale: 'de-CH', grouping: false,
-  grouping_separator: 'apostrophe', grouping_style: 'indian', grouping_min_digits: 5, decimal_separator: 'comma',
-  decimal_places: 12, copy_decimal_places: 3, trailing_zeros: true, copy_policy: 'displayed', parsing_mode: 'implicit',
-  automatic_ans: false, cursor_aware_keypad: false, selection_replacement: false, swipe_gestures: false, autosave: false,
-  history_limit: 25, document_recovery: false, persisted_result_context: false, motion: 'reduce', close_to_tray: true,
-  constants_carry_units: true, hide_dock_icon: true, haptics: false, key_sound: false, key_sound_style: 'typewriter',
-  key_sound_volume: 'high', swipe_preview: false, instant_calculation: true, widget_enabled: false,
-  widget_shortcut: 'Ctrl+Alt+Shift+K', autostart: false, accepted_terms_version: '2026-11-29',
+  mode: 'line',
+  theme: 'dark',
+  font_theme: 'retro-lcd',
+  constants_view: 'grid',
+  tools_collapsed: true,
+  history_collapsed: true,
+  density: 'compact',
+  large_display: true,
+  complex_mode: true,
+  precision: 64,
+  angle_unit: 'gradians',
+  rounding_mode: 'toward-zero',
+  output_format: 'engineering',
+  locale: 'de-CH',
+  grouping: false,
+  grouping_separator: 'apostrophe',
+  grouping_style: 'indian',
+  grouping_min_digits: 5,
+  decimal_separator: 'comma',
+  decimal_places: 12,
+  copy_decimal_places: 3,
+  trailing_zeros: true,
+  copy_policy: 'displayed',
+  parsing_mode: 'implicit',
+  automatic_ans: false,
+  cursor_aware_keypad: false,
+  selection_replacement: false,
+  swipe_gestures: false,
+  autosave: false,
+  history_limit: 25,
+  document_recovery: false,
+  persisted_result_context: false,
+  motion: 'reduce',
+  close_to_tray: true,
+  constants_carry_units: true,
+  hide_dock_icon: true,
+  haptics: false,
+  key_sound: false,
+  key_sound_style: 'typewriter',
+  key_sound_volume: 'high',
+  swipe_preview: false,
+  instant_calculation: true,
+  widget_enabled: false,
+  widget_shortcut: 'Ctrl+Alt+Shift+K',
+  autostart: false,
+  accepted_terms_version: '2026-11-29',
 };
 
 async function accountSettings(app: App): Promise<Page> {
@@ -59,7 +95,9 @@ pageTest('export then import brings back every field', async ({ launch }) => {
   });
   expect(stored).toEqual({ ...DEFAULT_STORED_PREFERENCES, ...CHANGED });
   // The page draws the imported preferences in its next frame.
-  await waitFor(async () => (await settings.rootData()).fontTheme === 'retro-lcd', { message: 'the imported look drawn' });
+  await waitFor(async () => (await settings.rootData()).fontTheme === 'retro-lcd', {
+    message: 'the imported look drawn',
+  });
   expect(await settings.rootData()).toMatchObject({ theme: 'dark', fontTheme: 'retro-lcd', motion: 'reduce' });
 });
 
@@ -80,7 +118,8 @@ pageTest('"Import settings" opens the chooser; a file that is not ours changes n
   writeFileSync(notOurs, '["mode", "line"]');
   await pick(settings, notOurs);
   await settings.waitFor(
-    () => document.getElementById('settings-account-error')!.textContent === 'That file is not a Tallora settings file.',
+    () =>
+      document.getElementById('settings-account-error')!.textContent === 'That file is not a Tallora settings file.',
   );
   expect(app.home.readPreferences()?.theme).toBe('dark');
 
@@ -95,7 +134,8 @@ pageTest('"Import settings" opens the chooser; a file that is not ours changes n
   // Refused after it, the footer no longer says the last import worked.
   await pick(settings, notOurs);
   await settings.waitFor(
-    () => document.getElementById('settings-account-error')!.textContent === 'That file is not a Tallora settings file.',
+    () =>
+      document.getElementById('settings-account-error')!.textContent === 'That file is not a Tallora settings file.',
   );
   expect(await settings.evaluate(() => document.getElementById('settings-message')!.textContent)).toBe('');
   expect(app.home.readPreferences()?.precision).toBe(16);

@@ -24,9 +24,9 @@ pageTest('the tray opens the settings; a later request brings the window to its 
   await booted(settings);
   await app.windowOf('settings');
   expect(await settings.evaluate(() => document.title)).toBe('Tallora Settings');
-  expect(await settings.find('[data-settings-category="appearance"]').then((tab) => tab.attribute('aria-selected'))).toBe(
-    'true',
-  );
+  expect(
+    await settings.find('[data-settings-category="appearance"]').then((tab) => tab.attribute('aria-selected')),
+  ).toBe('true');
 
   // The main window asks for the shortcuts while the window is open: the event selects them.
   expect((await app.main.invoke('show_settings_window', { category: 'shortcuts' })).ok).toBe(true);
@@ -36,32 +36,37 @@ pageTest('the tray opens the settings; a later request brings the window to its 
   expect(rows[0]).toBe('Calculate');
 });
 
-pageTest('opened on a category, the window shows it; "dock" finds the Dock row and Enter reaches it', async ({ launch }) => {
-  const app = await launch();
-  expect((await app.main.invoke('show_settings_window', { category: 'widget' })).ok).toBe(true);
-  const settings = await app.page('settings');
-  await booted(settings);
-  expect(await settings.evaluate(() => document.getElementById('settings-panel-widget')!.hidden)).toBe(false);
-  // The search field has the focus after the boot.
-  expect(await settings.focused().then((element) => element.attribute('id'))).toBe('settings-search');
+pageTest(
+  'opened on a category, the window shows it; "dock" finds the Dock row and Enter reaches it',
+  async ({ launch }) => {
+    const app = await launch();
+    expect((await app.main.invoke('show_settings_window', { category: 'widget' })).ok).toBe(true);
+    const settings = await app.page('settings');
+    await booted(settings);
+    expect(await settings.evaluate(() => document.getElementById('settings-panel-widget')!.hidden)).toBe(false);
+    // The search field has the focus after the boot.
+    expect(await settings.focused().then((element) => element.attribute('id'))).toBe('settings-search');
 
-  await settings.type('dock');
-  await settings.waitFor(() => document.getElementById('settings-search-summary')!.textContent === '1 match across Settings');
-  expect(await shownRows(settings)).toEqual(['Hide from the Dock']);
-  expect(await settings.evaluate(() => document.querySelector('[data-title="Hide from the Dock"] mark')?.textContent)).toBe(
-    'Dock',
-  );
-  await settings.press('Enter');
-  expect(await settings.focused().then((element) => element.attribute('id'))).toBe('settings-hide-dock-icon');
+    await settings.type('dock');
+    await settings.waitFor(
+      () => document.getElementById('settings-search-summary')!.textContent === '1 match across Settings',
+    );
+    expect(await shownRows(settings)).toEqual(['Hide from the Dock']);
+    expect(
+      await settings.evaluate(() => document.querySelector('[data-title="Hide from the Dock"] mark')?.textContent),
+    ).toBe('Dock');
+    await settings.press('Enter');
+    expect(await settings.focused().then((element) => element.attribute('id'))).toBe('settings-hide-dock-icon');
 
-  await settings.evaluate(() => {
-    const field = document.getElementById('settings-search') as HTMLInputElement;
-    field.value = '';
-    field.dispatchEvent(new Event('input'));
-  });
-  await settings.waitFor(() => document.getElementById('settings-search-summary')!.textContent === '');
-  expect((await shownRows(settings)).length).toBeGreaterThan(5);
-});
+    await settings.evaluate(() => {
+      const field = document.getElementById('settings-search') as HTMLInputElement;
+      field.value = '';
+      field.dispatchEvent(new Event('input'));
+    });
+    await settings.waitFor(() => document.getElementById('settings-search-summary')!.textContent === '');
+    expect((await shownRows(settings)).length).toBeGreaterThan(5);
+  },
+);
 
 pageTest('a narrow window shows the category list, then one category with a way back', async ({ launch }) => {
   const app = await launch();
@@ -84,29 +89,34 @@ pageTest('a narrow window shows the category list, then one category with a way 
 });
 
 for (const theme of ['light', 'dark'] as const) {
-  pageTest(`narrowed to its least size in the ${theme} theme, the window never scrolls sideways`, async ({ launch }) => {
-    const app = await launch({ windowManager: true, seed: { preferences: { theme } } });
-    await app.main.invoke('show_settings_window', { category: 'appearance' });
-    const settings = await app.page('settings');
-    await booted(settings);
-    const sideways = (): Promise<string[]> =>
-      settings.evaluate(() =>
-        ['.settings-content', '.settings-layout', 'body']
-          .map((selector) => document.querySelector(selector)!)
-          .filter((element) => element.scrollWidth > element.clientWidth)
-          .map((element) => `${element.className || element.tagName}: ${element.scrollWidth} in ${element.clientWidth}`),
-      );
-    // Past 390 px the segments stack: a selected option's thumb moves from its row to its column.
-    await app.resize('settings', 360, 480);
-    await settings.waitFor(() => !document.getElementById('settings-panel-appearance')!.hidden);
-    await new Promise((done) => setTimeout(done, 600));
-    expect(await sideways(), 'Appearance').toEqual([]);
+  pageTest(
+    `narrowed to its least size in the ${theme} theme, the window never scrolls sideways`,
+    async ({ launch }) => {
+      const app = await launch({ windowManager: true, seed: { preferences: { theme } } });
+      await app.main.invoke('show_settings_window', { category: 'appearance' });
+      const settings = await app.page('settings');
+      await booted(settings);
+      const sideways = (): Promise<string[]> =>
+        settings.evaluate(() =>
+          ['.settings-content', '.settings-layout', 'body']
+            .map((selector) => document.querySelector(selector)!)
+            .filter((element) => element.scrollWidth > element.clientWidth)
+            .map(
+              (element) => `${element.className || element.tagName}: ${element.scrollWidth} in ${element.clientWidth}`,
+            ),
+        );
+      // Past 390 px the segments stack: a selected option's thumb moves from its row to its column.
+      await app.resize('settings', 360, 480);
+      await settings.waitFor(() => !document.getElementById('settings-panel-appearance')!.hidden);
+      await new Promise((done) => setTimeout(done, 600));
+      expect(await sideways(), 'Appearance').toEqual([]);
 
-    expect((await app.main.invoke('show_settings_window', { category: 'number' })).ok).toBe(true);
-    await settings.waitFor(() => !document.getElementById('settings-panel-number')!.hidden);
-    await new Promise((done) => setTimeout(done, 600));
-    expect(await sideways(), 'Number Display').toEqual([]);
-  });
+      expect((await app.main.invoke('show_settings_window', { category: 'number' })).ok).toBe(true);
+      await settings.waitFor(() => !document.getElementById('settings-panel-number')!.hidden);
+      await new Promise((done) => setTimeout(done, 600));
+      expect(await sideways(), 'Number Display').toEqual([]);
+    },
+  );
 }
 
 pageTest('from 581 to 880 px the header keeps its 76 px', async ({ launch }) => {
@@ -116,7 +126,9 @@ pageTest('from 581 to 880 px the header keeps its 76 px', async ({ launch }) => 
   await booted(settings);
   for (const width of [600, 880]) {
     await app.resize('settings', width, 600);
-    expect(await settings.evaluate(() => document.querySelector('.settings-header')!.getBoundingClientRect().height)).toBeGreaterThanOrEqual(76);
+    expect(
+      await settings.evaluate(() => document.querySelector('.settings-header')!.getBoundingClientRect().height),
+    ).toBeGreaterThanOrEqual(76);
   }
 });
 
@@ -130,21 +142,32 @@ function constantsLayout(): { rows: boolean; sideways: boolean } {
   };
 }
 
-pageTest('the constants list shows one-line rows from 640 px of window width, beside the open detail pane too', async ({ launch }) => {
-  const app = await launch({ windowManager: true });
-  await app.main.invoke('show_settings_window', { category: 'constants' });
-  const settings = await app.page('settings');
-  await booted(settings);
-  await settings.waitFor(() => document.querySelector('.constant-card') !== null);
-  for (const [width, rows] of [[600, false], [640, true], [800, true], [880, true]] as const) {
-    await app.resize('settings', width, 720);
-    expect(await settings.evaluate(constantsLayout), `${width} px`).toEqual({ rows, sideways: false });
-  }
-  await app.resize('settings', 1100, 800);
-  await settings.click('[data-learn-constant]');
-  await settings.waitFor(() => !document.getElementById('settings-constant-detail')!.hidden);
-  expect(await settings.evaluate(constantsLayout), '1100 px with the pane open').toEqual({ rows: true, sideways: false });
-});
+pageTest(
+  'the constants list shows one-line rows from 640 px of window width, beside the open detail pane too',
+  async ({ launch }) => {
+    const app = await launch({ windowManager: true });
+    await app.main.invoke('show_settings_window', { category: 'constants' });
+    const settings = await app.page('settings');
+    await booted(settings);
+    await settings.waitFor(() => document.querySelector('.constant-card') !== null);
+    for (const [width, rows] of [
+      [600, false],
+      [640, true],
+      [800, true],
+      [880, true],
+    ] as const) {
+      await app.resize('settings', width, 720);
+      expect(await settings.evaluate(constantsLayout), `${width} px`).toEqual({ rows, sideways: false });
+    }
+    await app.resize('settings', 1100, 800);
+    await settings.click('[data-learn-constant]');
+    await settings.waitFor(() => !document.getElementById('settings-constant-detail')!.hidden);
+    expect(await settings.evaluate(constantsLayout), '1100 px with the pane open').toEqual({
+      rows: true,
+      sideways: false,
+    });
+  },
+);
 
 pageTest('the window follows the theme, font theme and motion preferences', async ({ launch }) => {
   const app = await launch({ seed: { preferences: { theme: 'dark', font_theme: 'retro-lcd', motion: 'reduce' } } });
@@ -181,7 +204,10 @@ pageTest('"Insert in Line" sends the constant to the main window and closes the 
 
 pageTest('"Reset everything" asks first: dismissed it keeps everything, accepted it erases', async ({ launch }) => {
   const app = await launch({
-    seed: { preferences: { theme: 'dark', precision: 32 }, workspace: { tape: [], memory: '42', document: 'x = 12\n' } },
+    seed: {
+      preferences: { theme: 'dark', precision: 32 },
+      workspace: { tape: [], memory: '42', document: 'x = 12\n' },
+    },
   });
   await app.main.invoke('show_settings_window', { category: 'account' });
   const settings = await app.page('settings');
@@ -197,7 +223,9 @@ pageTest('"Reset everything" asks first: dismissed it keeps everything, accepted
 
   await settings.click('#reset-everything');
   await app.session.command('POST', '/alert/accept', {});
-  await settings.waitFor(() => document.getElementById('settings-message')!.textContent === 'Tallora reset to a blank slate.');
+  await settings.waitFor(
+    () => document.getElementById('settings-message')!.textContent === 'Tallora reset to a blank slate.',
+  );
   const workspace = await waitFor(() => {
     const stored = app.home.readWorkspace();
     return stored?.memory === '' ? stored : undefined;

@@ -12,9 +12,19 @@ interface SoundPage {
   soundEngine: typeof Engine;
 }
 
-const STYLES = ['pocket', 'thock', 'typewriter', 'lcd', 'classic', 'desktop', 'soft', 'keyboard-crisp', 'keyboard-deep'];
+const STYLES = [
+  'pocket',
+  'thock',
+  'typewriter',
+  'lcd',
+  'classic',
+  'desktop',
+  'soft',
+  'keyboard-crisp',
+  'keyboard-deep',
+];
 
-pageTest('every style\'s clips decode in the web view, and a key sound reaches the sound card', async ({ launch }) => {
+pageTest("every style's clips decode in the web view, and a key sound reaches the sound card", async ({ launch }) => {
   // Agreed terms: the gate would keep the clicks off the page.
   const app = await launch({ audio: true, seed: { preferences: { accepted_terms_version: '2026-11-29' } } });
   const audio = app.audio!;
@@ -27,8 +37,11 @@ pageTest('every style\'s clips decode in the web view, and a key sound reaches t
     button.addEventListener('click', () => {
       const page = window as unknown as SoundPage;
       page.soundContext = new AudioContext({ latencyHint: 'interactive' });
-      const scripts = [...document.querySelectorAll<HTMLScriptElement | HTMLLinkElement>(
-        'script[type="module"], link[rel="modulepreload"]')].map((node) => ('src' in node ? node.src : node.href));
+      const scripts = [
+        ...document.querySelectorAll<HTMLScriptElement | HTMLLinkElement>(
+          'script[type="module"], link[rel="modulepreload"]',
+        ),
+      ].map((node) => ('src' in node ? node.src : node.href));
       void Promise.all(scripts.map(async (script) => (await fetch(script)).text())).then((texts) => {
         page.enginePath = `/assets/${texts.map((text) => /sound-engine-[A-Za-z0-9_-]{8}\.js/.exec(text)?.[0]).find(Boolean)}`;
       });
@@ -46,14 +59,19 @@ pageTest('every style\'s clips decode in the web view, and a key sound reaches t
     for (const style of styles) {
       const engine = new soundEngine.SoundEngine(soundContext);
       await engine.prepare(style as Engine.ClipStyle);
-      results.push({ style, ready: engine.ready, failedAssets: engine.failedAssets,
-        clips: (['key', 'equals', 'clear'] as const).map((role) => engine.bank[role].length) });
+      results.push({
+        style,
+        ready: engine.ready,
+        failedAssets: engine.failedAssets,
+        clips: (['key', 'equals', 'clear'] as const).map((role) => engine.bank[role].length),
+      });
       engine.dispose();
     }
     return results;
   }, STYLES);
-  expect(loads).toEqual(STYLES.map((style) =>
-    ({ style, ready: true, failedAssets: 0, clips: style === 'lcd' ? [1, 1, 1] : [3, 1, 1] })));
+  expect(loads).toEqual(
+    STYLES.map((style) => ({ style, ready: true, failedAssets: 0, clips: style === 'lcd' ? [1, 1, 1] : [3, 1, 1] })),
+  );
 
   const before = audio.mark();
   const outcome = await app.main.evaluate(async () => {
@@ -69,7 +87,9 @@ pageTest('every style\'s clips decode in the web view, and a key sound reaches t
 /** Opens the main page again with the "soundDebug" flag, which records the sound manager's timings. */
 async function withSoundDiagnostics(app: App): Promise<void> {
   await app.main.run((session) => session.navigate('tallora://localhost/index.html?soundDebug'));
-  await app.main.waitFor(() => window.talloraSoundDiagnostics !== undefined && !document.documentElement.dataset.booting);
+  await app.main.waitFor(
+    () => window.talloraSoundDiagnostics !== undefined && !document.documentElement.dataset.booting,
+  );
 }
 
 function lastTiming(app: App): Promise<TimingRecord | undefined> {
@@ -99,7 +119,9 @@ pageTest('a key pressed with the pointer clicks, and is silent once key sound is
   mark = audio.mark();
   await app.main.click(key);
   expect((await audio.loudnessSince(mark, 800)).peak).toBeLessThan(SILENCE_PEAK);
-  expect(await app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value)).toBe('777');
+  expect(await app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value)).toBe(
+    '777',
+  );
 
   // Switched on again, the button confirms with a click of its own, on a new audio context.
   await app.main.click('#toggle-sound');

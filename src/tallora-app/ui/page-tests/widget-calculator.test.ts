@@ -33,9 +33,13 @@ async function summon(app: App): Promise<Page> {
     const page = window as unknown as KeyCount;
     if (page.keysReleased !== undefined) return;
     page.keysReleased = 0;
-    document.addEventListener('keyup', (event) => {
-      if (!['Control', 'Shift', 'Alt', 'Meta'].includes(event.key)) page.keysReleased! += 1;
-    }, true);
+    document.addEventListener(
+      'keyup',
+      (event) => {
+        if (!['Control', 'Shift', 'Alt', 'Meta'].includes(event.key)) page.keysReleased! += 1;
+      },
+      true,
+    );
   });
   return widget;
 }
@@ -52,8 +56,10 @@ async function press(widget: Page, ...keys: string[]): Promise<void> {
 /** Types through the X server; answers once the field shows `shown`. */
 async function type(widget: Page, text: string, shown: string): Promise<void> {
   await display.typeText(text);
-  await widget.waitFor((expected: string) => (document.getElementById('widget-input') as HTMLInputElement).value === expected,
-    [shown]);
+  await widget.waitFor(
+    (expected: string) => (document.getElementById('widget-input') as HTMLInputElement).value === expected,
+    [shown],
+  );
 }
 
 const field = (widget: Page) =>
@@ -71,115 +77,139 @@ async function commitInMain(app: App, expression: string): Promise<string> {
   await app.main.waitFor(() => document.activeElement?.id === 'expression');
   await app.main.type(expression);
   await app.main.press('Enter');
-  return String(await app.main.waitFor((typed: string) => {
-    const result = document.getElementById('result');
-    const tape = document.getElementById('history-list');
-    return result?.dataset.state === 'committed' && tape?.textContent?.includes(typed) && result.textContent;
-  }, [expression.replaceAll('*', '×')], { timeout: 10_000 }));
+  return String(
+    await app.main.waitFor(
+      (typed: string) => {
+        const result = document.getElementById('result');
+        const tape = document.getElementById('history-list');
+        return result?.dataset.state === 'committed' && tape?.textContent?.includes(typed) && result.textContent;
+      },
+      [expression.replaceAll('*', '×')],
+      { timeout: 10_000 },
+    ),
+  );
 }
 
-pageTest('the shortcut shows the widget ready to type; its result is the main window\'s ans and back', async ({ launch }) => {
-  const app = await launch({ windowManager: true, seed: AGREED });
-  const widget = await summon(app);
+pageTest(
+  "the shortcut shows the widget ready to type; its result is the main window's ans and back",
+  async ({ launch }) => {
+    const app = await launch({ windowManager: true, seed: AGREED });
+    const widget = await summon(app);
 
-  await type(widget, '2 + 3', '2+3');
-  await press(widget, 'Return');
-  await resultShown(widget, '5');
-  expect(await widget.evaluate(() => document.getElementById('widget-result-row')?.hidden)).toBe(false);
-
-  // The main window's calculator takes it as ans, and the widget takes the main window's.
-  expect(await commitInMain(app, 'ans*2')).toBe('10');
-  await press(widget, 'ctrl+l');
-  await type(widget, 'ans+1', 'ans+1');
-  await press(widget, 'Return');
-  await resultShown(widget, '11');
-
-  // The widget's calculations stay out of the main window's History.
-  const saved = await waitFor(() => {
-    const tape = app.home.readWorkspace()?.tape as { expression: string }[] | undefined;
-    return tape && tape.length > 0 ? tape : undefined;
-  }, { message: 'the main window\'s History saved' });
-  expect(saved.map((entry) => entry.expression)).toEqual(['ans×2']);
-});
-
-pageTest('Ctrl+Enter copies the result once it is calculated; Ctrl+C copies it, or the selection', async ({ launch }) => {
-  const app = await launch({ windowManager: true, seed: AGREED });
-  const widget = await summon(app);
-  await type(widget, '1/8', '1/8');
-  await press(widget, 'ctrl+Return');
-  await resultShown(widget, '0.125');
-  await widget.waitFor(() => document.getElementById('widget-copy')?.dataset.copied === 'true');
-  await press(widget, 'ctrl+l');
-  expect(await widget.evaluate(() => document.getElementById('widget-result-row')?.hidden)).toBe(true);
-  await press(widget, 'ctrl+v');
-  await type(widget, '', '0.125');
-
-  // A failed calculation copies nothing: the clipboard keeps 0.125.
-  await press(widget, 'ctrl+l');
-  await type(widget, '2+', '2+');
-  await press(widget, 'ctrl+Return');
-  await widget.waitFor(() => document.getElementById('widget-error')?.textContent !== '');
-  await press(widget, 'ctrl+l', 'ctrl+v');
-  await type(widget, '', '0.125');
-
-  // Ctrl+C without a selection copies the result; with one, the selection.
-  await press(widget, 'ctrl+l');
-  await type(widget, '6*7', '6×7');
-  await press(widget, 'Return');
-  await resultShown(widget, '42');
-  await press(widget, 'ctrl+c', 'ctrl+l', 'ctrl+v');
-  await type(widget, '+9', '42+9');
-  await press(widget, 'shift+Left', 'shift+Left', 'ctrl+c', 'End', 'ctrl+v');
-  await type(widget, '', '42+9+9');
-});
-
-pageTest('Up and Down browse the widget\'s calculations, then the saved History, and return to the draft', async ({ launch }) => {
-  const saved = { expression: '6×7', canonical: '42', displayed: '42', exact: true, rounded: false };
-  const app = await launch({ windowManager: true, seed: { ...AGREED, workspace: { tape: [saved], memory: '' } } });
-  const widget = await summon(app);
-  for (const [expression, shown, result] of [['1+1', '1+1', '2'], ['4*5', '4×5', '20']] as const) {
-    await press(widget, 'ctrl+l');
-    await type(widget, expression, shown);
+    await type(widget, '2 + 3', '2+3');
     await press(widget, 'Return');
-    await resultShown(widget, result);
-  }
-  await press(widget, 'ctrl+l');
-  await type(widget, '9-', '9-');
+    await resultShown(widget, '5');
+    expect(await widget.evaluate(() => document.getElementById('widget-result-row')?.hidden)).toBe(false);
 
-  const steps: string[] = [];
-  for (const key of ['Up', 'Up', 'Up', 'Up', 'Down', 'Down', 'Down', 'Down']) {
-    await press(widget, key);
-    const { value, start, end } = await field(widget);
-    // An entry is shown selected, so typing replaces it.
-    steps.push(start === 0 && end === value.length ? `[${value}]` : value);
-  }
-  expect(steps).toEqual(['[4×5]', '[1+1]', '[6×7]', '[6×7]', '[1+1]', '[4×5]', '[9-]', '[9-]']);
-  await type(widget, '8', '8');
-});
+    // The main window's calculator takes it as ans, and the widget takes the main window's.
+    expect(await commitInMain(app, 'ans*2')).toBe('10');
+    await press(widget, 'ctrl+l');
+    await type(widget, 'ans+1', 'ans+1');
+    await press(widget, 'Return');
+    await resultShown(widget, '11');
 
-pageTest('Escape hides the widget; the shortcut shows the same page again with its text selected', async ({ launch }) => {
-  const app = await launch({ windowManager: true, seed: AGREED });
-  const widget = await summon(app);
-  await type(widget, '12345.5', '12,345.5');
+    // The widget's calculations stay out of the main window's History.
+    const saved = await waitFor(
+      () => {
+        const tape = app.home.readWorkspace()?.tape as { expression: string }[] | undefined;
+        return tape && tape.length > 0 ? tape : undefined;
+      },
+      { message: "the main window's History saved" },
+    );
+    expect(saved.map((entry) => entry.expression)).toEqual(['ans×2']);
+  },
+);
 
-  await press(widget, 'F1');
-  await widget.waitFor(() => !document.getElementById('widget-shortcuts')?.hidden);
-  await press(widget, 'Escape');
-  expect(await widget.evaluate(() => document.getElementById('widget-shortcuts')?.hidden)).toBe(true);
-  expect(await app.windowsOf('widget')).toHaveLength(1);
+pageTest(
+  'Ctrl+Enter copies the result once it is calculated; Ctrl+C copies it, or the selection',
+  async ({ launch }) => {
+    const app = await launch({ windowManager: true, seed: AGREED });
+    const widget = await summon(app);
+    await type(widget, '1/8', '1/8');
+    await press(widget, 'ctrl+Return');
+    await resultShown(widget, '0.125');
+    await widget.waitFor(() => document.getElementById('widget-copy')?.dataset.copied === 'true');
+    await press(widget, 'ctrl+l');
+    expect(await widget.evaluate(() => document.getElementById('widget-result-row')?.hidden)).toBe(true);
+    await press(widget, 'ctrl+v');
+    await type(widget, '', '0.125');
 
-  await display.pressKeys('Escape');
-  await waitFor(async () => (await app.windowsOf('widget')).length === 0, { message: 'the widget to hide' });
-  // Warm: hidden, not closed.
-  await widget.evaluate(() => {
-    (window as unknown as { sameDocument: boolean }).sameDocument = true;
-  });
+    // A failed calculation copies nothing: the clipboard keeps 0.125.
+    await press(widget, 'ctrl+l');
+    await type(widget, '2+', '2+');
+    await press(widget, 'ctrl+Return');
+    await widget.waitFor(() => document.getElementById('widget-error')?.textContent !== '');
+    await press(widget, 'ctrl+l', 'ctrl+v');
+    await type(widget, '', '0.125');
 
-  const again = await summon(app);
-  expect(await again.evaluate(() => (window as unknown as { sameDocument?: boolean }).sameDocument)).toBe(true);
-  expect(await field(again)).toEqual({ value: '12,345.5', start: 0, end: 8 });
-  await type(again, '7', '7');
-});
+    // Ctrl+C without a selection copies the result; with one, the selection.
+    await press(widget, 'ctrl+l');
+    await type(widget, '6*7', '6×7');
+    await press(widget, 'Return');
+    await resultShown(widget, '42');
+    await press(widget, 'ctrl+c', 'ctrl+l', 'ctrl+v');
+    await type(widget, '+9', '42+9');
+    await press(widget, 'shift+Left', 'shift+Left', 'ctrl+c', 'End', 'ctrl+v');
+    await type(widget, '', '42+9+9');
+  },
+);
+
+pageTest(
+  "Up and Down browse the widget's calculations, then the saved History, and return to the draft",
+  async ({ launch }) => {
+    const saved = { expression: '6×7', canonical: '42', displayed: '42', exact: true, rounded: false };
+    const app = await launch({ windowManager: true, seed: { ...AGREED, workspace: { tape: [saved], memory: '' } } });
+    const widget = await summon(app);
+    for (const [expression, shown, result] of [
+      ['1+1', '1+1', '2'],
+      ['4*5', '4×5', '20'],
+    ] as const) {
+      await press(widget, 'ctrl+l');
+      await type(widget, expression, shown);
+      await press(widget, 'Return');
+      await resultShown(widget, result);
+    }
+    await press(widget, 'ctrl+l');
+    await type(widget, '9-', '9-');
+
+    const steps: string[] = [];
+    for (const key of ['Up', 'Up', 'Up', 'Up', 'Down', 'Down', 'Down', 'Down']) {
+      await press(widget, key);
+      const { value, start, end } = await field(widget);
+      // An entry is shown selected, so typing replaces it.
+      steps.push(start === 0 && end === value.length ? `[${value}]` : value);
+    }
+    expect(steps).toEqual(['[4×5]', '[1+1]', '[6×7]', '[6×7]', '[1+1]', '[4×5]', '[9-]', '[9-]']);
+    await type(widget, '8', '8');
+  },
+);
+
+pageTest(
+  'Escape hides the widget; the shortcut shows the same page again with its text selected',
+  async ({ launch }) => {
+    const app = await launch({ windowManager: true, seed: AGREED });
+    const widget = await summon(app);
+    await type(widget, '12345.5', '12,345.5');
+
+    await press(widget, 'F1');
+    await widget.waitFor(() => !document.getElementById('widget-shortcuts')?.hidden);
+    await press(widget, 'Escape');
+    expect(await widget.evaluate(() => document.getElementById('widget-shortcuts')?.hidden)).toBe(true);
+    expect(await app.windowsOf('widget')).toHaveLength(1);
+
+    await display.pressKeys('Escape');
+    await waitFor(async () => (await app.windowsOf('widget')).length === 0, { message: 'the widget to hide' });
+    // Warm: hidden, not closed.
+    await widget.evaluate(() => {
+      (window as unknown as { sameDocument: boolean }).sameDocument = true;
+    });
+
+    const again = await summon(app);
+    expect(await again.evaluate(() => (window as unknown as { sameDocument?: boolean }).sameDocument)).toBe(true);
+    expect(await field(again)).toEqual({ value: '12,345.5', start: 0, end: 8 });
+    await type(again, '7', '7');
+  },
+);
 
 pageTest('"Open Tallora" brings up the main window and hides the widget', async ({ launch }) => {
   const app = await launch({ windowManager: true, seed: AGREED, args: ['--minimized'] });
@@ -199,10 +229,13 @@ pageTest('a press on the card moves the widget with the pointer', async ({ launc
   const dragOnce = async (): Promise<boolean> => {
     // Clear of the screen's edges, where the window manager would resist the move.
     expect(await app.main.invoke('center_widget')).toEqual({ ok: true, value: null });
-    const before = await waitFor(async () => {
-      const geometry = await display.windowGeometry(shown);
-      return geometry.y > 200 ? geometry : undefined;
-    }, { message: 'the widget to be centred' });
+    const before = await waitFor(
+      async () => {
+        const geometry = await display.windowGeometry(shown);
+        return geometry.y > 200 ? geometry : undefined;
+      },
+      { message: 'the widget to be centred' },
+    );
     const followed = async () => {
       const now = await display.windowGeometry(shown);
       return Math.abs(now.x - (before.x + 120)) <= 2 && Math.abs(now.y - (before.y - 60)) <= 2;
@@ -215,11 +248,14 @@ pageTest('a press on the card moves the widget with the pointer', async ({ launc
     await pointer(x, y, 'down');
     // The drag request reaches the window manager before a hand would move the pointer.
     await new Promise((resolve) => setTimeout(resolve, 400));
-    const moved = await waitFor(async () => {
-      await pointer(x + 60, y - 30);
-      await pointer(x + 120, y - 60);
-      return followed();
-    }, { timeout: 2000, message: 'the widget to follow the pointer' }).catch(() => false);
+    const moved = await waitFor(
+      async () => {
+        await pointer(x + 60, y - 30);
+        await pointer(x + 120, y - 60);
+        return followed();
+      },
+      { timeout: 2000, message: 'the widget to follow the pointer' },
+    ).catch(() => false);
     await pointer(x + 120, y - 60, 'up');
     // Released: the widget stays where it was dropped.
     await pointer(x, y);
@@ -231,27 +267,30 @@ pageTest('a press on the card moves the widget with the pointer', async ({ launc
   expect(moved).toBe(true);
 });
 
-pageTest('a click on the copy button copies the result and leaves the field ready for the next keys', async ({ launch }) => {
-  const app = await launch({ windowManager: true, seed: AGREED });
-  const widget = await summon(app);
-  await type(widget, '6*7', '6×7');
-  await press(widget, 'Return');
-  await resultShown(widget, '42');
+pageTest(
+  'a click on the copy button copies the result and leaves the field ready for the next keys',
+  async ({ launch }) => {
+    const app = await launch({ windowManager: true, seed: AGREED });
+    const widget = await summon(app);
+    await type(widget, '6*7', '6×7');
+    await press(widget, 'Return');
+    await resultShown(widget, '42');
 
-  const placed = await display.windowGeometry(await app.windowOf('widget'));
-  const button = await widget.evaluate(() => {
-    const box = document.getElementById('widget-copy')!.getBoundingClientRect();
-    return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
-  });
-  await run('xdotool', ['mousemove', String(placed.x + button.x), String(placed.y + button.y), 'click', '1']);
-  await widget.waitFor(() => document.getElementById('widget-copy')?.dataset.copied === 'true');
-  expect(await widget.evaluate(() => document.activeElement?.id)).toBe('widget-input');
+    const placed = await display.windowGeometry(await app.windowOf('widget'));
+    const button = await widget.evaluate(() => {
+      const box = document.getElementById('widget-copy')!.getBoundingClientRect();
+      return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+    });
+    await run('xdotool', ['mousemove', String(placed.x + button.x), String(placed.y + button.y), 'click', '1']);
+    await widget.waitFor(() => document.getElementById('widget-copy')?.dataset.copied === 'true');
+    expect(await widget.evaluate(() => document.activeElement?.id)).toBe('widget-input');
 
-  await press(widget, 'ctrl+l', 'ctrl+v');
-  await type(widget, '+1', '42+1');
-  await display.pressKeys('Escape');
-  await waitFor(async () => (await app.windowsOf('widget')).length === 0, { message: 'the widget to hide' });
-});
+    await press(widget, 'ctrl+l', 'ctrl+v');
+    await type(widget, '+1', '42+1');
+    await display.pressKeys('Escape');
+    await waitFor(async () => (await app.windowsOf('widget')).length === 0, { message: 'the widget to hide' });
+  },
+);
 
 pageTest('key chords through the X server edit the field as the shortcut list says', async ({ launch }) => {
   const app = await launch({ windowManager: true, seed: AGREED });
@@ -279,10 +318,14 @@ pageTest('key chords through the X server edit the field as the shortcut list sa
       input.dispatchEvent(new InputEvent('input', { inputType: 'insertText' }));
     }, before);
     await press(widget, ...keys);
-    seen.push(String(await widget.evaluate(() => {
-      const input = document.getElementById('widget-input') as HTMLInputElement;
-      return input.value.slice(0, input.selectionStart ?? 0) + '|' + input.value.slice(input.selectionStart ?? 0);
-    })));
+    seen.push(
+      String(
+        await widget.evaluate(() => {
+          const input = document.getElementById('widget-input') as HTMLInputElement;
+          return input.value.slice(0, input.selectionStart ?? 0) + '|' + input.value.slice(input.selectionStart ?? 0);
+        }),
+      ),
+    );
   }
   expect(seen).toEqual(rows.map(([, , after]) => after));
 

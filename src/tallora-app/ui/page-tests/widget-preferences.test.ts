@@ -17,36 +17,41 @@ async function save(page: Page, changes: StoredRecord): Promise<void> {
   expect(await page.invoke('save_preferences', { preferences })).toEqual({ ok: true, value: null });
 }
 
-pageTest('until the terms are agreed to the field is shut; agreeing in the main window opens it', async ({ launch }) => {
-  const app = await launch({ windowManager: true });
-  await display.pressKeys('ctrl+shift+space');
-  await app.windowOf('widget');
-  const widget = await app.page('widget');
-  // Booted: the preferences are read and the field says why it is shut.
-  await widget.waitFor(() => (document.getElementById('widget-input') as HTMLInputElement).placeholder !== 'Calculate');
-  expect(await fieldState(widget)).toEqual({
-    disabled: true,
-    placeholder: 'Agree to the Terms in Tallora first',
-    focused: false,
-  });
-  // Keys reach the page, but not the shut field.
-  await widget.evaluate(() => {
-    const page = window as unknown as { keysReleased: number };
-    page.keysReleased = 0;
-    document.addEventListener('keyup', () => (page.keysReleased += 1));
-  });
-  await display.typeText('12');
-  await widget.waitFor(() => (window as unknown as { keysReleased: number }).keysReleased === 2);
-  expect(await widget.evaluate(() => (document.getElementById('widget-input') as HTMLInputElement).value)).toBe('');
+pageTest(
+  'until the terms are agreed to the field is shut; agreeing in the main window opens it',
+  async ({ launch }) => {
+    const app = await launch({ windowManager: true });
+    await display.pressKeys('ctrl+shift+space');
+    await app.windowOf('widget');
+    const widget = await app.page('widget');
+    // Booted: the preferences are read and the field says why it is shut.
+    await widget.waitFor(
+      () => (document.getElementById('widget-input') as HTMLInputElement).placeholder !== 'Calculate',
+    );
+    expect(await fieldState(widget)).toEqual({
+      disabled: true,
+      placeholder: 'Agree to the Terms in Tallora first',
+      focused: false,
+    });
+    // Keys reach the page, but not the shut field.
+    await widget.evaluate(() => {
+      const page = window as unknown as { keysReleased: number };
+      page.keysReleased = 0;
+      document.addEventListener('keyup', () => (page.keysReleased += 1));
+    });
+    await display.typeText('12');
+    await widget.waitFor(() => (window as unknown as { keysReleased: number }).keysReleased === 2);
+    expect(await widget.evaluate(() => (document.getElementById('widget-input') as HTMLInputElement).value)).toBe('');
 
-  // The main window's terms gate.
-  await app.main.waitFor(() => (document.getElementById('terms-dialog') as HTMLDialogElement | null)?.open);
-  await app.main.click('#terms-agree');
-  await widget.waitFor(() => !(document.getElementById('widget-input') as HTMLInputElement).disabled);
-  expect(await fieldState(widget)).toEqual({ disabled: false, placeholder: 'Calculate', focused: true });
-  await display.typeText('12');
-  await widget.waitFor(() => (document.getElementById('widget-input') as HTMLInputElement).value === '12');
-});
+    // The main window's terms gate.
+    await app.main.waitFor(() => (document.getElementById('terms-dialog') as HTMLDialogElement | null)?.open);
+    await app.main.click('#terms-agree');
+    await widget.waitFor(() => !(document.getElementById('widget-input') as HTMLInputElement).disabled);
+    expect(await fieldState(widget)).toEqual({ disabled: false, placeholder: 'Calculate', focused: true });
+    await display.typeText('12');
+    await widget.waitFor(() => (document.getElementById('widget-input') as HTMLInputElement).value === '12');
+  },
+);
 
 pageTest('a theme and font theme chosen in the settings reach the open widget', async ({ launch }) => {
   const preferences = { accepted_terms_version: currentTermsVersion, theme: 'light' };

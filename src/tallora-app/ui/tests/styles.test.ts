@@ -233,7 +233,11 @@ describe('style sheets', () => {
     // (text, background, least contrast: 4.5 for text, 3 for large glyphs)
     const pairs: [string, string, number][] = [
       ...['--ink', '--muted', '--olive', '--danger', '--teal-deep'].flatMap((text) =>
-        ['--paper', '--paper-raised'].map((surface): [string, string, number] => [`var(${text})`, `var(${surface})`, 4.5]),
+        ['--paper', '--paper-raised'].map((surface): [string, string, number] => [
+          `var(${text})`,
+          `var(${surface})`,
+          4.5,
+        ]),
       ),
       ['var(--ink)', 'var(--paper-sunken)', 4.5],
       ['var(--muted)', well, 4.5], // placeholders in fields
@@ -259,7 +263,12 @@ describe('style sheets', () => {
       ['dark', new Map([...customProperties(block(LIGHT)), ...customProperties(block(DARK))])],
     ] as const) {
       const faint = pairs
-        .map(([text, background, least]) => ({ text, background, least, ratio: contrast(colour(text, palette), colour(background, palette)) }))
+        .map(([text, background, least]) => ({
+          text,
+          background,
+          least,
+          ratio: contrast(colour(text, palette), colour(background, palette)),
+        }))
         .filter(({ ratio, least }) => ratio < least)
         .map(({ text, background, ratio }) => `${name}: ${text} on ${background} is ${ratio.toFixed(2)}`);
       expect(faint).toEqual([]);
@@ -270,8 +279,13 @@ describe('style sheets', () => {
     const paper = { light: block(LIGHT).get('--paper'), dark: block(DARK).get('--paper') };
     for (const page of ['index.html', 'settings.html']) {
       const html = readFileSync(resolve(UI, page), 'utf8');
-      const metas = [...html.matchAll(/<meta name="theme-color" content="([^"]+)" media="\(prefers-color-scheme: (\w+)\)"/g)];
-      expect(metas.map((meta) => [meta[2], meta[1]]), page).toEqual([
+      const metas = [
+        ...html.matchAll(/<meta name="theme-color" content="([^"]+)" media="\(prefers-color-scheme: (\w+)\)"/g),
+      ];
+      expect(
+        metas.map((meta) => [meta[2], meta[1]]),
+        page,
+      ).toEqual([
         ['light', paper.light],
         ['dark', paper.dark],
       ]);
@@ -296,7 +310,9 @@ describe('style sheets', () => {
         !forced.some(
           (rule) =>
             rule.selector.includes(state) &&
-            rule.declarations.some(([property, value]) => property.startsWith('background') && value.startsWith('Highlight')),
+            rule.declarations.some(
+              ([property, value]) => property.startsWith('background') && value.startsWith('Highlight'),
+            ),
         ),
     );
     expect(unlit).toEqual([]);
@@ -308,7 +324,9 @@ describe('style sheets', () => {
         rule.selector.includes('[data-os="macos"]') &&
         rule.selector.includes(':active') &&
         rule.declarations.some(([property, value]) => property === 'transform' && value === 'none') &&
-        rule.declarations.some(([property, value]) => property === 'background-color' && value === 'var(--fill-quiet-strong)'),
+        rule.declarations.some(
+          ([property, value]) => property === 'background-color' && value === 'var(--fill-quiet-strong)',
+        ),
     );
     const pressable = ['[data-settings-category]', '[data-more]', '.about-credits-toggle'];
     expect(pressable.filter((item) => !flat.some((rule) => rule.selector.includes(item)))).toEqual([]);
@@ -326,7 +344,8 @@ describe('style sheets', () => {
   it('name only animations that are defined, the press ripple among them', () => {
     const keyframes = new Set(sheets.flatMap((sheet) => sheet.keyframes));
     expect(keyframes).toContain('press-ripple');
-    const keywords = /^(none|infinite|alternate|reverse|normal|forwards|backwards|both|running|paused|linear|ease(-in|-out|-in-out)?|step-(start|end))$/;
+    const keywords =
+      /^(none|infinite|alternate|reverse|normal|forwards|backwards|both|running|paused|linear|ease(-in|-out|-in-out)?|step-(start|end))$/;
     const missing: string[] = [];
     for (const rule of allRules) {
       for (const [property, value] of rule.declarations) {
@@ -337,7 +356,8 @@ describe('style sheets', () => {
             .replace(/!important/, '')
             .split(/\s+/)
             .filter((token) => /^[a-z][\w-]*$/i.test(token) && !keywords.test(token));
-          for (const name of names) if (!keyframes.has(name)) missing.push(`${rule.file}: ${rule.selector} runs ${name}`);
+          for (const name of names)
+            if (!keyframes.has(name)) missing.push(`${rule.file}: ${rule.selector} runs ${name}`);
         }
       }
     }

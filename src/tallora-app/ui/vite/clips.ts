@@ -13,7 +13,11 @@ const RESOLVED = `\0${MODULE}`;
 
 /** The module's source for the clips in `dir`; no clips (no folder) make an empty table. */
 export function keyClipsModule(dir: string): string {
-  const files = existsSync(dir) ? readdirSync(dir).filter((file) => file.endsWith('.wav')).sort() : [];
+  const files = existsSync(dir)
+    ? readdirSync(dir)
+        .filter((file) => file.endsWith('.wav'))
+        .sort()
+    : [];
   const imports = files.map((file, i) => `import clip${i} from ${JSON.stringify(`${resolve(dir, file)}?url`)};`);
   const rows = files.map((file, i) => `  ${JSON.stringify(file.slice(0, -'.wav'.length))}: clip${i},`);
   return [...imports, 'export default {', ...rows, '};', ''].join('\n');

@@ -184,10 +184,13 @@ export class App implements PageHost {
 
   /** The X11 id of the page's shown window; waits for it to show. */
   async windowOf(name: PageName, options: WaitOptions = {}): Promise<string> {
-    const ids = await waitFor(async () => {
-      const found = await this.windowsOf(name);
-      return found.length === 1 ? found : undefined;
-    }, { message: `the ${name} window to show`, signal: this.signal, ...options });
+    const ids = await waitFor(
+      async () => {
+        const found = await this.windowsOf(name);
+        return found.length === 1 ? found : undefined;
+      },
+      { message: `the ${name} window to show`, signal: this.signal, ...options },
+    );
     return ids[0] as string;
   }
 
@@ -208,17 +211,20 @@ export class App implements PageHost {
   async clickWithPointer(name: PageName, css: string, holdMs = 0): Promise<void> {
     const page = await this.page(name);
     const window = await windowOrigin(await this.windowOf(name));
-    await waitFor(async () => {
-      const centre = await page.evaluate((selector: string) => {
-        const element = document.querySelector(selector);
-        if (!element) return undefined;
-        const box = element.getBoundingClientRect();
-        return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
-      }, css);
-      if (!centre) return false;
-      await movePointer(window.x + centre.x, window.y + centre.y);
-      return page.evaluate((selector: string) => document.querySelector(selector)?.matches(':hover'), css);
-    }, { message: `the pointer over ${css}`, interval: 100, signal: this.signal });
+    await waitFor(
+      async () => {
+        const centre = await page.evaluate((selector: string) => {
+          const element = document.querySelector(selector);
+          if (!element) return undefined;
+          const box = element.getBoundingClientRect();
+          return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+        }, css);
+        if (!centre) return false;
+        await movePointer(window.x + centre.x, window.y + centre.y);
+        return page.evaluate((selector: string) => document.querySelector(selector)?.matches(':hover'), css);
+      },
+      { message: `the pointer over ${css}`, interval: 100, signal: this.signal },
+    );
     await clickPointer(holdMs);
   }
 

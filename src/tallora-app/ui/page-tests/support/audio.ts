@@ -89,14 +89,18 @@ export class NullSink {
 
   /** Records the sink's monitor for as long as the sink lives. */
   private listen(): void {
-    const recorder = this.processes.start('/usr/bin/parec', [
-      `--server=${this.server}`,
-      `--device=${SINK}.monitor`,
-      '--format=s16le',
-      `--rate=${RATE}`,
-      '--channels=1',
-      '--latency-msec=20',
-    ], { logOutput: false });
+    const recorder = this.processes.start(
+      '/usr/bin/parec',
+      [
+        `--server=${this.server}`,
+        `--device=${SINK}.monitor`,
+        '--format=s16le',
+        `--rate=${RATE}`,
+        '--channels=1',
+        '--latency-msec=20',
+      ],
+      { logOutput: false },
+    );
     recorder.stdout?.on('data', (chunk: Buffer) => {
       this.chunks.push(chunk);
       this.received += chunk.length;

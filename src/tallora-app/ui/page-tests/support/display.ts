@@ -106,7 +106,8 @@ export async function windowGeometry(window: string): Promise<WindowGeometry> {
  */
 export async function windowOrigin(window: string): Promise<{ x: number; y: number }> {
   const text = await tool('xwininfo', ['-id', window]);
-  const value = (name: string): number => Number(new RegExp(`Absolute upper-left ${name}:\\s+(-?\\d+)`).exec(text)?.[1] ?? NaN);
+  const value = (name: string): number =>
+    Number(new RegExp(`Absolute upper-left ${name}:\\s+(-?\\d+)`).exec(text)?.[1] ?? NaN);
   return { x: value('X'), y: value('Y') };
 }
 

@@ -14,8 +14,11 @@ export type StoredRecord = Record<string, unknown>;
  */
 export const DEFAULT_STORED_PREFERENCES: Readonly<StoredRecord> = Object.freeze(
   Object.fromEntries(
-    (JSON.parse(readFileSync(builtFiles.preferencesSchema(), 'utf8')) as { fields: { key: string; default: unknown }[] })
-      .fields.map((field) => [field.key, field.default]),
+    (
+      JSON.parse(readFileSync(builtFiles.preferencesSchema(), 'utf8')) as {
+        fields: { key: string; default: unknown }[];
+      }
+    ).fields.map((field) => [field.key, field.default]),
   ),
 );
 

@@ -29,7 +29,9 @@ export class Tray {
 
   /** Starts the watcher; the application started after it registers its item with it. */
   static async start(processes: ProcessGroup, env: Record<string, string>): Promise<Tray> {
-    const tray = new Tray(processes.start('/usr/bin/python3', [programs.trayWatcher()], { env, input: true, logOutput: false }));
+    const tray = new Tray(
+      processes.start('/usr/bin/python3', [programs.trayWatcher()], { env, input: true, logOutput: false }),
+    );
     await tray.expect('watching', 'the tray watcher to own its name');
     return tray;
   }

@@ -205,9 +205,13 @@ export async function bootMainWindow(hooks: BootHooks): Promise<void> {
 
   focusEditor(hooks.view);
   window.addEventListener('focus', () => focusEditor(hooks.view), { signal });
-  document.addEventListener('visibilitychange', () => {
-    if (!document.hidden) focusEditor(hooks.view);
-  }, { signal });
+  document.addEventListener(
+    'visibilitychange',
+    () => {
+      if (!document.hidden) focusEditor(hooks.view);
+    },
+    { signal },
+  );
   if (capabilities.globalShortcuts) {
     widgetShortcutStatus().then(
       (status) => {

@@ -39,7 +39,10 @@ let found: ShellElements | undefined;
 export function findShellElements(page: Document = document): ShellElements {
   const variablesTool = page.querySelector<HTMLButtonElement>('.tool-navigation [data-tool="variables"]');
   if (!variablesTool) throw new Error('Missing Tallora element: variables tool');
-  const radio = (mode: Mode): [Mode, HTMLButtonElement] => [mode, requireElement<HTMLButtonElement>(`mode-${mode}`, page)];
+  const radio = (mode: Mode): [Mode, HTMLButtonElement] => [
+    mode,
+    requireElement<HTMLButtonElement>(`mode-${mode}`, page),
+  ];
   found = {
     shell: requireElement('app-shell', page),
     workspace: requireElement('workspace', page),

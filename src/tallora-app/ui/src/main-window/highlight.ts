@@ -6,7 +6,18 @@ import { unitNames } from './unit-converter/unit-table';
 export type TokenClass = 'fn' | 'const' | 'unit' | 'var';
 
 const FUNCTIONS: ReadonlySet<string> = new Set([
-  'sqrt', 'sin', 'cos', 'tan', 'asin', 'acos', 'atan', 'exp', 'ln', 'log', 'abs', 'approx',
+  'sqrt',
+  'sin',
+  'cos',
+  'tan',
+  'asin',
+  'acos',
+  'atan',
+  'exp',
+  'ln',
+  'log',
+  'abs',
+  'approx',
 ]);
 const BUILT_IN_CONSTANTS = ['pi', 'e', 'i'];
 const UNITS: ReadonlySet<string> = new Set(['to', ...unitNames]);

@@ -14,10 +14,12 @@ const ENTRY_SHOWN = 240;
 function historyItemMarkup(entry: TapeEntry, index: number): string {
   const expression = escapeHtml(abridged(entry.expression, ENTRY_SHOWN));
   const displayed = escapeHtml(abridged(entry.displayed, ENTRY_SHOWN));
-  return `<li><button type="button" class="history-item" data-history="${index}" ` +
+  return (
+    `<li><button type="button" class="history-item" data-history="${index}" ` +
     `aria-label="Recall ${expression}, result ${displayed}">` +
     `<span class="history-expression">${expression}</span><span class="history-result">${displayed}</span>` +
-    `</button></li>`;
+    `</button></li>`
+  );
 }
 
 /** The list's items, newest first; each entry is a button that recalls it. */
@@ -77,17 +79,25 @@ export function confirmClearHistory(dialog: HTMLDialogElement): void {
 export function bindClearHistory(button: HTMLButtonElement, dialog: HTMLDialogElement): void {
   const signal = pageSignal();
   button.addEventListener('click', () => confirmClearHistory(dialog), { signal });
-  dialog.addEventListener('click', (event) => {
-    const answer = (event.target as Element).closest<HTMLButtonElement>('button[value]');
-    if (answer) dialog.close(answer.value);
-    else if (isBackdropClick(dialog, event)) dialog.close('cancel');
-  }, { signal });
-  dialog.addEventListener('close', () => {
-    if (dialog.returnValue !== 'confirm') return;
-    updateState({ tape: [], status: 'History cleared' });
-    persistWorkspace().catch(() => undefined);
-    button.focus();
-  }, { signal });
+  dialog.addEventListener(
+    'click',
+    (event) => {
+      const answer = (event.target as Element).closest<HTMLButtonElement>('button[value]');
+      if (answer) dialog.close(answer.value);
+      else if (isBackdropClick(dialog, event)) dialog.close('cancel');
+    },
+    { signal },
+  );
+  dialog.addEventListener(
+    'close',
+    () => {
+      if (dialog.returnValue !== 'confirm') return;
+      updateState({ tape: [], status: 'History cleared' });
+      persistWorkspace().catch(() => undefined);
+      button.focus();
+    },
+    { signal },
+  );
 }
 
 /** Whether a click on a modal dialog landed on its backdrop, outside its box. */

@@ -67,18 +67,26 @@ export function bindInPageSettings(mainView: MainView, previewAfterChange: () =>
     previewAfterChange,
     close: () => dialog.close(),
   });
-  dialog.addEventListener('cancel', (event) => {
-    if (view?.isSettingsDetailView()) {
-      event.preventDefault();
-      view.settingsBack();
-    }
-  }, { signal });
-  dialog.addEventListener('close', () => {
-    const message = dialog.querySelector('#settings-message');
-    if (message) message.textContent = '';
-    if (mainView.settingsFocusBefore instanceof HTMLElement) mainView.settingsFocusBefore.focus();
-    mainView.settingsFocusBefore = null;
-  }, { signal });
+  dialog.addEventListener(
+    'cancel',
+    (event) => {
+      if (view?.isSettingsDetailView()) {
+        event.preventDefault();
+        view.settingsBack();
+      }
+    },
+    { signal },
+  );
+  dialog.addEventListener(
+    'close',
+    () => {
+      const message = dialog.querySelector('#settings-message');
+      if (message) message.textContent = '';
+      if (mainView.settingsFocusBefore instanceof HTMLElement) mainView.settingsFocusBefore.focus();
+      mainView.settingsFocusBefore = null;
+    },
+    { signal },
+  );
 }
 
 /** The redraw of the dialog's controls, run after every state change. */

@@ -8,21 +8,9 @@ import { keyForSwipeAction } from '../shared/keypad';
 import { plainKeyAction, shortcutAction } from './shortcuts';
 import { withSuperKey } from './super-key';
 import { copyFocusedLineResult, insertAtLineCaret, parenthesizeLine } from './line-mode/line-mode';
-import {
-  cycleTheme,
-  focusEditor,
-  isInteractive,
-  openSettings,
-  switchMode,
-  toggleKeySound,
-} from './actions';
+import { cycleTheme, focusEditor, isInteractive, openSettings, switchMode, toggleKeySound } from './actions';
 import { shellElements } from './elements';
-import {
-  anyDialogOpen,
-  setHistoryDrawer,
-  setInfoPanel,
-  togglePane,
-} from './panes';
+import { anyDialogOpen, setHistoryDrawer, setInfoPanel, togglePane } from './panes';
 import { notify } from '../shared/notice';
 import type { Mode } from '../shared/preferences-model';
 import { state } from '../shared/store';
@@ -35,8 +23,9 @@ const FLASH_MS = 160;
 export function flashKey(view: MainView, action: string, page: Document = document): void {
   const key = keyForSwipeAction(action);
   if (!key) return;
-  const button = [...page.querySelectorAll<HTMLElement>('.keypad [data-action]')]
-    .find((element) => element.dataset.action === key.action && element.getClientRects().length > 0);
+  const button = [...page.querySelectorAll<HTMLElement>('.keypad [data-action]')].find(
+    (element) => element.dataset.action === key.action && element.getClientRects().length > 0,
+  );
   if (!button) return;
   if (view.flashedKey) {
     clearTimeout(view.flashedKey.timer);
@@ -47,7 +36,11 @@ export function flashKey(view: MainView, action: string, page: Document = docume
 }
 
 const CALCULATOR_SHORTCUTS: ReadonlySet<string> = new Set(['clear', 'clear-all', 'copy-result']);
-const MODES_BY_SHORTCUT: Readonly<Record<string, Mode>> = { 'mode-basic': 'basic', 'mode-scientific': 'scientific', 'mode-line': 'line' };
+const MODES_BY_SHORTCUT: Readonly<Record<string, Mode>> = {
+  'mode-basic': 'basic',
+  'mode-scientific': 'scientific',
+  'mode-line': 'line',
+};
 
 export function runShortcut(view: MainView, action: string): void {
   const inLine = state.preferences.mode === 'line';
@@ -104,8 +97,11 @@ function isTextField(element: Element): boolean {
 }
 
 function hasSelection(element: Element): boolean {
-  return (element instanceof HTMLTextAreaElement || element instanceof HTMLInputElement) &&
-    element.selectionStart !== null && element.selectionStart !== element.selectionEnd;
+  return (
+    (element instanceof HTMLTextAreaElement || element instanceof HTMLInputElement) &&
+    element.selectionStart !== null &&
+    element.selectionStart !== element.selectionEnd
+  );
 }
 
 function ignoredTarget(view: MainView, target: Element): boolean {

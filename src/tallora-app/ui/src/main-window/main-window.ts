@@ -1,6 +1,12 @@
 // The main window's page: the shell written into the page, its handlers bound, then the boot
 // that brings the saved preferences and workspace and reveals the window.
-import { calculatorAction, expressionPaste, focusExpressionEnd, initCalculator, sendToCalculator } from './calculator/calculator';
+import {
+  calculatorAction,
+  expressionPaste,
+  focusExpressionEnd,
+  initCalculator,
+  sendToCalculator,
+} from './calculator/calculator';
 import { calculatorMarkup } from './calculator/markup';
 import { modeForKey } from './modes';
 import { createFeedback, type Feedback } from '../shared/sound/feedback';
@@ -58,17 +64,25 @@ import { pageSignal } from '../shared/page-signal';
 function bindSwitcher(): void {
   const signal = pageSignal();
   const { switcher } = shellElements();
-  switcher.addEventListener('click', (event) => {
-    const radio = (event.target as Element).closest<HTMLElement>('[data-mode]');
-    if (radio?.dataset.mode) switchMode(radio.dataset.mode as Mode, true);
-  }, { signal });
-  switcher.addEventListener('keydown', (event) => {
-    const mode = modeForKey(state.preferences.mode, event.key);
-    if (!mode) return;
-    event.preventDefault();
-    switchMode(mode, false);
-    shellElements().modeRadios.get(mode)?.focus();
-  }, { signal });
+  switcher.addEventListener(
+    'click',
+    (event) => {
+      const radio = (event.target as Element).closest<HTMLElement>('[data-mode]');
+      if (radio?.dataset.mode) switchMode(radio.dataset.mode as Mode, true);
+    },
+    { signal },
+  );
+  switcher.addEventListener(
+    'keydown',
+    (event) => {
+      const mode = modeForKey(state.preferences.mode, event.key);
+      if (!mode) return;
+      event.preventDefault();
+      switchMode(mode, false);
+      shellElements().modeRadios.get(mode)?.focus();
+    },
+    { signal },
+  );
 }
 
 function openTool(view: MainView, tool: string): void {
@@ -160,7 +174,8 @@ export function startMainWindow(page: Document = document): void {
 
   // Key sounds stay off until the boot has loaded the preferences.
   const feedback = createFeedback(() =>
-    view.keySoundsEnabled ? state.preferences : { ...state.preferences, keySound: false });
+    view.keySoundsEnabled ? state.preferences : { ...state.preferences, keySound: false },
+  );
   const gestures = installGestures(app, feedback);
 
   subscribeState(() => renderShell(view, gestures, page));
@@ -214,13 +229,22 @@ export function startMainWindow(page: Document = document): void {
   installPressRipple(page);
   installTouchProbe(app);
 
-  window.addEventListener('blur', () => {
-    for (const key of page.querySelectorAll('[data-pressed]')) key.removeAttribute('data-pressed');
-  }, { signal });
+  window.addEventListener(
+    'blur',
+    () => {
+      for (const key of page.querySelectorAll('[data-pressed]')) key.removeAttribute('data-pressed');
+    },
+    { signal },
+  );
   app.addEventListener('click', (event) => routeClick(view, event, feedback, gestures), { signal });
   keepKeysWithEditor(view, app, page);
   const superKey = followSuperKey();
   window.addEventListener('keydown', (event) => routeKeyDown(view, event, feedback, superKey.held()), { signal });
 
-  void bootMainWindow({ view, enableKeySounds: () => { view.keySoundsEnabled = true; } });
+  void bootMainWindow({
+    view,
+    enableKeySounds: () => {
+      view.keySoundsEnabled = true;
+    },
+  });
 }

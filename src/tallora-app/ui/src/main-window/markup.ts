@@ -28,8 +28,10 @@ const modes: ReadonlyArray<[mode: string, icon: IconName, label: string]> = [
 ];
 
 function toolButton(tool: string, icon: IconName, label: string, extra = ''): string {
-  return `<button type="button" class="tool-button${extra}" data-tool="${tool}" data-press>` +
-    `${iconMarkup(icon, 'tool-icon')}<span class="tool-label">${label}</span></button>`;
+  return (
+    `<button type="button" class="tool-button${extra}" data-tool="${tool}" data-press>` +
+    `${iconMarkup(icon, 'tool-icon')}<span class="tool-label">${label}</span></button>`
+  );
 }
 
 function toolColumn(): string {
@@ -64,10 +66,12 @@ function historyPane(): string {
 }
 
 function modeSwitcher(): string {
-  const radios = modes.map(([mode, icon, label], index) =>
-    `<button type="button" id="mode-${mode}" class="switcher-option" role="radio" data-mode="${mode}" ` +
-    `aria-checked="${index === 0}" tabindex="${index === 0 ? 0 : -1}" data-press>` +
-    `${iconMarkup(icon, 'switcher-icon')}<span class="switcher-label">${label}</span></button>`);
+  const radios = modes.map(
+    ([mode, icon, label], index) =>
+      `<button type="button" id="mode-${mode}" class="switcher-option" role="radio" data-mode="${mode}" ` +
+      `aria-checked="${index === 0}" tabindex="${index === 0 ? 0 : -1}" data-press>` +
+      `${iconMarkup(icon, 'switcher-icon')}<span class="switcher-label">${label}</span></button>`,
+  );
   return `<div id="switcher" class="mode-switcher" role="radiogroup" aria-label="Calculator mode" style="--options: 3; --active: 0">
         <span class="switcher-thumb" aria-hidden="true"></span>
         ${radios.join('\n        ')}

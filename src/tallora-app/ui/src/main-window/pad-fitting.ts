@@ -90,7 +90,11 @@ const px = (value: string): number => Number.parseFloat(value) || 0;
 /** The number of tracks in a computed grid-template-rows value ("none" has none). */
 export function trackCount(template: string): number | null {
   if (!template || template === 'none') return null;
-  const tracks = template.replace(/\[[^\]]*\]/g, ' ').trim().split(/\s+/).filter(Boolean);
+  const tracks = template
+    .replace(/\[[^\]]*\]/g, ' ')
+    .trim()
+    .split(/\s+/)
+    .filter(Boolean);
   return tracks.length > 0 ? tracks.length : null;
 }
 
@@ -143,8 +147,12 @@ export interface PadFitting {
  * stack's max-height transition ends, or `fitPadStacks` is called; `afterPass` runs after each
  * pass. On a coarse pointer the rows keep the style sheet's size and only the keys are measured.
  */
-export function installPadFitting(root: ParentNode, selector: string, afterPass: () => void,
-  view: Window = window): PadFitting {
+export function installPadFitting(
+  root: ParentNode,
+  selector: string,
+  afterPass: () => void,
+  view: Window = window,
+): PadFitting {
   const stacks = [...root.querySelectorAll<HTMLElement>(selector)];
   const sizing = !(view.matchMedia?.('(pointer: coarse)').matches ?? false);
   let frame: number | null = null;

@@ -63,7 +63,10 @@ export function renderInfoRows(): void {
   const { infoList } = shellElements();
   const markup = infoRows(state.preferences, BUILD_ID)
     // The build id may break after its "+" and "." but never inside its parts.
-    .map(([term, definition]) => `<dt>${escapeHtml(term)}</dt><dd>${escapeHtml(definition).replace(/[+.]/g, '$&<wbr>')}</dd>`)
+    .map(
+      ([term, definition]) =>
+        `<dt>${escapeHtml(term)}</dt><dd>${escapeHtml(definition).replace(/[+.]/g, '$&<wbr>')}</dd>`,
+    )
     .join('');
   if (markup !== shownInfo) {
     infoList.innerHTML = markup;
@@ -133,52 +136,83 @@ export function bindPanes(view: MainView, actions: PaneActions): void {
   closeHistory.addEventListener('click', () => setHistoryDrawer(view, false), { signal });
   scrim.addEventListener('click', () => setHistoryDrawer(view, false), { signal });
 
-  openInfo.addEventListener('click', (event) => setInfoPanel(view, !view.infoPanelOpen, event.detail === 0), { signal });
+  openInfo.addEventListener('click', (event) => setInfoPanel(view, !view.infoPanelOpen, event.detail === 0), {
+    signal,
+  });
   closeInfo.addEventListener('click', () => setInfoPanel(view, false), { signal });
-  infoOpenSettings.addEventListener('click', () => {
-    setInfoPanel(view, false);
-    actions.openSettings();
-  }, { signal });
-  document.addEventListener('pointerdown', (event) => {
-    const target = event.target as Node | null;
-    if (!view.infoPanelOpen || !target || infoPanel.contains(target) || view.infoPanelOpener?.contains(target)) return;
-    setInfoPanel(view, false, false);
-  }, { capture: true, signal });
+  infoOpenSettings.addEventListener(
+    'click',
+    () => {
+      setInfoPanel(view, false);
+      actions.openSettings();
+    },
+    { signal },
+  );
+  document.addEventListener(
+    'pointerdown',
+    (event) => {
+      const target = event.target as Node | null;
+      if (!view.infoPanelOpen || !target || infoPanel.contains(target) || view.infoPanelOpener?.contains(target))
+        return;
+      setInfoPanel(view, false, false);
+    },
+    { capture: true, signal },
+  );
   window.addEventListener('resize', () => setInfoPanel(view, false, false), { signal });
 
   openMore.addEventListener('click', () => openMoreSheet(view), { signal });
   closeMore.addEventListener('click', () => closeMoreSheet(view), { signal });
-  moreDialog.addEventListener('cancel', (event) => {
-    event.preventDefault();
-    closeMoreSheet(view);
-  }, { signal });
-  moreDialog.addEventListener('click', (event) => {
-    if (isBackdropClick(moreDialog, event)) {
+  moreDialog.addEventListener(
+    'cancel',
+    (event) => {
+      event.preventDefault();
       closeMoreSheet(view);
-      return;
-    }
-    const action = (event.target as Element).closest<HTMLElement>('[data-more]')?.dataset.more;
-    if (!action) return;
-    closeMoreSheet(view);
-    if (action === 'units') actions.openUnits();
-    else if (action === 'settings') actions.openSettings();
-    else if (action === 'information') setInfoPanel(view, true, true, openMore);
-    else if (action === 'theme') actions.cycleTheme();
-  }, { signal });
-  moreDialog.addEventListener('close', () => {
-    openMore.setAttribute('aria-expanded', 'false');
-    const target = view.moreSheetFocus;
-    view.moreSheetFocus = undefined;
-    if (target) target.focus();
-    else if (!view.infoPanelOpen && !anyDialogOpen()) openMore.focus();
-  }, { signal });
+    },
+    { signal },
+  );
+  moreDialog.addEventListener(
+    'click',
+    (event) => {
+      if (isBackdropClick(moreDialog, event)) {
+        closeMoreSheet(view);
+        return;
+      }
+      const action = (event.target as Element).closest<HTMLElement>('[data-more]')?.dataset.more;
+      if (!action) return;
+      closeMoreSheet(view);
+      if (action === 'units') actions.openUnits();
+      else if (action === 'settings') actions.openSettings();
+      else if (action === 'information') setInfoPanel(view, true, true, openMore);
+      else if (action === 'theme') actions.cycleTheme();
+    },
+    { signal },
+  );
+  moreDialog.addEventListener(
+    'close',
+    () => {
+      openMore.setAttribute('aria-expanded', 'false');
+      const target = view.moreSheetFocus;
+      view.moreSheetFocus = undefined;
+      if (target) target.focus();
+      else if (!view.infoPanelOpen && !anyDialogOpen()) openMore.focus();
+    },
+    { signal },
+  );
 
-  wideQuery.addEventListener('change', () => {
-    if (isWide()) setHistoryDrawer(view, false, false);
-    actions.redraw();
-  }, { signal });
+  wideQuery.addEventListener(
+    'change',
+    () => {
+      if (isWide()) setHistoryDrawer(view, false, false);
+      actions.redraw();
+    },
+    { signal },
+  );
   mediumQuery.addEventListener('change', () => actions.redraw(), { signal });
-  moreQuery.addEventListener('change', () => {
-    if (!moreQuery.matches && moreDialog.open) closeMoreSheet(view, actions.currentModeRadio());
-  }, { signal });
+  moreQuery.addEventListener(
+    'change',
+    () => {
+      if (!moreQuery.matches && moreDialog.open) closeMoreSheet(view, actions.currentModeRadio());
+    },
+    { signal },
+  );
 }

@@ -106,7 +106,8 @@ export function renderShell(
     setAttribute(radio, 'tabindex', current ? '0' : '-1');
   }
   const active = String(MODES.indexOf(preferences.mode));
-  if (elements.switcher.style.getPropertyValue('--active') !== active) elements.switcher.style.setProperty('--active', active);
+  if (elements.switcher.style.getPropertyValue('--active') !== active)
+    elements.switcher.style.setProperty('--active', active);
 
   if (preferences.mode === 'line') setAttribute(elements.variablesTool, 'aria-current', 'true');
   else if (elements.variablesTool.hasAttribute('aria-current')) elements.variablesTool.removeAttribute('aria-current');

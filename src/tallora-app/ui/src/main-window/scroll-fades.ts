@@ -30,9 +30,10 @@ export interface ScrollFades {
 export function installScrollFades(root: ParentNode, selectors: readonly string[]): ScrollFades {
   const areas = [...new Set(selectors.flatMap((selector) => [...root.querySelectorAll<HTMLElement>(selector)]))];
   const onScroll = (event: Event): void => markFades(event.currentTarget as HTMLElement);
-  const resizes = typeof ResizeObserver === 'function'
-    ? new ResizeObserver((entries) => entries.forEach((entry) => markFades(entry.target as HTMLElement)))
-    : null;
+  const resizes =
+    typeof ResizeObserver === 'function'
+      ? new ResizeObserver((entries) => entries.forEach((entry) => markFades(entry.target as HTMLElement)))
+      : null;
   for (const area of areas) {
     area.classList.add('scroll-fade');
     area.addEventListener('scroll', onScroll, { passive: true, signal: pageSignal() });

@@ -38,8 +38,14 @@ export function swipeDirection(dx: number, dy: number): SwipeDirection | null {
 export function startTrack(x: number, y: number, keyHeight: number): GestureTrack {
   const { arm, disarm } = swipeThresholds(keyHeight);
   return {
-    startX: x, startY: y, armDistance: arm, disarmDistance: disarm,
-    locked: null, armed: null, tracking: null, progress: 0,
+    startX: x,
+    startY: y,
+    armDistance: arm,
+    disarmDistance: disarm,
+    locked: null,
+    armed: null,
+    tracking: null,
+    progress: 0,
   };
 }
 
@@ -51,7 +57,13 @@ export function alternate(actions: KeyActions, direction: SwipeDirection): strin
 }
 
 /** The track after the pointer has moved to (x, y). */
-export function moveTrack(track: GestureTrack, x: number, y: number, actions: KeyActions, enabled: boolean): GestureTrack {
+export function moveTrack(
+  track: GestureTrack,
+  x: number,
+  y: number,
+  actions: KeyActions,
+  enabled: boolean,
+): GestureTrack {
   const dx = x - track.startX;
   const dy = y - track.startY;
   const { armDistance: arm, disarmDistance: disarm } = track;
@@ -71,7 +83,8 @@ export function moveTrack(track: GestureTrack, x: number, y: number, actions: Ke
   if (travel > disarm) return { ...track, tracking: direction, progress: Math.max(0.5, travel / arm) };
   if (travel <= -arm) {
     const reverse = opposite(direction);
-    if (alternate(actions, reverse)) return { ...track, locked: reverse, armed: reverse, tracking: reverse, progress: 1 };
+    if (alternate(actions, reverse))
+      return { ...track, locked: reverse, armed: reverse, tracking: reverse, progress: 1 };
   }
   return idle;
 }
@@ -80,8 +93,13 @@ export function moveTrack(track: GestureTrack, x: number, y: number, actions: Ke
  * What a release sends: the armed alternate wherever the pointer is; otherwise nothing when
  * it left the key, else the key's action as modified by Alt or Ctrl/⌘.
  */
-export function releaseAction(track: GestureTrack, actions: KeyActions, insideKey: boolean, modifiers: Modifiers,
-  enabled: boolean): string | undefined {
+export function releaseAction(
+  track: GestureTrack,
+  actions: KeyActions,
+  insideKey: boolean,
+  modifiers: Modifiers,
+  enabled: boolean,
+): string | undefined {
   if (track.armed) return alternate(actions, track.armed);
   if (!insideKey) return undefined;
   return modifierAction(actions, modifiers, enabled);

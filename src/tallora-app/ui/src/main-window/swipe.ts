@@ -2,9 +2,7 @@
 // swiped up or down to send one, showing its progress and arming once the pointer has gone
 // far enough; Alt or Ctrl/⌘ held at the release sends an alternate too.
 import { keyActions } from './modifier-keys';
-import {
-  moveTrack, releaseAction, startTrack, withinKey, type GestureTrack, type SwipeDirection,
-} from './swipe-track';
+import { moveTrack, releaseAction, startTrack, withinKey, type GestureTrack, type SwipeDirection } from './swipe-track';
 import { pageSignal } from '../shared/page-signal';
 
 export interface KeyGestureOptions {
@@ -59,10 +57,15 @@ function bannerPart(banner: HTMLElement, className: string): HTMLElement {
  * Shows the alternate a swipe on `key` is heading for, or clears the banner when there is no
  * direction or progress, the preview is off, or the key has no label that way.
  */
-export function updateSwipeBanner(banner: HTMLElement | null, key: HTMLElement | null, direction: SwipeDirection | null,
-  progress: number, preview: boolean): void {
+export function updateSwipeBanner(
+  banner: HTMLElement | null,
+  key: HTMLElement | null,
+  direction: SwipeDirection | null,
+  progress: number,
+  preview: boolean,
+): void {
   if (!banner) return;
-  const glyph = key && direction ? key.querySelector(`.swipe-label.swipe-${direction}`)?.textContent ?? '' : '';
+  const glyph = key && direction ? (key.querySelector(`.swipe-label.swipe-${direction}`)?.textContent ?? '') : '';
   if (!direction || progress <= 0 || !preview || glyph === '') {
     banner.removeAttribute('data-direction');
     banner.style.removeProperty('--swipe-progress');
@@ -156,7 +159,10 @@ export function installKeyGestures(root: HTMLElement, options: KeyGestureOptions
     } catch {
       // Capture refused: the key still tracks what reaches it.
     }
-    tracks.set(event.pointerId, { key, track: startTrack(event.clientX, event.clientY, key.getBoundingClientRect().height) });
+    tracks.set(event.pointerId, {
+      key,
+      track: startTrack(event.clientX, event.clientY, key.getBoundingClientRect().height),
+    });
     options.onPress?.(key, event);
   };
 

@@ -2,8 +2,16 @@
 // touch screens: armed only when the page's address carries the query flag "touchprobe".
 import { pageSignal } from '../shared/page-signal';
 
-const PROBED = ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'gotpointercapture', 'lostpointercapture',
-  'touchend', 'click'] as const;
+const PROBED = [
+  'pointerdown',
+  'pointermove',
+  'pointerup',
+  'pointercancel',
+  'gotpointercapture',
+  'lostpointercapture',
+  'touchend',
+  'click',
+] as const;
 
 /** The fields of an event that the probe writes. */
 export interface ProbedEvent {
@@ -20,8 +28,12 @@ export interface ProbedEvent {
 export function probeLine(elapsed: number, event: ProbedEvent, action: string): string {
   const parts = [`t=${Math.round(elapsed).toString().padStart(6)}ms`, event.type, `action=${action}`];
   if (event.pointerId !== undefined) {
-    parts.push(`id=${event.pointerId}`, `type=${event.pointerType}`, `x=${Math.round(event.clientX ?? 0)}`,
-      `y=${Math.round(event.clientY ?? 0)}`);
+    parts.push(
+      `id=${event.pointerId}`,
+      `type=${event.pointerType}`,
+      `x=${Math.round(event.clientX ?? 0)}`,
+      `y=${Math.round(event.clientY ?? 0)}`,
+    );
   }
   if (event.type === 'click') parts.push(`detail=${event.detail ?? 0}`);
   if (event.type === 'touchend') parts.push(`defaultPrevented=${event.defaultPrevented}`);
@@ -48,8 +60,12 @@ export function installTouchProbe(root: HTMLElement, options: TouchProbeOptions 
     const probed: ProbedEvent = { type: event.type, defaultPrevented: event.defaultPrevented };
     if ('pointerId' in event) {
       const pointer = event as PointerEvent;
-      Object.assign(probed, { pointerId: pointer.pointerId, pointerType: pointer.pointerType,
-        clientX: pointer.clientX, clientY: pointer.clientY });
+      Object.assign(probed, {
+        pointerId: pointer.pointerId,
+        pointerType: pointer.pointerType,
+        clientX: pointer.clientX,
+        clientY: pointer.clientY,
+      });
     }
     if (event instanceof MouseEvent) probed.detail = event.detail;
     log(probeLine(now() - armed, probed, key.dataset.action ?? ''));

@@ -4,10 +4,7 @@ import { escapeHtml } from '../shared/dom';
 import { iconMarkup } from '../shared/icons';
 import { FONT_THEMES, type FontTheme } from '../shared/preferences-model';
 import { shortcutHelpRows } from '../shared/shortcut-labels';
-import {
-  controlMarkup,
-  launcherDetailsMarkup,
-} from './controls/markup';
+import { controlMarkup, launcherDetailsMarkup } from './controls/markup';
 import { panelItems, type LocaleNaming, type PanelItem, type RowSpec } from './controls/table';
 import { SETTINGS_CATEGORIES, type CategorySpec } from './categories';
 
@@ -18,13 +15,18 @@ const requiresAttribute = (capability: string | undefined): string =>
 
 /** The words a row is found by: title, hint and keywords, lower-cased. */
 export function rowSearchText(row: Pick<RowSpec, 'title' | 'hint' | 'keywords'>): string {
-  return [row.title, row.hint, row.keywords ?? ''].filter((part) => part !== '').join(' ').toLowerCase();
+  return [row.title, row.hint, row.keywords ?? '']
+    .filter((part) => part !== '')
+    .join(' ')
+    .toLowerCase();
 }
 
 function rowMarkup(row: RowSpec, category: CategorySpec): string {
   const block = row.control.kind === 'about' ? ' settings-row--block' : '';
-  const hint = row.hint === '' ? '' : `<span class="settings-row-hint" data-hint="${text(row.hint)}">${text(row.hint)}</span>`;
-  const details = row.control.kind === 'launcher' ? `<div class="settings-row-details">${launcherDetailsMarkup()}</div>` : '';
+  const hint =
+    row.hint === '' ? '' : `<span class="settings-row-hint" data-hint="${text(row.hint)}">${text(row.hint)}</span>`;
+  const details =
+    row.control.kind === 'launcher' ? `<div class="settings-row-details">${launcherDetailsMarkup()}</div>` : '';
   return (
     `<div class="settings-row${block}"${requiresAttribute(row.requires)} data-search="${text(rowSearchText(row))}" ` +
     `data-title="${text(row.title)}">` +
@@ -36,7 +38,7 @@ function rowMarkup(row: RowSpec, category: CategorySpec): string {
 
 /** Each font theme's tile: its class, title and caption. */
 const FONT_PREVIEWS: Readonly<Record<FontTheme, readonly [style: string, title: string, caption: string]>> = {
-  'veloma': ['is-veloma', 'Veloma', 'Calm serif display'],
+  veloma: ['is-veloma', 'Veloma', 'Calm serif display'],
   'retro-lcd': ['is-retro', 'Retro LCD', 'Seven-segment display'],
   'technical-plex': ['is-technical', 'Technical Plex', 'Monospaced display'],
 };

@@ -148,10 +148,13 @@ export function onSidebarKey(event: KeyboardEvent): void {
   const at = Math.max(0, visible.indexOf(view.current));
   const last = visible.length - 1;
   const index =
-    event.key === 'Home' ? 0
-    : event.key === 'End' ? last
-    : event.key === 'ArrowDown' || event.key === 'ArrowRight' ? (at + 1) % visible.length
-    : (at + last) % visible.length;
+    event.key === 'Home'
+      ? 0
+      : event.key === 'End'
+        ? last
+        : event.key === 'ArrowDown' || event.key === 'ArrowRight'
+          ? (at + 1) % visible.length
+          : (at + last) % visible.length;
   event.preventDefault();
   selectSettingsCategory(visible[index]!, true);
 }

@@ -12,7 +12,14 @@ import {
   type UiPreferences,
 } from '../shared/preferences-model';
 import type { Registration } from './controls/controls';
-import { setDocument, state as pageState, updateState, type PageState, type PatchOptions, type UiState } from '../shared/store';
+import {
+  setDocument,
+  state as pageState,
+  updateState,
+  type PageState,
+  type PatchOptions,
+  type UiState,
+} from '../shared/store';
 
 export const RESET_EVERYTHING_QUESTION =
   'Reset every setting and erase History, memory, and the saved document? This cannot be undone.';
@@ -60,7 +67,14 @@ export async function resetEverything(steps: ResetEverythingSteps): Promise<bool
   if (steps.capabilities.widget) steps.centerWidget();
   // Saved below, with the document and the preferences, and drawn when those are applied.
   steps.updateState(
-    { tape: [], memory: '', recoveryDocument: undefined, recoveryUpdatedAt: undefined, lastResultContext: undefined, expression: '' },
+    {
+      tape: [],
+      memory: '',
+      recoveryDocument: undefined,
+      recoveryUpdatedAt: undefined,
+      lastResultContext: undefined,
+      expression: '',
+    },
     { quiet: true },
   );
   steps.clearResultContext();
@@ -117,17 +131,20 @@ export async function takeWorkspaceErasedElsewhere(): Promise<boolean> {
   const workspace = await loadWorkspace().catch(() => null);
   if (!workspace || !isBlankSlateFromElsewhere(workspace, pageState)) return false;
   const document = workspace.document ?? SAMPLE_DOCUMENT;
-  updateState({
-    tape: [],
-    memory: '',
-    lastResultContext: undefined,
-    expression: '',
-    committedEquation: '',
-    ...IDLE_RESULT,
-    errorMessage: '',
-    lineResults: [],
-    savedDocument: document,
-  }, { quiet: true });
+  updateState(
+    {
+      tape: [],
+      memory: '',
+      lastResultContext: undefined,
+      expression: '',
+      committedEquation: '',
+      ...IDLE_RESULT,
+      errorMessage: '',
+      lineResults: [],
+      savedDocument: document,
+    },
+    { quiet: true },
+  );
   setDocument(document);
   // The file is readable again: a failure of the window's own load or saves is over.
   reportRecovery('workspace');

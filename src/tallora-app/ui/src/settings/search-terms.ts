@@ -9,7 +9,10 @@ export function searchForm(text: string): string {
 
 /** The terms of a search text: its search form split on white space. */
 export function searchTerms(text: string): string[] {
-  return searchForm(text).trim().split(/\s+/u).filter((term) => term !== '');
+  return searchForm(text)
+    .trim()
+    .split(/\s+/u)
+    .filter((term) => term !== '');
 }
 
 /** Whether every term occurs in a text already in search form. */
@@ -27,7 +30,9 @@ interface MappedSearchForm {
 }
 
 const graphemes =
-  typeof Intl !== 'undefined' && 'Segmenter' in Intl ? new Intl.Segmenter('en', { granularity: 'grapheme' }) : undefined;
+  typeof Intl !== 'undefined' && 'Segmenter' in Intl
+    ? new Intl.Segmenter('en', { granularity: 'grapheme' })
+    : undefined;
 
 /** The pieces normalisation never joins across: grapheme clusters, else code points. */
 function* pieces(text: string): Generator<{ index: number; segment: string }> {

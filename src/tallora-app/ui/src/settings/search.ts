@@ -32,7 +32,11 @@ function markRow(row: HTMLElement, search: string): void {
 }
 
 /** Filters every panel by the search; answers the number of matches and the first one. */
-function filterPanels(view: ViewState, terms: readonly string[], search: string): { count: number; first?: HTMLElement } {
+function filterPanels(
+  view: ViewState,
+  terms: readonly string[],
+  search: string,
+): { count: number; first?: HTMLElement } {
   const active = terms.length > 0;
   let count = 0;
   let first: HTMLElement | undefined;

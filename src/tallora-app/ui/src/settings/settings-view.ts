@@ -26,13 +26,7 @@ import { previewKeySound } from '../shared/sound/sound';
 import { panelItems, type PanelItem } from './controls/table';
 import { bindAboutCard } from './about';
 import { categoryResetChange, categorySpec, isSettingsCategory, type SettingsCategory } from './categories';
-import {
-  NARROW_LAYOUT,
-  onLayoutChange,
-  onSidebarKey,
-  selectSettingsCategory,
-  settingsBack,
-} from './navigation';
+import { NARROW_LAYOUT, onLayoutChange, onSidebarKey, selectSettingsCategory, settingsBack } from './navigation';
 import { RESET_EVERYTHING_QUESTION, resetEverything } from './reset';
 import { saveViewPreferences } from './save';
 import { bindSettingsSearch } from './search';
@@ -47,13 +41,7 @@ import {
   exportSettingsText,
   importedPreferences,
 } from './transfer';
-import {
-  applyPreferences,
-  persistWorkspace,
-  setDocument,
-  state,
-  updateState,
-} from '../shared/store';
+import { applyPreferences, persistWorkspace, setDocument, state, updateState } from '../shared/store';
 import { pageSignal } from '../shared/page-signal';
 
 export { renderSettingsView } from './markup';
@@ -167,10 +155,13 @@ function onSegmentKey(event: KeyboardEvent): void {
   const at = Math.max(0, options.indexOf(option));
   const last = options.length - 1;
   const index =
-    event.key === 'Home' ? 0
-    : event.key === 'End' ? last
-    : event.key === 'ArrowRight' || event.key === 'ArrowDown' ? (at + 1) % options.length
-    : (at + last) % options.length;
+    event.key === 'Home'
+      ? 0
+      : event.key === 'End'
+        ? last
+        : event.key === 'ArrowRight' || event.key === 'ArrowDown'
+          ? (at + 1) % options.length
+          : (at + last) % options.length;
   event.preventDefault();
   const chosen = options[index]!;
   chosen.focus();
@@ -202,32 +193,46 @@ function bindFieldControls(root: HTMLElement, known: ControlFields): void {
   for (const [id, field] of known.switches) {
     const input = byId<HTMLInputElement>(root, id);
     if (!input || id === 'settings-widget-enabled') continue;
-    input.addEventListener('change', () => {
-      const value = field === 'density' ? (input.checked ? 'compact' : 'comfortable') : input.checked;
-      void applySettingChange({ [field]: value });
-    }, { signal });
+    input.addEventListener(
+      'change',
+      () => {
+        const value = field === 'density' ? (input.checked ? 'compact' : 'comfortable') : input.checked;
+        void applySettingChange({ [field]: value });
+      },
+      { signal },
+    );
   }
   for (const [id, { field, numeric }] of known.selects) {
     const select = byId<HTMLSelectElement>(root, id);
-    select?.addEventListener('change', () => {
-      void applySettingChange({ [field]: numeric ? Number(select.value) : select.value });
-    }, { signal });
+    select?.addEventListener(
+      'change',
+      () => {
+        void applySettingChange({ [field]: numeric ? Number(select.value) : select.value });
+      },
+      { signal },
+    );
   }
 }
 
 function bindIntegrationControls(root: HTMLElement): void {
   const signal = pageSignal();
   const widgetSwitch = byId<HTMLInputElement>(root, 'settings-widget-enabled');
-  widgetSwitch?.addEventListener('change', () => {
-    void applyWidgetShortcutFromSettings(state.preferences.widgetShortcut, widgetSwitch.checked).then(() =>
-      syncSettingsControls(),
-    );
-  }, { signal });
+  widgetSwitch?.addEventListener(
+    'change',
+    () => {
+      void applyWidgetShortcutFromSettings(state.preferences.widgetShortcut, widgetSwitch.checked).then(() =>
+        syncSettingsControls(),
+      );
+    },
+    { signal },
+  );
   const shortcut = byId<HTMLInputElement>(root, 'settings-widget-shortcut');
   const apply = byId<HTMLButtonElement>(root, 'settings-widget-apply');
   if (shortcut && apply) bindShortcutField(shortcut, apply);
   byId(root, 'settings-show-widget')?.addEventListener('click', showWidgetFromSettings, { signal });
-  byId(root, 'settings-key-sound-preview')?.addEventListener('click', () => previewKeySound(state.preferences), { signal });
+  byId(root, 'settings-key-sound-preview')?.addEventListener('click', () => previewKeySound(state.preferences), {
+    signal,
+  });
   startLauncherRow(root, (text) => setSettingsError('cli', text));
 }
 
@@ -249,34 +254,46 @@ function bindAccountControls(root: HTMLElement): void {
   const signal = pageSignal();
   const chooser = byId<HTMLInputElement>(root, 'import-settings-file');
   byId(root, 'import-settings')?.addEventListener('click', () => chooser?.click(), { signal });
-  chooser?.addEventListener('change', () => {
-    const file = chooser.files?.[0];
-    // Cleared at once, so choosing the same file again is a change too.
-    chooser.value = '';
-    if (file) void importSettingsFile(root, file);
-  }, { signal });
-  byId(root, 'export-settings')?.addEventListener('click', () => {
-    downloadText(root.ownerDocument, exportSettingsText(state.preferences), SETTINGS_FILE_NAME, SETTINGS_FILE_TYPE);
-    showSettingsMessage(SETTINGS_EXPORTED);
-  }, { signal });
-  byId(root, 'reset-everything')?.addEventListener('click', () => {
-    if (!root.ownerDocument.defaultView?.confirm(RESET_EVERYTHING_QUESTION)) return;
-    void resetEverything({
-      capabilities: currentCapabilities(),
-      state,
-      registerWidgetShortcut,
-      centerWidget: () => void centerWidget().catch(() => undefined),
-      clearResultContext,
-      applyPreferences,
-      setDocument,
-      persistWorkspace,
-      savePreferences: saveViewPreferences,
-      followDesktopPreferences,
-      updateState,
-      showMessage: showSettingsMessage,
-      previewAfterChange: () => viewState()?.host.previewAfterChange() ?? Promise.resolve(),
-    });
-  }, { signal });
+  chooser?.addEventListener(
+    'change',
+    () => {
+      const file = chooser.files?.[0];
+      // Cleared at once, so choosing the same file again is a change too.
+      chooser.value = '';
+      if (file) void importSettingsFile(root, file);
+    },
+    { signal },
+  );
+  byId(root, 'export-settings')?.addEventListener(
+    'click',
+    () => {
+      downloadText(root.ownerDocument, exportSettingsText(state.preferences), SETTINGS_FILE_NAME, SETTINGS_FILE_TYPE);
+      showSettingsMessage(SETTINGS_EXPORTED);
+    },
+    { signal },
+  );
+  byId(root, 'reset-everything')?.addEventListener(
+    'click',
+    () => {
+      if (!root.ownerDocument.defaultView?.confirm(RESET_EVERYTHING_QUESTION)) return;
+      void resetEverything({
+        capabilities: currentCapabilities(),
+        state,
+        registerWidgetShortcut,
+        centerWidget: () => void centerWidget().catch(() => undefined),
+        clearResultContext,
+        applyPreferences,
+        setDocument,
+        persistWorkspace,
+        savePreferences: saveViewPreferences,
+        followDesktopPreferences,
+        updateState,
+        showMessage: showSettingsMessage,
+        previewAfterChange: () => viewState()?.host.previewAfterChange() ?? Promise.resolve(),
+      });
+    },
+    { signal },
+  );
   byId(root, 'reset-settings')?.addEventListener('click', () => void resetAllSettings(), { signal });
 }
 
@@ -302,7 +319,9 @@ export function initSettingsView(root: HTMLElement, host: SettingsHost): void {
 
   root.addEventListener('click', onRootClick, { signal });
   root.addEventListener('keydown', onSegmentKey, { signal });
-  root.querySelector('.settings-sidebar')?.addEventListener('keydown', (event) => onSidebarKey(event as KeyboardEvent), { signal });
+  root
+    .querySelector('.settings-sidebar')
+    ?.addEventListener('keydown', (event) => onSidebarKey(event as KeyboardEvent), { signal });
 
   bindFieldControls(root, fields);
   bindIntegrationControls(root);
@@ -341,7 +360,9 @@ function syncFieldControls(root: HTMLElement, known: ControlFields, preferences:
   const soundOff = !preferences.keySound;
   const style = byId<HTMLSelectElement>(root, 'settings-key-sound-style');
   if (style) style.disabled = soundOff;
-  for (const option of root.querySelectorAll<HTMLButtonElement>('[data-setting-segment="keySoundVolume"] .segment-option')) {
+  for (const option of root.querySelectorAll<HTMLButtonElement>(
+    '[data-setting-segment="keySoundVolume"] .segment-option',
+  )) {
     option.disabled = soundOff;
   }
 }

@@ -1,10 +1,6 @@
 // Settings files: what "Export settings" writes, and what "Import settings" takes from a file
 // the user picked, which may be anything at all.
-import {
-  PREFERENCE_FIELDS,
-  parsePreferencesText,
-  type UiPreferences,
-} from '../shared/preferences-model';
+import { PREFERENCE_FIELDS, parsePreferencesText, type UiPreferences } from '../shared/preferences-model';
 
 export const SETTINGS_FILE_NAME = 'tallora-settings.json';
 export const SETTINGS_FILE_TYPE = 'application/json';

@@ -49,9 +49,15 @@ const isRecord = (value: unknown): value is Record<string, unknown> =>
 
 /** The list and version of an answer: an object with both, or a bare list. */
 function readCatalog(answer: unknown): { list: ScientificConstant[]; version: string } {
-  const list = Array.isArray(answer) ? answer : isRecord(answer) && Array.isArray(answer.constants) ? answer.constants : [];
+  const list = Array.isArray(answer)
+    ? answer
+    : isRecord(answer) && Array.isArray(answer.constants)
+      ? answer.constants
+      : [];
   const text = isRecord(answer) && typeof answer.version === 'string' ? answer.version : '';
-  const usable = list.filter((item): item is ScientificConstant => isRecord(item) && typeof item.identifier === 'string');
+  const usable = list.filter(
+    (item): item is ScientificConstant => isRecord(item) && typeof item.identifier === 'string',
+  );
   return { list: usable, version: text };
 }
 

@@ -64,7 +64,12 @@ export function canonicalizeInput(
       continue;
     }
     if (character === decimal) canonical += '.';
-    else if (character === group || character === '\u00a0' || character === '\u202f' || (character === ' ' && group === ' ')) {
+    else if (
+      character === group ||
+      character === '\u00a0' ||
+      character === '\u202f' ||
+      (character === ' ' && group === ' ')
+    ) {
       // a group separator: dropped
     } else if (character === '*') canonical += '×';
     else canonical += character;
@@ -77,10 +82,18 @@ export function canonicalizeInput(
  * The canonical text alone, for a text too long to map position by position (a paste): one
  * search finds most texts canonical already.
  */
-export function canonicalText(input: string, preferences: SeparatorPreferences, options: CanonicalizeOptions = {}): string {
+export function canonicalText(
+  input: string,
+  preferences: SeparatorPreferences,
+  options: CanonicalizeOptions = {},
+): string {
   const { decimal, group } = localeSeparators(preferences);
-  const changed = (character: string): boolean => character === '*' || character === '\u00a0' ||
-    character === '\u202f' || character === group || (character === decimal && decimal !== '.') ||
+  const changed = (character: string): boolean =>
+    character === '*' ||
+    character === '\u00a0' ||
+    character === '\u202f' ||
+    character === group ||
+    (character === decimal && decimal !== '.') ||
     (options.stripSpaces === true && WHITE_SPACE.test(character));
   for (let index = 0; index < input.length; index += 1) {
     if (changed(input[index]!)) return canonicalizeInput(input, preferences, options).text;
@@ -204,7 +217,13 @@ function clampSelection(length: number, start: number, end: number): [number, nu
 }
 
 /** Keypad text entered into an expression at its canonical selection. */
-export function insertAtCaret(expression: string, text: string, start: number, end: number, flags: KeypadFlags): CaretText {
+export function insertAtCaret(
+  expression: string,
+  text: string,
+  start: number,
+  end: number,
+  flags: KeypadFlags,
+): CaretText {
   if (!flags.cursorAwareKeypad) return { expression: expression + text, caret: expression.length + text.length };
   const [from, to] = clampSelection(expression.length, start, end);
   const rest = flags.selectionReplacement ? to : from;
@@ -224,7 +243,10 @@ function characterBefore(text: string, position: number): number {
  */
 export function backspaceAtCaret(expression: string, start: number, end: number, flags: KeypadFlags): CaretText {
   if (!flags.cursorAwareKeypad) {
-    const kept = expression.length === 0 ? '' : expression.slice(0, expression.length - characterBefore(expression, expression.length));
+    const kept =
+      expression.length === 0
+        ? ''
+        : expression.slice(0, expression.length - characterBefore(expression, expression.length));
     return { expression: kept, caret: kept.length };
   }
   const [from, to] = clampSelection(expression.length, start, end);

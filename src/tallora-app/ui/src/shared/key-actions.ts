@@ -3,8 +3,31 @@
 import { chordReservedActions, mainKeys } from './keypad';
 
 const SELF_INSERTING = new Set([
-  '+', '-', '/', '^', '.', '(', ')', 'pi', 'e', 'i', 'sin(', 'cos(', 'tan(', 'asin(', 'acos(', 'atan(', 'exp(',
-  'sqrt(', 'log(', 'ln(', 'abs(', '10^', 'm', 's', 'kg',
+  '+',
+  '-',
+  '/',
+  '^',
+  '.',
+  '(',
+  ')',
+  'pi',
+  'e',
+  'i',
+  'sin(',
+  'cos(',
+  'tan(',
+  'asin(',
+  'acos(',
+  'atan(',
+  'exp(',
+  'sqrt(',
+  'log(',
+  'ln(',
+  'abs(',
+  '10^',
+  'm',
+  's',
+  'kg',
 ]);
 
 /** The text an insertion action enters, or undefined for a named action. */

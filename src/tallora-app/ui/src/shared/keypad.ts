@@ -65,8 +65,17 @@ export const mainKeys: readonly KeypadKey[] = [
   digit('0', ['00', '00'], ['000', '000']),
   { label: '.', action: '.', className: NUMBER, area: 'kdot', swipeDownLabel: '()', swipeDownAction: 'parenthesize' },
   { label: '+', action: '+', className: OPERATOR, area: 'kadd', ariaLabel: 'Add' },
-  { label: '=', action: 'calculate', className: 'equals', area: 'keq', ariaLabel: 'Calculate',
-    swipeUpLabel: 'C', swipeUpAction: 'clear-input', swipeDownLabel: 'AC', swipeDownAction: 'clear-result' },
+  {
+    label: '=',
+    action: 'calculate',
+    className: 'equals',
+    area: 'keq',
+    ariaLabel: 'Calculate',
+    swipeUpLabel: 'C',
+    swipeUpAction: 'clear-input',
+    swipeDownLabel: 'AC',
+    swipeDownAction: 'clear-result',
+  },
 ];
 
 /** The memory and edit row. */
@@ -88,10 +97,22 @@ export const phoneUtilityKeys: readonly KeypadKey[] = [
   { label: 'AC', action: 'clear-all', ariaLabel: 'All clear', hint: ALL_CLEAR_HINT },
   { label: '+/\u2212', action: 'sign', ariaLabel: 'Toggle sign' },
   { label: '%', action: 'percent', ariaLabel: 'Percent' },
-  { label: 'mr', action: 'memory-recall', ariaLabel: 'Memory recall', swipeUpLabel: 'mc',
-    swipeUpAction: 'memory-clear', swipeDownLabel: 'ms', swipeDownAction: 'memory-store' },
-  { label: 'm+', action: 'memory-add', ariaLabel: 'Memory add', swipeUpLabel: 'm\u2212',
-    swipeUpAction: 'memory-subtract' },
+  {
+    label: 'mr',
+    action: 'memory-recall',
+    ariaLabel: 'Memory recall',
+    swipeUpLabel: 'mc',
+    swipeUpAction: 'memory-clear',
+    swipeDownLabel: 'ms',
+    swipeDownAction: 'memory-store',
+  },
+  {
+    label: 'm+',
+    action: 'memory-add',
+    ariaLabel: 'Memory add',
+    swipeUpLabel: 'm\u2212',
+    swipeUpAction: 'memory-subtract',
+  },
   { label: BACKSPACE_LABEL, action: 'backspace', ariaLabel: 'Backspace' },
 ];
 

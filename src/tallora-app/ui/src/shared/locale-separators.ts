@@ -56,11 +56,15 @@ export function localeSeparators(
 ): LocaleSeparators {
   const parts = localeParts(preferences.locale);
   const decimal =
-    preferences.decimalSeparator === 'period' ? '.'
-      : preferences.decimalSeparator === 'comma' ? ','
+    preferences.decimalSeparator === 'period'
+      ? '.'
+      : preferences.decimalSeparator === 'comma'
+        ? ','
         : (parts.decimal ?? '.');
   let group =
-    preferences.groupingSeparator === 'locale' ? (parts.group ?? ',') : (GROUP_BY_CHOICE[preferences.groupingSeparator] ?? ',');
+    preferences.groupingSeparator === 'locale'
+      ? (parts.group ?? ',')
+      : (GROUP_BY_CHOICE[preferences.groupingSeparator] ?? ',');
   if (group === decimal) group = decimal === ',' ? '.' : ',';
   return { tag: parts.tag, decimal, group };
 }

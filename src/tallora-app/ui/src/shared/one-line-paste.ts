@@ -37,7 +37,10 @@ export function bindOneLinePaste(field: Field, editor: OneLinePaste): () => void
     }
     // Characters are counted only when the units say there may be too many.
     const kept = editor.kept?.() ?? fieldKept(field);
-    if (kept + pasted.text.length > MAX_EXPRESSION_CHARACTERS && kept + characterCount(pasted.text) > MAX_EXPRESSION_CHARACTERS) {
+    if (
+      kept + pasted.text.length > MAX_EXPRESSION_CHARACTERS &&
+      kept + characterCount(pasted.text) > MAX_EXPRESSION_CHARACTERS
+    ) {
       event.preventDefault();
       editor.refused(EXPRESSION_TOO_LONG);
       return;

@@ -68,7 +68,9 @@ export function currentCapabilities(): PlatformCapabilities {
  * Asks the native side for its record (a failure keeps the fallback) and marks the page root
  * with its family and os for the style sheet.
  */
-export async function loadPlatformCapabilities(root: HTMLElement = document.documentElement): Promise<PlatformCapabilities> {
+export async function loadPlatformCapabilities(
+  root: HTMLElement = document.documentElement,
+): Promise<PlatformCapabilities> {
   try {
     const answer = await invoke('platform_capabilities');
     if (typeof answer === 'object' && answer !== null && !Array.isArray(answer)) {
@@ -86,10 +88,7 @@ export async function loadPlatformCapabilities(root: HTMLElement = document.docu
  * Marks every element under `root` whose data-requires names a capability that is not on:
  * an option of a select is removed, anything else hidden.
  */
-export function applyCapabilityRequirements(
-  root: ParentNode,
-  record: PlatformCapabilities = capabilities,
-): void {
+export function applyCapabilityRequirements(root: ParentNode, record: PlatformCapabilities = capabilities): void {
   for (const element of root.querySelectorAll<HTMLElement>('[data-requires]')) {
     const capability = element.dataset.requires ?? '';
     const available = Object.hasOwn(record, capability) && record[capability as keyof PlatformCapabilities] === true;

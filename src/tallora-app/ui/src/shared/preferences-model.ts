@@ -10,7 +10,14 @@ export const DENSITIES = ['compact', 'comfortable'] as const;
 export const ANGLE_UNITS = ['radians', 'degrees', 'gradians'] as const;
 export const ROUNDING_MODES = ['half-even', 'half-up', 'toward-zero'] as const;
 export const OUTPUT_FORMATS = [
-  'automatic', 'fixed', 'scientific', 'engineering', 'si', 'fraction', 'mixed-fraction', 'percentage',
+  'automatic',
+  'fixed',
+  'scientific',
+  'engineering',
+  'si',
+  'fraction',
+  'mixed-fraction',
+  'percentage',
 ] as const;
 export const GROUPING_SEPARATORS = ['locale', 'comma', 'period', 'space', 'thin-space', 'apostrophe'] as const;
 export const GROUPING_STYLES = ['standard', 'indian'] as const;
@@ -21,7 +28,15 @@ export const COPY_POLICIES = ['decimal', 'displayed'] as const;
 export const PARSING_MODES = ['auto', 'strict', 'implicit'] as const;
 export const MOTIONS = ['system', 'reduce', 'full'] as const;
 export const KEY_SOUND_STYLES = [
-  'pocket', 'desktop', 'thock', 'classic', 'soft', 'keyboard-crisp', 'keyboard-deep', 'typewriter', 'lcd',
+  'pocket',
+  'desktop',
+  'thock',
+  'classic',
+  'soft',
+  'keyboard-crisp',
+  'keyboard-deep',
+  'typewriter',
+  'lcd',
 ] as const;
 export const KEY_SOUND_VOLUMES = ['low', 'medium', 'high'] as const;
 
@@ -64,7 +79,12 @@ export type FieldRule =
   | { readonly kind: 'boolean' }
   | { readonly kind: 'texts'; readonly values: readonly string[] }
   /** The integers listed, and those from `minimum` to `maximum` when the two are given. */
-  | { readonly kind: 'integers'; readonly values: readonly number[]; readonly minimum?: number; readonly maximum?: number }
+  | {
+      readonly kind: 'integers';
+      readonly values: readonly number[];
+      readonly minimum?: number;
+      readonly maximum?: number;
+    }
   | { readonly kind: 'test'; readonly name: string; readonly test: (value: unknown) => boolean }
   | { readonly kind: 'text' }
   /** Carried as last received from the native side, which alone writes it; it has no default. */
@@ -90,8 +110,10 @@ export function accepts(rule: FieldRule, value: unknown): boolean {
     case 'integers': {
       if (typeof value !== 'number' || !Number.isInteger(value)) return false;
       const { minimum, maximum } = rule;
-      return rule.values.includes(value) || (minimum !== undefined && maximum !== undefined && value >= minimum &&
-        value <= maximum);
+      return (
+        rule.values.includes(value) ||
+        (minimum !== undefined && maximum !== undefined && value >= minimum && value <= maximum)
+      );
     }
     case 'test':
       return rule.test(value);
@@ -106,59 +128,59 @@ export function accepts(rule: FieldRule, value: unknown): boolean {
 // accepts, in the stored record's order, so that a record from the native side and the page's
 // own compare equal as JSON text. A test holds this table to the schema the native build exports.
 export const PREFERENCE_TABLE = [
-  ['mode',                   'mode',                     'basic',                 oneOf(MODES)],
-  ['theme',                  'theme',                    'system',                oneOf(THEMES)],
-  ['fontTheme',              'font_theme',               'veloma',                oneOf(FONT_THEMES)],
-  ['constantsView',          'constants_view',           'list',                  oneOf(CONSTANTS_VIEWS)],
-  ['toolsCollapsed',         'tools_collapsed',          false,                   bool],
-  ['historyCollapsed',       'history_collapsed',        false,                   bool],
-  ['density',                'density',                  'comfortable',           oneOf(DENSITIES)],
-  ['largeDisplay',           'large_display',            false,                   bool],
-  ['complexMode',            'complex_mode',             false,                   bool],
+  ['mode', 'mode', 'basic', oneOf(MODES)],
+  ['theme', 'theme', 'system', oneOf(THEMES)],
+  ['fontTheme', 'font_theme', 'veloma', oneOf(FONT_THEMES)],
+  ['constantsView', 'constants_view', 'list', oneOf(CONSTANTS_VIEWS)],
+  ['toolsCollapsed', 'tools_collapsed', false, bool],
+  ['historyCollapsed', 'history_collapsed', false, bool],
+  ['density', 'density', 'comfortable', oneOf(DENSITIES)],
+  ['largeDisplay', 'large_display', false, bool],
+  ['complexMode', 'complex_mode', false, bool],
   // Significant digits; 0 is automatic.
-  ['precision',              'precision',                0,                       integers(2, 256, 0)],
-  ['angleUnit',              'angle_unit',               'radians',               oneOf(ANGLE_UNITS)],
-  ['roundingMode',           'rounding_mode',            'half-even',             oneOf(ROUNDING_MODES)],
-  ['outputFormat',           'output_format',            'automatic',             oneOf(OUTPUT_FORMATS)],
+  ['precision', 'precision', 0, integers(2, 256, 0)],
+  ['angleUnit', 'angle_unit', 'radians', oneOf(ANGLE_UNITS)],
+  ['roundingMode', 'rounding_mode', 'half-even', oneOf(ROUNDING_MODES)],
+  ['outputFormat', 'output_format', 'automatic', oneOf(OUTPUT_FORMATS)],
   // "system" or a locale tag.
-  ['locale',                 'locale',                   'system',                localeChoice],
-  ['grouping',               'grouping',                 true,                    bool],
-  ['groupingSeparator',      'grouping_separator',       'locale',                oneOf(GROUPING_SEPARATORS)],
-  ['groupingStyle',          'grouping_style',           'standard',              oneOf(GROUPING_STYLES)],
-  ['groupingMinDigits',      'grouping_min_digits',      4,                       oneOfIntegers(GROUPING_MIN_DIGITS)],
-  ['decimalSeparator',       'decimal_separator',        'period',                oneOf(DECIMAL_SEPARATORS)],
+  ['locale', 'locale', 'system', localeChoice],
+  ['grouping', 'grouping', true, bool],
+  ['groupingSeparator', 'grouping_separator', 'locale', oneOf(GROUPING_SEPARATORS)],
+  ['groupingStyle', 'grouping_style', 'standard', oneOf(GROUPING_STYLES)],
+  ['groupingMinDigits', 'grouping_min_digits', 4, oneOfIntegers(GROUPING_MIN_DIGITS)],
+  ['decimalSeparator', 'decimal_separator', 'period', oneOf(DECIMAL_SEPARATORS)],
   // Fixed decimal places shown, and of copied text; -1 is automatic.
-  ['decimalPlaces',          'decimal_places',           -1,                      integers(0, 20, -1)],
-  ['copyDecimalPlaces',      'copy_decimal_places',      -1,                      integers(0, 20, -1)],
-  ['trailingZeros',          'trailing_zeros',           false,                   bool],
-  ['copyPolicy',             'copy_policy',              'decimal',               oneOf(COPY_POLICIES)],
-  ['parsingMode',            'parsing_mode',             'auto',                  oneOf(PARSING_MODES)],
-  ['automaticAns',           'automatic_ans',            true,                    bool],
-  ['cursorAwareKeypad',      'cursor_aware_keypad',      true,                    bool],
-  ['selectionReplacement',   'selection_replacement',    true,                    bool],
-  ['swipeGestures',          'swipe_gestures',           true,                    bool],
-  ['autosave',               'autosave',                 true,                    bool],
+  ['decimalPlaces', 'decimal_places', -1, integers(0, 20, -1)],
+  ['copyDecimalPlaces', 'copy_decimal_places', -1, integers(0, 20, -1)],
+  ['trailingZeros', 'trailing_zeros', false, bool],
+  ['copyPolicy', 'copy_policy', 'decimal', oneOf(COPY_POLICIES)],
+  ['parsingMode', 'parsing_mode', 'auto', oneOf(PARSING_MODES)],
+  ['automaticAns', 'automatic_ans', true, bool],
+  ['cursorAwareKeypad', 'cursor_aware_keypad', true, bool],
+  ['selectionReplacement', 'selection_replacement', true, bool],
+  ['swipeGestures', 'swipe_gestures', true, bool],
+  ['autosave', 'autosave', true, bool],
   // History entries kept.
-  ['historyLimit',           'history_limit',            100,                     integers(0, 1000)],
-  ['documentRecovery',       'document_recovery',        true,                    bool],
-  ['persistedResultContext', 'persisted_result_context', true,                    bool],
-  ['motion',                 'motion',                   'system',                oneOf(MOTIONS)],
-  ['closeToTray',            'close_to_tray',            false,                   bool],
-  ['constantsCarryUnits',    'constants_carry_units',    false,                   bool],
-  ['hideDockIcon',           'hide_dock_icon',           false,                   bool],
-  ['haptics',                'haptics',                  true,                    bool],
-  ['keySound',               'key_sound',                true,                    bool],
-  ['keySoundStyle',          'key_sound_style',          'pocket',                oneOf(KEY_SOUND_STYLES)],
-  ['keySoundVolume',         'key_sound_volume',         'medium',                oneOf(KEY_SOUND_VOLUMES)],
-  ['swipePreview',           'swipe_preview',            true,                    bool],
-  ['instantCalculation',     'instant_calculation',      false,                   bool],
-  ['widgetEnabled',          'widget_enabled',           true,                    bool],
-  ['widgetShortcut',         'widget_shortcut',          'CmdOrCtrl+Shift+Space', widgetShortcut],
-  ['autostart',              'autostart',                false,                   bool],
+  ['historyLimit', 'history_limit', 100, integers(0, 1000)],
+  ['documentRecovery', 'document_recovery', true, bool],
+  ['persistedResultContext', 'persisted_result_context', true, bool],
+  ['motion', 'motion', 'system', oneOf(MOTIONS)],
+  ['closeToTray', 'close_to_tray', false, bool],
+  ['constantsCarryUnits', 'constants_carry_units', false, bool],
+  ['hideDockIcon', 'hide_dock_icon', false, bool],
+  ['haptics', 'haptics', true, bool],
+  ['keySound', 'key_sound', true, bool],
+  ['keySoundStyle', 'key_sound_style', 'pocket', oneOf(KEY_SOUND_STYLES)],
+  ['keySoundVolume', 'key_sound_volume', 'medium', oneOf(KEY_SOUND_VOLUMES)],
+  ['swipePreview', 'swipe_preview', true, bool],
+  ['instantCalculation', 'instant_calculation', false, bool],
+  ['widgetEnabled', 'widget_enabled', true, bool],
+  ['widgetShortcut', 'widget_shortcut', 'CmdOrCtrl+Shift+Space', widgetShortcut],
+  ['autostart', 'autostart', false, bool],
   // The terms version the user agreed to; "" until then.
-  ['acceptedTermsVersion',   'accepted_terms_version',   '',                      anyText],
-  ['mainWindowWidth',        'main_window_width',        undefined,               windowSize],
-  ['mainWindowHeight',       'main_window_height',       undefined,               windowSize],
+  ['acceptedTermsVersion', 'accepted_terms_version', '', anyText],
+  ['mainWindowWidth', 'main_window_width', undefined, windowSize],
+  ['mainWindowHeight', 'main_window_height', undefined, windowSize],
 ] as const satisfies readonly (readonly [field: string, key: string, fallback: unknown, rule: FieldRule])[];
 
 type Row = (typeof PREFERENCE_TABLE)[number];
@@ -166,12 +188,17 @@ type CarriedRow = Extract<Row, { 3: { kind: 'window-size' } }>;
 type DefaultedRow = Exclude<Row, CarriedRow>;
 
 /** The type of the values a rule accepts. */
-type Accepted<R> = R extends { kind: 'boolean' } ? boolean
-  : R extends { kind: 'texts'; values: readonly (infer V)[] } ? V
-  : R extends { kind: 'integers'; minimum: number } ? number
-  : R extends { kind: 'integers'; values: readonly (infer V)[] } ? V
-  : R extends { kind: 'window-size' } ? number | null
-  : string;
+type Accepted<R> = R extends { kind: 'boolean' }
+  ? boolean
+  : R extends { kind: 'texts'; values: readonly (infer V)[] }
+    ? V
+    : R extends { kind: 'integers'; minimum: number }
+      ? number
+      : R extends { kind: 'integers'; values: readonly (infer V)[] }
+        ? V
+        : R extends { kind: 'window-size' }
+          ? number | null
+          : string;
 
 type Flat<T> = { [K in keyof T]: T[K] };
 

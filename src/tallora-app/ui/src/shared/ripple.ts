@@ -4,8 +4,11 @@ import { motionIsReduced } from './theme';
 import { pageSignal } from './page-signal';
 
 /** The ripple's centre inside the element and its diameter: twice the way to the farthest corner. */
-export function rippleGeometry(box: Pick<DOMRect, 'left' | 'top' | 'width' | 'height'>, clientX: number,
-  clientY: number): { x: number; y: number; size: number } {
+export function rippleGeometry(
+  box: Pick<DOMRect, 'left' | 'top' | 'width' | 'height'>,
+  clientX: number,
+  clientY: number,
+): { x: number; y: number; size: number } {
   const x = clientX - box.left;
   const y = clientY - box.top;
   const reach = Math.hypot(Math.max(x, box.width - x), Math.max(y, box.height - y));
@@ -13,8 +16,10 @@ export function rippleGeometry(box: Pick<DOMRect, 'left' | 'top' | 'width' | 'he
 }
 
 /** Starts a ripple at every primary press on a control with data-press; answers the remover. */
-export function installPressRipple(doc: Document = document,
-  reduced: () => boolean = () => motionIsReduced(doc.documentElement)): () => void {
+export function installPressRipple(
+  doc: Document = document,
+  reduced: () => boolean = () => motionIsReduced(doc.documentElement),
+): () => void {
   const signal = pageSignal();
   const onPointerDown = (event: PointerEvent): void => {
     if (event.button !== 0 || !(event.target instanceof Element)) return;

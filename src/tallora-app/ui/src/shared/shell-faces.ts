@@ -15,7 +15,9 @@ export function whenFacesLoaded(
   limitMs: number,
 ): Promise<void> {
   let timer: ReturnType<typeof setTimeout> | undefined;
-  const limit = new Promise<void>((resolve) => { timer = setTimeout(resolve, limitMs); });
+  const limit = new Promise<void>((resolve) => {
+    timer = setTimeout(resolve, limitMs);
+  });
   const loads = Promise.allSettled(faces.map((face) => fonts.load(face))).then(() => undefined);
   return Promise.race([loads, limit]).finally(() => clearTimeout(timer));
 }

@@ -1,7 +1,9 @@
 // Shortcuts as the user reads them: the key-cap label of a shortcut text and the shortcut help.
 
 /** Whether a user agent is a Mac's. */
-export function isMacUserAgent(userAgent: string = typeof navigator === 'undefined' ? '' : navigator.userAgent): boolean {
+export function isMacUserAgent(
+  userAgent: string = typeof navigator === 'undefined' ? '' : navigator.userAgent,
+): boolean {
   return userAgent.includes('Mac');
 }
 

@@ -381,8 +381,7 @@ export function createStore(options: StoreOptions): Store {
     }
     const changes = changesWorkspace(patch);
     Object.assign(state, patch);
-    const saves =
-      ('tape' in patch || 'memory' in patch || 'lastResultContext' in patch) && state.preferences.autosave;
+    const saves = ('tape' in patch || 'memory' in patch || 'lastResultContext' in patch) && state.preferences.autosave;
     if (saves) saveWorkspaceSoon(changes);
     return saves;
   }
@@ -576,8 +575,17 @@ function pageStoreOptions(): StoreOptions {
 
 /** What a user does to the page: before it arrives, the page shows the state it acts on. */
 const USER_INPUT = [
-  'keydown', 'keyup', 'beforeinput', 'compositionstart', 'paste', 'cut', 'drop',
-  'pointerdown', 'mousedown', 'click', 'focusin',
+  'keydown',
+  'keyup',
+  'beforeinput',
+  'compositionstart',
+  'paste',
+  'cut',
+  'drop',
+  'pointerdown',
+  'mousedown',
+  'click',
+  'focusin',
 ] as const;
 
 /**

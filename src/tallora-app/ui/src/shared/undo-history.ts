@@ -129,7 +129,13 @@ function trim(history: UndoHistory): void {
  * text) then becomes a step of its own instead of being lost. `time` is when the key that made
  * the edit was pressed.
  */
-export function recordEdit(history: UndoHistory, after: UndoSnapshot, kind: EditKind, time: number, before?: string): void {
+export function recordEdit(
+  history: UndoHistory,
+  after: UndoSnapshot,
+  kind: EditKind,
+  time: number,
+  before?: string,
+): void {
   if (before !== undefined && before !== history.present.text) {
     pushPast(history, history.present.text);
     history.present = { text: before, start: before.length, end: before.length };
@@ -149,9 +155,8 @@ export function recordEdit(history: UndoHistory, after: UndoSnapshot, kind: Edit
   pushPast(history, history.present.text);
   dropFuture(history);
   history.present = { ...after };
-  history.run = kind === 'replace'
-    ? undefined
-    : { kind, time, spaced: kind === 'insert' && isSpace(after.text[after.start - 1]) };
+  history.run =
+    kind === 'replace' ? undefined : { kind, time, spaced: kind === 'insert' && isSpace(after.text[after.start - 1]) };
   trim(history);
 }
 
@@ -161,7 +166,8 @@ function changedSpan(from: string, to: string): { at: number; fromLength: number
   const shorter = Math.min(from.length, to.length);
   while (at < shorter && from.charCodeAt(at) === to.charCodeAt(at)) at += 1;
   let tail = 0;
-  while (tail < shorter - at && from.charCodeAt(from.length - 1 - tail) === to.charCodeAt(to.length - 1 - tail)) tail += 1;
+  while (tail < shorter - at && from.charCodeAt(from.length - 1 - tail) === to.charCodeAt(to.length - 1 - tail))
+    tail += 1;
   return { at, fromLength: from.length - at - tail, toLength: to.length - at - tail };
 }
 

@@ -29,7 +29,10 @@ export const ANS_SWITCHED_OFF = 'ans is switched off in Settings.';
  * The source text with the field's part of it read from the field, and the field's selection
  * mapped into it.
  */
-export function sourceOfField(field: FieldSnapshot, state: Pick<WidgetState, 'preferences' | 'source' | 'shown' | 'shownOf'>): {
+export function sourceOfField(
+  field: FieldSnapshot,
+  state: Pick<WidgetState, 'preferences' | 'source' | 'shown' | 'shownOf'>,
+): {
   text: string;
   start: number;
   end: number;
@@ -38,7 +41,8 @@ export function sourceOfField(field: FieldSnapshot, state: Pick<WidgetState, 'pr
   if (selectsWhole(field, held, state.source.length)) return { text: state.source, start: 0, end: state.source.length };
   const { text, map } = canonicalizeInput(field.value, state.preferences, SOURCE_OPTIONS);
   const start = held.start + (map[field.selectionStart ?? field.value.length] ?? text.length);
-  const end = held.start + (map[field.selectionEnd ?? field.selectionStart ?? field.value.length] ?? start - held.start);
+  const end =
+    held.start + (map[field.selectionEnd ?? field.selectionStart ?? field.value.length] ?? start - held.start);
   return { text: withPart(state.source, held, text), start, end: Math.max(start, end) };
 }
 
@@ -47,7 +51,12 @@ export function sourceOfField(field: FieldSnapshot, state: Pick<WidgetState, 'pr
  * when a composition ended): the source text and caret follow it, and the draft is edited again.
  * `replacingWhole`: the edit replaced a selection of all the field held (`selectsWhole`).
  */
-export function takeEditedField(state: WidgetState, field: FieldSnapshot, inputType: string, replacingWhole = false): void {
+export function takeEditedField(
+  state: WidgetState,
+  field: FieldSnapshot,
+  inputType: string,
+  replacingWhole = false,
+): void {
   const held = heldPart(state);
   // An edit over all the field held of a longer text replaces the whole text.
   const window = replacingWhole ? { start: 0, end: state.source.length } : held;
@@ -69,7 +78,11 @@ export function takeEditedField(state: WidgetState, field: FieldSnapshot, inputT
 export function insertPasted(state: WidgetState, field: FieldSnapshot, line: string): void {
   const source = sourceOfField(field, state);
   const text = canonicalText(line, state.preferences, SOURCE_OPTIONS);
-  replaceExpression(state, source.text.slice(0, source.start) + text + source.text.slice(source.end), source.start + text.length);
+  replaceExpression(
+    state,
+    source.text.slice(0, source.start) + text + source.text.slice(source.end),
+    source.start + text.length,
+  );
 }
 
 /** Text from a key chord: it replaces the selection, or goes in at the caret. */

@@ -13,8 +13,20 @@ export interface WidgetShortcut {
 
 /** The shortcut list as written, with Mod for Control or Command. */
 export const WIDGET_SHORTCUTS: readonly WidgetShortcut[] = [
-  { combinations: [['Mod', '9'], ['Mod', '.']], description: 'Wrap in ( )' },
-  { combinations: [['Alt', '1'], ['Alt', '2']], description: 'Insert ( or )' },
+  {
+    combinations: [
+      ['Mod', '9'],
+      ['Mod', '.'],
+    ],
+    description: 'Wrap in ( )',
+  },
+  {
+    combinations: [
+      ['Alt', '1'],
+      ['Alt', '2'],
+    ],
+    description: 'Insert ( or )',
+  },
   { combinations: [['Alt', '7']], description: 'Top glyph: sin(' },
   { combinations: [['Mod', '7']], description: 'Bottom glyph: asin(' },
   { combinations: [['Mod', 'L']], description: 'Clear' },

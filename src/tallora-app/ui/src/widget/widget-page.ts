@@ -310,7 +310,10 @@ function runWidget(host: HTMLElement): WidgetPage {
       case 'calculate-copy':
         sound.action('calculate-copy', event);
         // The clipboard is claimed during the key press, to be filled by the result.
-        void copyWhenReady(calculate(false).then((shown) => (shown ? textToCopy(state) : '')), doc).then(copied);
+        void copyWhenReady(
+          calculate(false).then((shown) => (shown ? textToCopy(state) : '')),
+          doc,
+        ).then(copied);
         return true;
       case 'copy-result':
         if (!hasResultToCopy(state)) return false;
@@ -340,82 +343,106 @@ function runWidget(host: HTMLElement): WidgetPage {
     else hideWidget().catch(() => undefined);
   };
 
-  input.addEventListener('keydown', (event) => {
-    if (state.composing || event.isComposing || event.keyCode === 229) return;
-    keyTime = event.timeStamp;
-    const step = undoKeyAction(event);
-    if (step) {
-      event.preventDefault();
-      stepHistory(step);
-      return;
-    }
-    const command = widgetCommandForKey(event, input.selectionStart !== input.selectionEnd);
-    if (command) {
-      if (runCommand(command, event)) event.preventDefault();
-      return;
-    }
-    switch (event.key) {
-      case 'Enter':
+  input.addEventListener(
+    'keydown',
+    (event) => {
+      if (state.composing || event.isComposing || event.keyCode === 229) return;
+      keyTime = event.timeStamp;
+      const step = undoKeyAction(event);
+      if (step) {
         event.preventDefault();
-        sound.action('calculate', event);
-        void calculate(false);
-        break;
-      case 'Escape':
-        escape(event);
-        break;
-      case 'ArrowUp':
-      case 'ArrowDown':
-        if (state.tape.length === 0) break;
-        event.preventDefault();
-        browse(event.key === 'ArrowUp' ? 1 : -1);
-        break;
-    }
-  }, { signal: signal });
+        stepHistory(step);
+        return;
+      }
+      const command = widgetCommandForKey(event, input.selectionStart !== input.selectionEnd);
+      if (command) {
+        if (runCommand(command, event)) event.preventDefault();
+        return;
+      }
+      switch (event.key) {
+        case 'Enter':
+          event.preventDefault();
+          sound.action('calculate', event);
+          void calculate(false);
+          break;
+        case 'Escape':
+          escape(event);
+          break;
+        case 'ArrowUp':
+        case 'ArrowDown':
+          if (state.tape.length === 0) break;
+          event.preventDefault();
+          browse(event.key === 'ArrowUp' ? 1 : -1);
+          break;
+      }
+    },
+    { signal: signal },
+  );
 
   // ---- Typing
 
   /** The edit under way replaces all the field holds of a longer expression: the whole of it. */
   let replacingWhole = false;
-  input.addEventListener('input', (event) => {
-    if (state.composing || (event as InputEvent).isComposing) {
-      patchWidget(state, { error: '' });
-      drawError();
-      return;
-    }
-    const before = state.source;
-    const inputType = (event as InputEvent).inputType ?? '';
-    takeEditedField(state, field(), inputType, replacingWhole);
-    replacingWhole = false;
-    record(before, editKindOf(inputType), keyTime ?? event.timeStamp);
-    keyTime = undefined;
-    edited();
-  }, { signal: signal });
-  input.addEventListener('beforeinput', () => {
-    replacingWhole = !state.composing && selectsWhole(input, heldPart(state), state.source.length);
-  }, { signal: signal });
+  input.addEventListener(
+    'input',
+    (event) => {
+      if (state.composing || (event as InputEvent).isComposing) {
+        patchWidget(state, { error: '' });
+        drawError();
+        return;
+      }
+      const before = state.source;
+      const inputType = (event as InputEvent).inputType ?? '';
+      takeEditedField(state, field(), inputType, replacingWhole);
+      replacingWhole = false;
+      record(before, editKindOf(inputType), keyTime ?? event.timeStamp);
+      keyTime = undefined;
+      edited();
+    },
+    { signal: signal },
+  );
+  input.addEventListener(
+    'beforeinput',
+    () => {
+      replacingWhole = !state.composing && selectsWhole(input, heldPart(state), state.source.length);
+    },
+    { signal: signal },
+  );
   // A copy or cut of all the field holds of a longer expression takes the whole expression.
   for (const type of ['copy', 'cut'] as const) {
-    input.addEventListener(type, (event) => {
-      if (!selectsWhole(input, heldPart(state), state.source.length)) return;
-      event.preventDefault();
-      event.clipboardData?.setData('text/plain', localizeExpression(state.source, state.preferences).text);
-      if (type !== 'cut') return;
+    input.addEventListener(
+      type,
+      (event) => {
+        if (!selectsWhole(input, heldPart(state), state.source.length)) return;
+        event.preventDefault();
+        event.clipboardData?.setData('text/plain', localizeExpression(state.source, state.preferences).text);
+        if (type !== 'cut') return;
+        const before = state.source;
+        replaceExpression(state, '', 0);
+        record(before);
+        edited();
+      },
+      { signal: signal },
+    );
+  }
+  input.addEventListener(
+    'compositionstart',
+    () => {
+      patchWidget(state, { composing: true });
+    },
+    { signal: signal },
+  );
+  input.addEventListener(
+    'compositionend',
+    () => {
+      patchWidget(state, { composing: false });
       const before = state.source;
-      replaceExpression(state, '', 0);
+      takeEditedField(state, field(), '');
       record(before);
       edited();
-    }, { signal: signal });
-  }
-  input.addEventListener('compositionstart', () => {
-    patchWidget(state, { composing: true });
-  }, { signal: signal });
-  input.addEventListener('compositionend', () => {
-    patchWidget(state, { composing: false });
-    const before = state.source;
-    takeEditedField(state, field(), '');
-    record(before);
-    edited();
-  }, { signal: signal });
+    },
+    { signal: signal },
+  );
   sound.watchEditor(input);
   bindOneLinePaste(input, {
     refused: (message) => {
@@ -443,34 +470,50 @@ function runWidget(host: HTMLElement): WidgetPage {
   helpButton.addEventListener('click', () => setShortcutsOpen(!state.shortcutsOpen), { signal: signal });
   copyButton.addEventListener('click', () => void copy(), { signal: signal });
   result.addEventListener('click', () => void copy(), { signal: signal });
-  openButton.addEventListener('click', () => {
-    void (async () => {
-      try {
-        await showMainWindow();
-        await hideWidget();
-      } catch (error) {
-        console.error(SWITCH_FAILED, error);
-      }
-    })();
-  }, { signal: signal });
-  doc.addEventListener('pointerdown', (event) => {
-    if (!state.shortcutsOpen || !(event.target instanceof Node)) return;
-    if (shortcuts.contains(event.target) || helpButton.contains(event.target)) return;
-    setShortcutsOpen(false);
-  }, { signal });
+  openButton.addEventListener(
+    'click',
+    () => {
+      void (async () => {
+        try {
+          await showMainWindow();
+          await hideWidget();
+        } catch (error) {
+          console.error(SWITCH_FAILED, error);
+        }
+      })();
+    },
+    { signal: signal },
+  );
+  doc.addEventListener(
+    'pointerdown',
+    (event) => {
+      if (!state.shortcutsOpen || !(event.target instanceof Node)) return;
+      if (shortcuts.contains(event.target) || helpButton.contains(event.target)) return;
+      setShortcutsOpen(false);
+    },
+    { signal },
+  );
   // Outside the field too, so that a widget whose field is shut, or that a button holds the
   // focus of, can still be sent away from the keyboard.
-  doc.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape' && event.target !== input) escape(event);
-  }, { signal });
+  doc.addEventListener(
+    'keydown',
+    (event) => {
+      if (event.key === 'Escape' && event.target !== input) escape(event);
+    },
+    { signal },
+  );
   bindWindowDrag(host);
 
   // Shown by the shortcut: typing replaces what the field held.
-  view.addEventListener('focus', () => {
-    if (input.disabled) return;
-    input.focus();
-    input.select();
-  }, { signal });
+  view.addEventListener(
+    'focus',
+    () => {
+      if (input.disabled) return;
+      input.focus();
+      input.select();
+    },
+    { signal },
+  );
 
   // ---- Preferences
 

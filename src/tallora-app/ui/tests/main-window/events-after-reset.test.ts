@@ -7,12 +7,22 @@ import { DEFAULT_PREFERENCES, SAMPLE_DOCUMENT } from '../../src/shared/preferenc
 import { startPageStore } from '../../src/shared/store';
 
 const BLANK = {
-  version: 2, tape: [], memory: '', document: SAMPLE_DOCUMENT, parsing_mode: 'auto', last_result_context: null,
-  recovery_document: SAMPLE_DOCUMENT, recovery_updated_at: '2026-12-02T10:00:00.000Z',
+  version: 2,
+  tape: [],
+  memory: '',
+  document: SAMPLE_DOCUMENT,
+  parsing_mode: 'auto',
+  last_result_context: null,
+  recovery_document: SAMPLE_DOCUMENT,
+  recovery_updated_at: '2026-12-02T10:00:00.000Z',
 };
 const OLD_WORK = {
-  ...BLANK, tape: [{ expression: '1+1', canonical: '2', displayed: '2', exact: true, rounded: false }], memory: '42',
-  document: 'x = 5\n', recovery_document: 'x = 5\n', recovery_updated_at: '2026-12-01T09:00:00.000Z',
+  ...BLANK,
+  tape: [{ expression: '1+1', canonical: '2', displayed: '2', exact: true, rounded: false }],
+  memory: '42',
+  document: 'x = 5\n',
+  recovery_document: 'x = 5\n',
+  recovery_updated_at: '2026-12-01T09:00:00.000Z',
 };
 
 /** A main page holding work, over a native side whose workspace file is `stored`. */
@@ -34,11 +44,20 @@ async function mainPage(stored: Record<string, unknown>) {
   });
   const store = startPageStore();
   store.endWorkspaceStep({ outcome: 'absent' });
-  store.updateState({
-    preferences: { ...DEFAULT_PREFERENCES, theme: 'dark', acceptedTermsVersion: '2026-11-29' },
-    tape: OLD_WORK.tape, memory: '42', document: 'x = 5\n', savedDocument: 'x = 5\n', lastResultContext: '2',
-    recoveryDocument: 'x = 5\n', recoveryUpdatedAt: OLD_WORK.recovery_updated_at, expression: '7*',
-  }, { quiet: true });
+  store.updateState(
+    {
+      preferences: { ...DEFAULT_PREFERENCES, theme: 'dark', acceptedTermsVersion: '2026-11-29' },
+      tape: OLD_WORK.tape,
+      memory: '42',
+      document: 'x = 5\n',
+      savedDocument: 'x = 5\n',
+      lastResultContext: '2',
+      recoveryDocument: 'x = 5\n',
+      recoveryUpdatedAt: OLD_WORK.recovery_updated_at,
+      expression: '7*',
+    },
+    { quiet: true },
+  );
   const preview = vi.fn(async () => undefined);
   const receive = (preferences: typeof DEFAULT_PREFERENCES) =>
     events.onPreferencesChanged(toStoredPreferences(preferences), preview);
@@ -60,7 +79,13 @@ describe('the main window after a reset in the settings window', () => {
     page.receive(DEFAULT_PREFERENCES);
     await page.load();
     const { state } = page.store;
-    expect(state).toMatchObject({ tape: [], memory: '', document: SAMPLE_DOCUMENT, expression: '', lastResultContext: undefined });
+    expect(state).toMatchObject({
+      tape: [],
+      memory: '',
+      document: SAMPLE_DOCUMENT,
+      expression: '',
+      lastResultContext: undefined,
+    });
     expect(state.preferences).toEqual(DEFAULT_PREFERENCES);
     expect(page.workspaces().length).toBeGreaterThan(0);
     for (const saved of page.workspaces()) {

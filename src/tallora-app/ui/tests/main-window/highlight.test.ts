@@ -49,7 +49,10 @@ describe('highlightExpression', () => {
     ['1+2', '1+2'],
     ['sqrt(2)', '<span class="tok tok-fn">sqrt</span>(2)'],
     ['2 pi', '2 <span class="tok tok-const">pi</span>'],
-    ['5 km to mi', '5 <span class="tok tok-unit">km</span> <span class="tok tok-unit">to</span> <span class="tok tok-unit">mi</span>'],
+    [
+      '5 km to mi',
+      '5 <span class="tok tok-unit">km</span> <span class="tok tok-unit">to</span> <span class="tok tok-unit">mi</span>',
+    ],
     ['ans×2', '<span class="tok tok-var">ans</span>×2'],
     ['x2+y', 'x2+y'],
     ['kmh', 'kmh'],

@@ -3,7 +3,13 @@ import { entriesAddedInFront, historyListMarkup, renderHistoryList } from '../..
 import type { TapeEntry } from '../../src/shared/native/records';
 import { state, updateState } from '../../src/shared/store';
 
-const entry = (expression: string, displayed: string) => ({ expression, canonical: displayed, displayed, exact: true, rounded: false });
+const entry = (expression: string, displayed: string) => ({
+  expression,
+  canonical: displayed,
+  displayed,
+  exact: true,
+  rounded: false,
+});
 
 describe('the History list', () => {
   it('says the tape is private while it is empty', () => {

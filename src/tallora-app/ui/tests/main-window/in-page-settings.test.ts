@@ -5,9 +5,22 @@ import { afterEach, describe, expect, test, vi } from 'vitest';
 vi.setConfig({ testTimeout: 30_000 });
 
 const DESKTOP_WITHOUT_SETTINGS_WINDOW = {
-  family: 'desktop', os: 'linux', multiWindow: false, tray: false, globalShortcuts: false, autostart: false,
-  dockIcon: false, commandLine: false, widget: true, settingsWindow: false, windowSizeMemory: false,
-  deferredReveal: false, nativeFrame: false, keyboardShortcuts: true, collapsiblePanes: true, haptics: false,
+  family: 'desktop',
+  os: 'linux',
+  multiWindow: false,
+  tray: false,
+  globalShortcuts: false,
+  autostart: false,
+  dockIcon: false,
+  commandLine: false,
+  widget: true,
+  settingsWindow: false,
+  windowSizeMemory: false,
+  deferredReveal: false,
+  nativeFrame: false,
+  keyboardShortcuts: true,
+  collapsiblePanes: true,
+  haptics: false,
   swipePreview: false,
 };
 

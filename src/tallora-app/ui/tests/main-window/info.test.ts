@@ -2,7 +2,13 @@ import { expect, it } from 'vitest';
 import { infoRows } from '../../src/main-window/info';
 
 it('describes the settings in force in title case', () => {
-  const preferences = { angleUnit: 'radians', precision: 0, outputFormat: 'mixed-fraction', roundingMode: 'half-even', complexMode: false };
+  const preferences = {
+    angleUnit: 'radians',
+    precision: 0,
+    outputFormat: 'mixed-fraction',
+    roundingMode: 'half-even',
+    complexMode: false,
+  };
   expect(infoRows(preferences, '2.3.0+abc')).toEqual([
     ['Angle', 'Radians'],
     ['Precision', 'Auto'],

@@ -5,8 +5,12 @@ import type { Mode } from '../../src/shared/preferences-model';
 
 describe('modes', () => {
   it('names each mode on the status line', () => {
-    expect(['basic', 'scientific', 'line', 'grid'].map(modeStatusText))
-      .toEqual(['Basic mode', 'Scientific mode', 'Line mode', 'Basic mode']);
+    expect(['basic', 'scientific', 'line', 'grid'].map(modeStatusText)).toEqual([
+      'Basic mode',
+      'Scientific mode',
+      'Line mode',
+      'Basic mode',
+    ]);
   });
 
   it.each<[Mode, string, Mode | undefined]>([

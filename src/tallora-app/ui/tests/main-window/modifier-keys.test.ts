@@ -11,8 +11,11 @@ describe('heldModifiers', () => {
     ['a letter with Control', 'keydown', 'k', { ctrlKey: true }, [false, true, false]],
     ['a letter released with Alt', 'keyup', 'k', { altKey: true }, [true, false, false]],
   ])('%s', (_, type, key, flags, [altKey, ctrlKey, metaKey]) => {
-    expect(heldModifiers({ type, key, altKey: false, ctrlKey: false, metaKey: false, ...flags }))
-      .toEqual({ altKey, ctrlKey, metaKey });
+    expect(heldModifiers({ type, key, altKey: false, ctrlKey: false, metaKey: false, ...flags })).toEqual({
+      altKey,
+      ctrlKey,
+      metaKey,
+    });
   });
 });
 

@@ -1,6 +1,12 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
-  countRows, fitStack, fittedSize, installPadFitting, trackCount, type PadRow, type PadStackLayout,
+  countRows,
+  fitStack,
+  fittedSize,
+  installPadFitting,
+  trackCount,
+  type PadRow,
+  type PadStackLayout,
 } from '../../src/main-window/pad-fitting';
 
 describe('countRows', () => {
@@ -13,8 +19,13 @@ describe('countRows', () => {
     ['a row without grid rows, one row high', [flow(44, 8)], 8, 44, { rows: 1, gaps: 0 }],
     ['a wrapped row without grid rows', [flow(96, 8)], 8, 44, { rows: 2, gaps: 8 }],
     ['a row measured at a smaller estimate', [flow(96, 8)], 8, 30, { rows: 3, gaps: 16 }],
-    ['an empty row counts for nothing, and gets no gap', [grid(4, 8), flow(0, 8), grid(2, 4)], 8, 44,
-      { rows: 6, gaps: 24 + 4 + 8 }],
+    [
+      'an empty row counts for nothing, and gets no gap',
+      [grid(4, 8), flow(0, 8), grid(2, 4)],
+      8,
+      44,
+      { rows: 6, gaps: 24 + 4 + 8 },
+    ],
   ])('%s', (_, children, stackGap, estimate, expected) => {
     expect(countRows(children, stackGap, estimate)).toEqual(expected);
   });
@@ -76,11 +87,13 @@ class ModelStack implements PadStackLayout {
   }
 }
 
-const gridRow = (tracks: number, rowGap: number) => (size: number): PadRow =>
-  ({ gridRows: tracks, height: tracks * size + (tracks - 1) * rowGap, rowGap });
+const gridRow =
+  (tracks: number, rowGap: number) =>
+  (size: number): PadRow => ({ gridRows: tracks, height: tracks * size + (tracks - 1) * rowGap, rowGap });
 /** A row of flowing keys that wraps onto a second line once keys are smaller than `wrapBelow`. */
-const wrappingRow = (wrapBelow: number, rowGap: number) => (size: number): PadRow =>
-  ({ gridRows: null, height: size < wrapBelow ? 2 * size + rowGap : size, rowGap });
+const wrappingRow =
+  (wrapBelow: number, rowGap: number) =>
+  (size: number): PadRow => ({ gridRows: null, height: size < wrapBelow ? 2 * size + rowGap : size, rowGap });
 
 describe('fitStack', () => {
   it('leaves the sheet size when the rows fit', () => {
@@ -161,11 +174,27 @@ describe('installPadFitting', () => {
     document.getElementById('first')!.getBoundingClientRect = () => ({ height: size() }) as DOMRect;
     const frames: FrameRequestCallback[] = [];
     const styles = new Map<Element, Partial<CSSStyleDeclaration>>([
-      [stack, { paddingTop: '8px', paddingBottom: '8px', rowGap: '6px', display: 'flex', gridTemplateRows: 'none',
-        getPropertyValue: (name: string) => (name === '--control-min' ? ` ${options.sheet}px` : '') }],
-      [keypad, { display: 'grid', rowGap: '6px', get gridTemplateRows() {
-        return `${size()}px ${size()}px ${size()}px ${size()}px`;
-      } }],
+      [
+        stack,
+        {
+          paddingTop: '8px',
+          paddingBottom: '8px',
+          rowGap: '6px',
+          display: 'flex',
+          gridTemplateRows: 'none',
+          getPropertyValue: (name: string) => (name === '--control-min' ? ` ${options.sheet}px` : ''),
+        },
+      ],
+      [
+        keypad,
+        {
+          display: 'grid',
+          rowGap: '6px',
+          get gridTemplateRows() {
+            return `${size()}px ${size()}px ${size()}px ${size()}px`;
+          },
+        },
+      ],
     ]);
     const view = {
       getComputedStyle: (element: Element) => styles.get(element) as CSSStyleDeclaration,
@@ -191,8 +220,11 @@ describe('installPadFitting', () => {
     expect(runFrames()).toBe(1);
     // (150 − 18) / 4 = 33.
     expect(stack.style.getPropertyValue('--control-min')).toBe('33px');
-    expect([stack.style.getPropertyValue('--key-h'), stack.dataset.compact, stack.dataset.padOverflows])
-      .toEqual(['33px', 'true', undefined]);
+    expect([stack.style.getPropertyValue('--key-h'), stack.dataset.compact, stack.dataset.padOverflows]).toEqual([
+      '33px',
+      'true',
+      undefined,
+    ]);
     expect(afterPass).toHaveBeenCalledTimes(1);
     expect(runFrames()).toBe(0);
   });
@@ -200,7 +232,10 @@ describe('installPadFitting', () => {
   it('removes its size once the window grows again', () => {
     const height = { value: 166 };
     const { stack, fitting, runFrames } = page({
-      get clientHeight() { return height.value; }, sheet: 44,
+      get clientHeight() {
+        return height.value;
+      },
+      sheet: 44,
     } as { clientHeight: number; sheet: number });
     fitting.fitPadStacks();
     runFrames();
@@ -237,8 +272,11 @@ describe('installPadFitting', () => {
     fitting.fitPadStacks();
     runFrames();
     expect(stack.style.getPropertyValue('--control-min')).toBe('');
-    expect([stack.style.getPropertyValue('--key-h'), stack.dataset.compact, stack.dataset.padOverflows])
-      .toEqual(['36px', 'true', 'true']);
+    expect([stack.style.getPropertyValue('--key-h'), stack.dataset.compact, stack.dataset.padOverflows]).toEqual([
+      '36px',
+      'true',
+      'true',
+    ]);
   });
 
   it('asks for a pass when a stack ends a max-height transition, not for other transitions', () => {

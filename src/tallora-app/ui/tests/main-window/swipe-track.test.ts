@@ -1,7 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import type { KeyActions } from '../../src/main-window/modifier-keys';
 import {
-  moveTrack, releaseAction, startTrack, swipeDirection, swipeThresholds, withinKey, type GestureTrack,
+  moveTrack,
+  releaseAction,
+  startTrack,
+  swipeDirection,
+  swipeThresholds,
+  withinKey,
+  type GestureTrack,
 } from '../../src/main-window/swipe-track';
 
 describe('swipeThresholds', () => {
@@ -41,8 +47,11 @@ function follow(actions: KeyActions, path: [number, number][], enabled = true): 
   return track;
 }
 
-const shown = (track: GestureTrack): [string | null, number, string | null] =>
-  [track.tracking, +track.progress.toFixed(3), track.armed];
+const shown = (track: GestureTrack): [string | null, number, string | null] => [
+  track.tracking,
+  +track.progress.toFixed(3),
+  track.armed,
+];
 
 describe('moveTrack on a 40 px key (arms at 14, tracks from 7)', () => {
   it.each<[string, KeyActions, [number, number][], [string | null, number, string | null]]>([
@@ -50,22 +59,90 @@ describe('moveTrack on a 40 px key (arms at 14, tracks from 7)', () => {
     ['at the tracking distance', ZERO, [[0, -7]], ['up', 0.5, null]],
     ['at the arm distance', ZERO, [[0, -14]], ['up', 1, 'up']],
     ['down to arm', ZERO, [[0, 16]], ['down', 1, 'down']],
-    ['armed, back to 9 px', ZERO, [[0, -15], [0, -9]], ['up', 0.643, 'up']],
-    ['armed, back to 8 px, still at least half', ZERO, [[0, -15], [0, -7.5]], ['up', 0.536, 'up']],
-    ['armed, back to 5 px', ZERO, [[0, -15], [0, -5]], [null, 0, null]],
-    ['tracked without arming, then further', ZERO, [[0, -10], [0, -12]], ['up', 0.857, null]],
+    [
+      'armed, back to 9 px',
+      ZERO,
+      [
+        [0, -15],
+        [0, -9],
+      ],
+      ['up', 0.643, 'up'],
+    ],
+    [
+      'armed, back to 8 px, still at least half',
+      ZERO,
+      [
+        [0, -15],
+        [0, -7.5],
+      ],
+      ['up', 0.536, 'up'],
+    ],
+    [
+      'armed, back to 5 px',
+      ZERO,
+      [
+        [0, -15],
+        [0, -5],
+      ],
+      [null, 0, null],
+    ],
+    [
+      'tracked without arming, then further',
+      ZERO,
+      [
+        [0, -10],
+        [0, -12],
+      ],
+      ['up', 0.857, null],
+    ],
     ['up a key without an upper alternate', POINT, [[0, -20]], [null, 0, null]],
-    ['mostly sideways', ZERO, [[30, -5], [60, -19]], [null, 0, null]],
+    [
+      'mostly sideways',
+      ZERO,
+      [
+        [30, -5],
+        [60, -19],
+      ],
+      [null, 0, null],
+    ],
     ['with gestures off', ZERO, [[0, -20]], [null, 0, null]],
-    ['armed up, then reversed fully', ZERO, [[0, -15], [0, 14]], ['down', 1, 'down']],
-    ['armed up, then reversed on a key without the lower alternate', UP_ONLY, [[0, -15], [0, 14]], [null, 0, null]],
-    ['locked, then sideways: the lock holds the direction', ZERO, [[0, -15], [80, -15]], ['up', 1, 'up']],
+    [
+      'armed up, then reversed fully',
+      ZERO,
+      [
+        [0, -15],
+        [0, 14],
+      ],
+      ['down', 1, 'down'],
+    ],
+    [
+      'armed up, then reversed on a key without the lower alternate',
+      UP_ONLY,
+      [
+        [0, -15],
+        [0, 14],
+      ],
+      [null, 0, null],
+    ],
+    [
+      'locked, then sideways: the lock holds the direction',
+      ZERO,
+      [
+        [0, -15],
+        [80, -15],
+      ],
+      ['up', 1, 'up'],
+    ],
   ])('%s', (name, actions, path, expected) => {
     expect(shown(follow(actions, path, name !== 'with gestures off'))).toEqual(expected);
   });
 
   it('keeps the lock after a disarm, so a swipe that comes back up arms again without re-checking the angle', () => {
-    const track = follow(ZERO, [[0, -15], [0, -2], [30, -14]]);
+    const track = follow(ZERO, [
+      [0, -15],
+      [0, -2],
+      [30, -14],
+    ]);
     expect(track.locked).toBe('up');
     expect(shown(track)).toEqual(['up', 1, 'up']);
   });
@@ -81,10 +158,43 @@ describe('releaseAction', () => {
     ['a tap', SEVEN, [], true, none, true, '7'],
     ['a swipe up on 0', ZERO, [[0, -20]], true, none, true, '00'],
     ['a swipe down on 0', ZERO, [[0, 20]], true, none, true, '000'],
-    ['an armed swipe released far away', ZERO, [[0, -20], [0, -200]], false, none, true, '00'],
+    [
+      'an armed swipe released far away',
+      ZERO,
+      [
+        [0, -20],
+        [0, -200],
+      ],
+      false,
+      none,
+      true,
+      '00',
+    ],
     ['a swipe up on the point', POINT, [[0, -20]], true, none, true, '.'],
-    ['a disarmed swipe released within the key', ZERO, [[0, -15], [0, -5]], true, none, true, '0'],
-    ['a disarmed swipe released off the key', ZERO, [[0, -15], [0, -5]], false, none, true, undefined],
+    [
+      'a disarmed swipe released within the key',
+      ZERO,
+      [
+        [0, -15],
+        [0, -5],
+      ],
+      true,
+      none,
+      true,
+      '0',
+    ],
+    [
+      'a disarmed swipe released off the key',
+      ZERO,
+      [
+        [0, -15],
+        [0, -5],
+      ],
+      false,
+      none,
+      true,
+      undefined,
+    ],
     ['an Alt click on 7', SEVEN, [], true, alt, true, 'sin('],
     ['a Ctrl click on 7', SEVEN, [], true, ctrl, true, 'asin('],
     ['a ⌘ click on 7', SEVEN, [], true, meta, true, 'asin('],

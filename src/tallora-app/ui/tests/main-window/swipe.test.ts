@@ -40,7 +40,12 @@ beforeEach(() => {
   onRelease = vi.fn();
   onArm = vi.fn();
   gestures = installKeyGestures(el('pad'), {
-    enabled: () => enabled, preview: () => preview, perform, onPress, onRelease, onArm,
+    enabled: () => enabled,
+    preview: () => preview,
+    perform,
+    onPress,
+    onRelease,
+    onArm,
   });
 });
 
@@ -78,18 +83,24 @@ describe('installKeyGestures', () => {
     const key = el('k0');
     key.dispatchEvent(pointerEvent('pointerdown', { clientX: 30, clientY: 120 }));
     key.dispatchEvent(pointerEvent('pointermove', { clientX: 30, clientY: 113 }));
-    expect([key.dataset.swipeTracking, key.style.getPropertyValue('--swipe-progress'), key.dataset.swipeArmed])
-      .toEqual(['up', '0.500', undefined]);
+    expect([key.dataset.swipeTracking, key.style.getPropertyValue('--swipe-progress'), key.dataset.swipeArmed]).toEqual(
+      ['up', '0.500', undefined],
+    );
     key.dispatchEvent(pointerEvent('pointermove', { clientX: 31, clientY: 100 }));
-    expect([key.dataset.swipeTracking, key.style.getPropertyValue('--swipe-progress'), key.dataset.swipeArmed])
-      .toEqual(['up', '1.000', 'up']);
+    expect([key.dataset.swipeTracking, key.style.getPropertyValue('--swipe-progress'), key.dataset.swipeArmed]).toEqual(
+      ['up', '1.000', 'up'],
+    );
     expect(onArm.mock.calls).toEqual([[key, 'up']]);
     key.dispatchEvent(pointerEvent('pointerup', { clientX: 31, clientY: 20 }));
     expect(perform.mock.calls).toEqual([['00']]);
-    expect([key.dataset.swipeTracking, key.style.getPropertyValue('--swipe-progress'), key.dataset.swipeArmed])
-      .toEqual([undefined, '', undefined]);
+    expect([key.dataset.swipeTracking, key.style.getPropertyValue('--swipe-progress'), key.dataset.swipeArmed]).toEqual(
+      [undefined, '', undefined],
+    );
 
-    gesture('k0', [[30, 120], [30, 140]]);
+    gesture('k0', [
+      [30, 120],
+      [30, 140],
+    ]);
     expect(perform.mock.calls.at(-1)).toEqual(['000']);
   });
 
@@ -103,7 +114,10 @@ describe('installKeyGestures', () => {
   });
 
   it('sends nothing for a release that left the key without arming', () => {
-    gesture('k7', [[170, 120], [260, 125]]);
+    gesture('k7', [
+      [170, 120],
+      [260, 125],
+    ]);
     expect(perform).not.toHaveBeenCalled();
   });
 
@@ -112,7 +126,10 @@ describe('installKeyGestures', () => {
     gesture('k7', [[170, 120]], { ctrlKey: true });
     enabled = false;
     gesture('k7', [[170, 120]], { altKey: true });
-    gesture('k0', [[30, 120], [30, 96]]);
+    gesture('k0', [
+      [30, 120],
+      [30, 96],
+    ]);
     expect(perform.mock.calls).toEqual([['sin('], ['asin('], ['7'], ['0']]);
   });
 
@@ -129,10 +146,13 @@ describe('installKeyGestures', () => {
       ['cancel', () => el('k7').dispatchEvent(pointerEvent('pointercancel'))],
       ['lost capture', () => el('k7').dispatchEvent(pointerEvent('lostpointercapture'))],
       ['blur', () => window.dispatchEvent(new Event('blur'))],
-      ['gestures off', () => {
-        enabled = false;
-        gestures.applyGesturePreferences();
-      }],
+      [
+        'gestures off',
+        () => {
+          enabled = false;
+          gestures.applyGesturePreferences();
+        },
+      ],
     ];
     for (const [, end] of ends) {
       enabled = true;
@@ -214,7 +234,10 @@ describe('markKeyPressed', () => {
     document.body.innerHTML = KEYPAD;
     placeBox(el('k7'), 140, 100, 60, 40);
     markKeyPressed(el('k7'), { clientX: 150.4, clientY: 131.6 });
-    expect([el('k7').dataset.pressed, el('k7').style.getPropertyValue('--press-x'),
-      el('k7').style.getPropertyValue('--press-y')]).toEqual(['true', '10px', '32px']);
+    expect([
+      el('k7').dataset.pressed,
+      el('k7').style.getPropertyValue('--press-x'),
+      el('k7').style.getPropertyValue('--press-y'),
+    ]).toEqual(['true', '10px', '32px']);
   });
 });

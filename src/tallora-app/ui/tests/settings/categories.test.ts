@@ -12,14 +12,54 @@ import {
 describe('category resets', () => {
   test.each<[SettingsCategory, string[] | undefined]>([
     ['appearance', ['theme', 'fontTheme', 'density']],
-    ['calculation', ['precision', 'angleUnit', 'roundingMode', 'complexMode', 'instantCalculation', 'constantsCarryUnits']],
-    ['number', ['outputFormat', 'decimalPlaces', 'locale', 'grouping', 'groupingSeparator', 'groupingStyle',
-      'groupingMinDigits', 'decimalSeparator', 'trailingZeros', 'copyPolicy', 'copyDecimalPlaces']],
+    [
+      'calculation',
+      ['precision', 'angleUnit', 'roundingMode', 'complexMode', 'instantCalculation', 'constantsCarryUnits'],
+    ],
+    [
+      'number',
+      [
+        'outputFormat',
+        'decimalPlaces',
+        'locale',
+        'grouping',
+        'groupingSeparator',
+        'groupingStyle',
+        'groupingMinDigits',
+        'decimalSeparator',
+        'trailingZeros',
+        'copyPolicy',
+        'copyDecimalPlaces',
+      ],
+    ],
     ['constants', undefined],
-    ['input', ['parsingMode', 'automaticAns', 'cursorAwareKeypad', 'selectionReplacement', 'haptics', 'keySound',
-      'keySoundStyle', 'keySoundVolume', 'swipePreview', 'swipeGestures']],
-    ['workspace', ['mode', 'toolsCollapsed', 'historyCollapsed', 'historyLimit', 'autosave', 'documentRecovery',
-      'persistedResultContext']],
+    [
+      'input',
+      [
+        'parsingMode',
+        'automaticAns',
+        'cursorAwareKeypad',
+        'selectionReplacement',
+        'haptics',
+        'keySound',
+        'keySoundStyle',
+        'keySoundVolume',
+        'swipePreview',
+        'swipeGestures',
+      ],
+    ],
+    [
+      'workspace',
+      [
+        'mode',
+        'toolsCollapsed',
+        'historyCollapsed',
+        'historyLimit',
+        'autosave',
+        'documentRecovery',
+        'persistedResultContext',
+      ],
+    ],
     ['accessibility', ['largeDisplay', 'motion']],
     ['widget', ['widgetEnabled', 'widgetShortcut', 'closeToTray', 'hideDockIcon']],
     ['shortcuts', undefined],
@@ -31,7 +71,8 @@ describe('category resets', () => {
       return;
     }
     expect(Object.keys(change!).sort()).toEqual([...fields].sort());
-    for (const field of fields) expect(change).toHaveProperty(field, DEFAULT_PREFERENCES[field as keyof typeof DEFAULT_PREFERENCES]);
+    for (const field of fields)
+      expect(change).toHaveProperty(field, DEFAULT_PREFERENCES[field as keyof typeof DEFAULT_PREFERENCES]);
   });
 
   test('no field is restored by two categories, and the terms and start at login by none', () => {
@@ -47,7 +88,15 @@ describe('the categories a platform offers', () => {
   test('the desktop offers all ten, in sidebar order', () => {
     const desktop = { ...fallbackCapabilities(''), widget: true, keyboardShortcuts: true };
     expect(visibleCategories(desktop)).toEqual([
-      'appearance', 'calculation', 'number', 'constants', 'input', 'workspace', 'accessibility', 'widget', 'shortcuts',
+      'appearance',
+      'calculation',
+      'number',
+      'constants',
+      'input',
+      'workspace',
+      'accessibility',
+      'widget',
+      'shortcuts',
       'account',
     ]);
   });

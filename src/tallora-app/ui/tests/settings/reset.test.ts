@@ -49,7 +49,12 @@ function pageWithWork(registration: Registration = { ok: true }) {
       done.push('set document');
     },
     persistWorkspace: async () => {
-      workspaceSaved = { tape: state.tape, memory: state.memory, document: state.document, lastResultContext: state.lastResultContext };
+      workspaceSaved = {
+        tape: state.tape,
+        memory: state.memory,
+        document: state.document,
+        lastResultContext: state.lastResultContext,
+      };
       done.push('save_workspace');
     },
     savePreferences: async (preferences) => {
@@ -97,7 +102,10 @@ describe('Reset everything', () => {
   });
 
   test('saves the shortcut the native side registered', async () => {
-    const page = pageWithWork({ ok: true, status: { shortcut: 'Ctrl+Shift+Space', enabled: true, active: true, error: null } });
+    const page = pageWithWork({
+      ok: true,
+      status: { shortcut: 'Ctrl+Shift+Space', enabled: true, active: true, error: null },
+    });
     await resetEverything(page.steps);
     expect(page.saved().preferencesSaved!.widgetShortcut).toBe('Ctrl+Shift+Space');
   });
@@ -113,14 +121,27 @@ describe('Reset everything', () => {
     };
     expect(await resetEverything(page.steps)).toBe(false);
     expect(page.done).toEqual([
-      'register', 'center_widget', 'clear_result_context', 'apply preferences', 'set document', 'save_workspace',
-      'save_preferences', 'desktop all', `message ${RESET_EVERYTHING_DONE}`, 'notify', 'preview',
+      'register',
+      'center_widget',
+      'clear_result_context',
+      'apply preferences',
+      'set document',
+      'save_workspace',
+      'save_preferences',
+      'desktop all',
+      `message ${RESET_EVERYTHING_DONE}`,
+      'notify',
+      'preview',
     ]);
     const { workspaceSaved, preferencesSaved } = page.saved();
     expect(workspaceSaved).toEqual({ tape: [], memory: '', document: SAMPLE_DOCUMENT, lastResultContext: undefined });
     // The refusal stays in the shortcut's own line; the shortcut stays what is registered.
     expect(page.state.settingsErrors.shortcut).toBe(refused);
-    expect(preferencesSaved).toMatchObject({ theme: 'system', widgetShortcut: 'CmdOrCtrl+Alt+K', widgetEnabled: false });
+    expect(preferencesSaved).toMatchObject({
+      theme: 'system',
+      widgetShortcut: 'CmdOrCtrl+Alt+K',
+      widgetEnabled: false,
+    });
   });
 
   test('an erase that could not be saved is said so, not reported as done', async () => {
@@ -155,10 +176,20 @@ describe('what the main window recognises as Reset everything', () => {
   test.each<[string, PageWorkspace, { recoveryUpdatedAt?: string | null | undefined }, boolean]>([
     ['the blank slate another window wrote', blank, mine, true],
     ['the blank slate the window wrote itself', blank, { recoveryUpdatedAt: blank.recoveryUpdatedAt }, false],
-    ['a workspace with a tape', { ...blank, tape: [{ expression: '1', canonical: '1', displayed: '1', exact: true, rounded: false }] }, mine, false],
+    [
+      'a workspace with a tape',
+      { ...blank, tape: [{ expression: '1', canonical: '1', displayed: '1', exact: true, rounded: false }] },
+      mine,
+      false,
+    ],
     ['a workspace with memory', { ...blank, memory: '7' }, mine, false],
     ['another document', { ...blank, document: 'x = 1\n' }, mine, false],
-    ['a first start, which keeps no recovery copy', { ...blank, recoveryDocument: null, recoveryUpdatedAt: null }, mine, false],
+    [
+      'a first start, which keeps no recovery copy',
+      { ...blank, recoveryDocument: null, recoveryUpdatedAt: null },
+      mine,
+      false,
+    ],
   ])('%s: %s', (_, workspace, state, expected) => {
     expect(isBlankSlateFromElsewhere(workspace, state)).toBe(expected);
   });
@@ -168,6 +199,8 @@ describe('what the main window recognises as Reset everything', () => {
     expect(isResetPreferences({ ...DEFAULT_PREFERENCES, acceptedTermsVersion: '2026-11-29' })).toBe(false);
     expect(isResetPreferences({ ...DEFAULT_PREFERENCES, theme: 'dark' })).toBe(false);
     // A reset whose default shortcut was refused keeps the shortcut in force.
-    expect(isResetPreferences({ ...DEFAULT_PREFERENCES, widgetShortcut: 'CmdOrCtrl+Alt+J', widgetEnabled: false })).toBe(true);
+    expect(
+      isResetPreferences({ ...DEFAULT_PREFERENCES, widgetShortcut: 'CmdOrCtrl+Alt+J', widgetEnabled: false }),
+    ).toBe(true);
   });
 });

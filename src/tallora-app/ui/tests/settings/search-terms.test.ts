@@ -35,8 +35,18 @@ describe('highlightMatches', () => {
     ['a match after a ligature', 'ﬁne light', 'light', 'ﬁne <mark>light</mark>'],
     ['a match inside a ligature marks the whole ligature', 'ﬁle', 'i', '<mark>ﬁ</mark>le'],
     ['a match spanning a ligature', 'ﬁle', 'fil', '<mark>ﬁl</mark>e'],
-    ['full-width letters and digits', 'Ｔａｌｌｏｒａ ２０２６', 'ora 20', 'Ｔａｌｌ<mark>ｏｒａ</mark> <mark>２０</mark>２６'],
-    ['a full-width search in plain text', 'Speed of light 299792458', 'ＬＩＧＨＴ', 'Speed of <mark>light</mark> 299792458'],
+    [
+      'full-width letters and digits',
+      'Ｔａｌｌｏｒａ ２０２６',
+      'ora 20',
+      'Ｔａｌｌ<mark>ｏｒａ</mark> <mark>２０</mark>２６',
+    ],
+    [
+      'a full-width search in plain text',
+      'Speed of light 299792458',
+      'ＬＩＧＨＴ',
+      'Speed of <mark>light</mark> 299792458',
+    ],
     ['a combining accent stays with its letter', 'Cafe\u0301 menu', 'café', '<mark>Cafe\u0301</mark> menu'],
     ['a search that is not found', 'Theme', 'dock', 'Theme'],
   ])('%s', (_, text, search, markup) => {

@@ -14,9 +14,22 @@ vi.mock('../../src/shared/sound/sound', () => ({
 }));
 
 const DESKTOP = {
-  family: 'desktop', os: 'linux', multiWindow: true, tray: true, globalShortcuts: true, autostart: true,
-  dockIcon: true, commandLine: true, widget: true, settingsWindow: true, windowSizeMemory: true,
-  deferredReveal: true, nativeFrame: false, keyboardShortcuts: true, collapsiblePanes: true, haptics: false,
+  family: 'desktop',
+  os: 'linux',
+  multiWindow: true,
+  tray: true,
+  globalShortcuts: true,
+  autostart: true,
+  dockIcon: true,
+  commandLine: true,
+  widget: true,
+  settingsWindow: true,
+  windowSizeMemory: true,
+  deferredReveal: true,
+  nativeFrame: false,
+  keyboardShortcuts: true,
+  collapsiblePanes: true,
+  haptics: false,
   swipePreview: false,
 };
 
@@ -44,7 +57,9 @@ function fakeNative(answers: Record<string, Answer> = {}) {
   // The Preview row evaluates at every redraw; the tests look at everything else.
   const commands = () => sent.map((call) => call.command).filter((command) => command !== 'evaluate_expression');
   const saved = () =>
-    sent.filter((call) => call.command === 'save_preferences').map((call) => call.args.preferences as Record<string, unknown>);
+    sent
+      .filter((call) => call.command === 'save_preferences')
+      .map((call) => call.args.preferences as Record<string, unknown>);
   return { sent, commands, saved, listeners };
 }
 
@@ -53,8 +68,20 @@ async function settingsPage(answers: Record<string, Answer> = {}, preferences: P
   localStorage.setItem('tallora.preferences', JSON.stringify({ ...DEFAULT_PREFERENCES, ...preferences }));
   const native = fakeNative({
     platform_capabilities: () => DESKTOP,
-    evaluate_expression: () => ({ displayed_text: '1,234,567.891', canonical_text: '', copy_text: '', exact: true, rounded: false }),
-    cli_status: () => ({ supported: true, installed: false, path: '/home/ada/.local/bin/tallora', onPath: true, hint: null }),
+    evaluate_expression: () => ({
+      displayed_text: '1,234,567.891',
+      canonical_text: '',
+      copy_text: '',
+      exact: true,
+      rounded: false,
+    }),
+    cli_status: () => ({
+      supported: true,
+      installed: false,
+      path: '/home/ada/.local/bin/tallora',
+      onPath: true,
+      hint: null,
+    }),
     'plugin:app|version': () => '2.3.0',
     list_scientific_constants: () => ({ version: '2022.1', constants: [] }),
     ...answers,
@@ -69,7 +96,12 @@ async function settingsPage(answers: Record<string, Answer> = {}, preferences: P
   root.innerHTML = view.renderSettingsView();
   await platform.loadPlatformCapabilities();
   platform.applyCapabilityRequirements(document);
-  const host = { isVisible: () => true, previewAfterChange: vi.fn(async () => undefined), close: vi.fn(), nativeChrome: true };
+  const host = {
+    isVisible: () => true,
+    previewAfterChange: vi.fn(async () => undefined),
+    close: vi.fn(),
+    nativeChrome: true,
+  };
   view.initSettingsView(root, host);
   store.subscribeState(view.syncSettingsControls);
   store.notifyState();
@@ -159,8 +191,13 @@ describe('searching the settings', () => {
     search(page, 'dock');
     search(page, '  ');
     expect(page.root.dataset.settingsView).toBe('split');
-    expect(shownRows(page.root)).toEqual(['Precision', 'Angle unit', 'Complex mode', 'Constants carry their units',
-      'Instant calculation']);
+    expect(shownRows(page.root)).toEqual([
+      'Precision',
+      'Angle unit',
+      'Complex mode',
+      'Constants carry their units',
+      'Instant calculation',
+    ]);
     expect(page.$('[data-title="Hide from the Dock"] .settings-row-title').innerHTML).toBe('Hide from the Dock');
     expect(page.$('#settings-search-summary').textContent).toBe('');
     expect(document.activeElement).toBe(precision);
@@ -181,16 +218,32 @@ describe('changes and their effects', () => {
 
   test('"Reset all settings" registers the default shortcut, saves the defaults, and the desktop follows', async () => {
     const page = await settingsPage(
-      { apply_widget_shortcut: (args) => ({ shortcut: args.shortcut, enabled: args.enabled, active: true, error: null }) },
+      {
+        apply_widget_shortcut: (args) => ({
+          shortcut: args.shortcut,
+          enabled: args.enabled,
+          active: true,
+          error: null,
+        }),
+      },
       { autostart: true, hideDockIcon: true, acceptedTermsVersion: '2026-11-29', widgetShortcut: 'Ctrl+Alt+K' },
     );
     page.$('#reset-settings').click();
     await settle();
-    expect(page.native.commands().slice(0, 5)).toEqual(['apply_widget_shortcut', 'save_preferences',
-      'plugin:autostart|disable', 'apply_dock_policy', 'sync_tray_menu']);
+    expect(page.native.commands().slice(0, 5)).toEqual([
+      'apply_widget_shortcut',
+      'save_preferences',
+      'plugin:autostart|disable',
+      'apply_dock_policy',
+      'sync_tray_menu',
+    ]);
     expect(page.native.sent[0]!.args).toEqual({ shortcut: 'CmdOrCtrl+Shift+Space', enabled: true });
-    expect(page.native.saved()[0]).toMatchObject({ autostart: false, hide_dock_icon: false, accepted_terms_version: '',
-      widget_shortcut: 'CmdOrCtrl+Shift+Space' });
+    expect(page.native.saved()[0]).toMatchObject({
+      autostart: false,
+      hide_dock_icon: false,
+      accepted_terms_version: '',
+      widget_shortcut: 'CmdOrCtrl+Shift+Space',
+    });
     expect(page.$('#settings-message').textContent).toBe('Settings reset to their calm defaults.');
   });
 
@@ -238,7 +291,10 @@ describe('changes and their effects', () => {
     expect(field.value).toBe('Ctrl + Alt + K');
     field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', code: 'Enter' }));
     await settle();
-    expect(page.native.sent[0]).toEqual({ command: 'apply_widget_shortcut', args: { shortcut: 'Ctrl+Alt+K', enabled: true } });
+    expect(page.native.sent[0]).toEqual({
+      command: 'apply_widget_shortcut',
+      args: { shortcut: 'Ctrl+Alt+K', enabled: true },
+    });
     expect(page.native.saved()[0]!.widget_shortcut).toBe('Ctrl+Alt+K');
     expect(page.$('#settings-message').textContent).toBe('Ctrl + Alt + K is active.');
   });
@@ -281,7 +337,9 @@ describe('changes and their effects', () => {
   test('with key sound off the style and volume wait, and come back with it', async () => {
     const page = await settingsPage({}, { keySound: false });
     expect(page.$<HTMLSelectElement>('#settings-key-sound-style').disabled).toBe(true);
-    const volumes = [...page.root.querySelectorAll<HTMLButtonElement>('[data-setting-segment="keySoundVolume"] button')];
+    const volumes = [
+      ...page.root.querySelectorAll<HTMLButtonElement>('[data-setting-segment="keySoundVolume"] button'),
+    ];
     expect(volumes.every((option) => option.disabled)).toBe(true);
     const toggle = page.$<HTMLInputElement>('#settings-key-sound');
     toggle.checked = true;
@@ -338,18 +396,36 @@ describe('the number panel', () => {
 
 describe('the constants browser', () => {
   const light = {
-    identifier: '_c', symbol: 'c', name: 'Speed of light in vacuum', category: 'relativity', tags: [], aliases: [],
-    value: '299792458', unit: 'm/s', dimension: '', explanation: '', relevance: '', status: 'exact',
-    uncertainty: null, source: '', source_url: '', source_vintage: '', history: [], related: [],
+    identifier: '_c',
+    symbol: 'c',
+    name: 'Speed of light in vacuum',
+    category: 'relativity',
+    tags: [],
+    aliases: [],
+    value: '299792458',
+    unit: 'm/s',
+    dimension: '',
+    explanation: '',
+    relevance: '',
+    status: 'exact',
+    uncertainty: null,
+    source: '',
+    source_url: '',
+    source_vintage: '',
+    history: [],
+    related: [],
   };
 
   const accepted = { acceptedTermsVersion: '2026-11-29' };
 
   test('a failed insertion says why in the footer and leaves the window open', async () => {
-    const page = await settingsPage({
-      list_scientific_constants: () => ({ version: '2022.1', constants: [light] }),
-      insert_scientific_constant: () => Promise.reject('That scientific constant is not in this catalog.'),
-    }, accepted);
+    const page = await settingsPage(
+      {
+        list_scientific_constants: () => ({ version: '2022.1', constants: [light] }),
+        insert_scientific_constant: () => Promise.reject('That scientific constant is not in this catalog.'),
+      },
+      accepted,
+    );
     await vi.waitFor(() => expect(page.root.querySelector('[data-constant-card="_c"]')).not.toBeNull());
     page.$('[data-constant-card="_c"] [data-insert-constant]').click();
     await vi.waitFor(() =>
@@ -372,7 +448,9 @@ describe('the constants browser', () => {
     const page = await settingsPage({ list_scientific_constants: () => [light], insert_scientific_constant: insert });
     await vi.waitFor(() => expect(page.root.querySelector('[data-constant-card="_c"]')).not.toBeNull());
     page.$('[data-constant-card="_c"] [data-insert-constant]').click();
-    await vi.waitFor(() => expect(page.$('#settings-message').textContent).toBe('Agree to the Terms in Tallora first.'));
+    await vi.waitFor(() =>
+      expect(page.$('#settings-message').textContent).toBe('Agree to the Terms in Tallora first.'),
+    );
     expect(insert).not.toHaveBeenCalled();
     expect(page.host.close).not.toHaveBeenCalled();
   });

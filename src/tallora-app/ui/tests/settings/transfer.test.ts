@@ -73,12 +73,11 @@ describe('importing a settings file', () => {
   });
 
   test('prototype keys and unknown keys stay behind', () => {
-    const text = '{"mode":"line","theme":"dark","__proto__":{"polluted":true},"constructor":{"prototype":{"x":1}},' +
+    const text =
+      '{"mode":"line","theme":"dark","__proto__":{"polluted":true},"constructor":{"prototype":{"x":1}},' +
       '"unknown":"kept?","toString":"no"}';
     const imported = importedPreferences(text, current)!;
-    expect(Object.keys(imported).sort()).toEqual(
-      [...PREFERENCE_FIELDS, 'mainWindowWidth', 'mainWindowHeight'].sort(),
-    );
+    expect(Object.keys(imported).sort()).toEqual([...PREFERENCE_FIELDS, 'mainWindowWidth', 'mainWindowHeight'].sort());
     expect(Object.getPrototypeOf(imported)).toBe(Object.prototype);
     expect(({} as Record<string, unknown>).polluted).toBeUndefined();
     expect(imported.mode).toBe('line');
@@ -95,16 +94,51 @@ describe('importing a settings file', () => {
   test('an exported file imports as the same record', () => {
     const everything: UiPreferences = {
       ...current,
-      mode: 'line', fontTheme: 'retro-lcd', constantsView: 'grid', toolsCollapsed: true, historyCollapsed: true,
-      density: 'compact', largeDisplay: true, complexMode: true, precision: 64, angleUnit: 'gradians',
-      roundingMode: 'toward-zero', outputFormat: 'engineering', locale: 'de-CH', grouping: false,
-      groupingSeparator: 'apostrophe', groupingStyle: 'indian', groupingMinDigits: 5, decimalSeparator: 'comma',
-      decimalPlaces: 20, copyDecimalPlaces: 0, trailingZeros: true, copyPolicy: 'displayed', parsingMode: 'implicit',
-      automaticAns: false, cursorAwareKeypad: false, selectionReplacement: false, swipeGestures: false, autosave: false,
-      historyLimit: 1000, documentRecovery: false, persistedResultContext: false, motion: 'reduce', closeToTray: true,
-      constantsCarryUnits: true, hideDockIcon: true, haptics: false, keySound: false, keySoundStyle: 'typewriter',
-      keySoundVolume: 'high', swipePreview: false, instantCalculation: true, widgetEnabled: false,
-      widgetShortcut: 'Ctrl+Alt+K', autostart: true, acceptedTermsVersion: '2026-11-29',
+      mode: 'line',
+      fontTheme: 'retro-lcd',
+      constantsView: 'grid',
+      toolsCollapsed: true,
+      historyCollapsed: true,
+      density: 'compact',
+      largeDisplay: true,
+      complexMode: true,
+      precision: 64,
+      angleUnit: 'gradians',
+      roundingMode: 'toward-zero',
+      outputFormat: 'engineering',
+      locale: 'de-CH',
+      grouping: false,
+      groupingSeparator: 'apostrophe',
+      groupingStyle: 'indian',
+      groupingMinDigits: 5,
+      decimalSeparator: 'comma',
+      decimalPlaces: 20,
+      copyDecimalPlaces: 0,
+      trailingZeros: true,
+      copyPolicy: 'displayed',
+      parsingMode: 'implicit',
+      automaticAns: false,
+      cursorAwareKeypad: false,
+      selectionReplacement: false,
+      swipeGestures: false,
+      autosave: false,
+      historyLimit: 1000,
+      documentRecovery: false,
+      persistedResultContext: false,
+      motion: 'reduce',
+      closeToTray: true,
+      constantsCarryUnits: true,
+      hideDockIcon: true,
+      haptics: false,
+      keySound: false,
+      keySoundStyle: 'typewriter',
+      keySoundVolume: 'high',
+      swipePreview: false,
+      instantCalculation: true,
+      widgetEnabled: false,
+      widgetShortcut: 'Ctrl+Alt+K',
+      autostart: true,
+      acceptedTermsVersion: '2026-11-29',
     };
     const text = exportSettingsText(everything);
     expect(text).toContain('\n  "mode": "line"');

@@ -4,10 +4,24 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 type Catalog = typeof import('../../src/shared/constants-catalog');
 
 const speedOfLight = {
-  identifier: '_c', symbol: 'c', name: 'Speed of light in vacuum', category: 'Universal', tags: ['light'],
-  aliases: ['c0'], value: '299792458', unit: 'm/s', dimension: 'L T^-1', explanation: '', relevance: '',
-  status: 'exact', uncertainty: null, source: 'CODATA 2022', source_url: '', source_vintage: '2022',
-  history: [], related: [],
+  identifier: '_c',
+  symbol: 'c',
+  name: 'Speed of light in vacuum',
+  category: 'Universal',
+  tags: ['light'],
+  aliases: ['c0'],
+  value: '299792458',
+  unit: 'm/s',
+  dimension: 'L T^-1',
+  explanation: '',
+  relevance: '',
+  status: 'exact',
+  uncertainty: null,
+  source: 'CODATA 2022',
+  source_url: '',
+  source_vintage: '2022',
+  history: [],
+  related: [],
 };
 
 /** A fresh catalog module over a transport answering `list_scientific_constants` with `answer`. */
@@ -71,9 +85,12 @@ describe('constantsCatalog', () => {
 
   it('stops calling a removed listener and keeps calling the others when one throws', async () => {
     let release: (value: unknown) => void = () => undefined;
-    const { catalog } = await freshCatalog(() => new Promise((resolve) => {
-      release = resolve;
-    }));
+    const { catalog } = await freshCatalog(
+      () =>
+        new Promise((resolve) => {
+          release = resolve;
+        }),
+    );
     const removed = vi.fn();
     const kept = vi.fn();
     const errors: unknown[] = [];

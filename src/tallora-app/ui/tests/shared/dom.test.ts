@@ -4,7 +4,8 @@ import { copyText, escapeHtml, requireElement } from '../../src/shared/dom';
 describe('page helpers', () => {
   it('escapes markup and quotes', () => {
     expect(escapeHtml(`<a href="x">Tom & Jerry's</a>`)).toBe(
-      '&lt;a href=&quot;x&quot;&gt;Tom &amp; Jerry&#39;s&lt;/a&gt;');
+      '&lt;a href=&quot;x&quot;&gt;Tom &amp; Jerry&#39;s&lt;/a&gt;',
+    );
   });
 
   it('finds required elements and names a missing one', () => {
@@ -26,7 +27,9 @@ describe('page helpers', () => {
     editor.focus();
     editor.setSelectionRange(2, 2);
     // WebKit moves the focus to a text area it selects.
-    const select = vi.spyOn(HTMLTextAreaElement.prototype, 'select').mockImplementation(function (this: HTMLTextAreaElement) {
+    const select = vi.spyOn(HTMLTextAreaElement.prototype, 'select').mockImplementation(function (
+      this: HTMLTextAreaElement,
+    ) {
       this.focus();
       this.setSelectionRange(0, this.value.length);
     });

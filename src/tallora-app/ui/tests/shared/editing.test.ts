@@ -19,7 +19,10 @@ import {
 } from '../../src/shared/editing';
 import { DEFAULT_PREFERENCES } from '../../src/shared/preferences-model';
 
-const prefs = (changes: Partial<EditingPreferences> = {}): EditingPreferences => ({ ...DEFAULT_PREFERENCES, ...changes });
+const prefs = (changes: Partial<EditingPreferences> = {}): EditingPreferences => ({
+  ...DEFAULT_PREFERENCES,
+  ...changes,
+});
 const locale = (tag: string, changes: Partial<EditingPreferences> = {}) =>
   prefs({ locale: tag, decimalSeparator: 'locale', groupingSeparator: 'locale', ...changes });
 
@@ -98,8 +101,12 @@ describe('canonicalizeInput', () => {
   it.each<[string, EditingPreferences, unknown, string]>([
     ['comma and period', COMMA_PERIOD, '1.234,5', '1234.5'],
     ['a point that is also the group separator is dropped', COMMA_PERIOD, '1.5', '15'],
-    ['a point under a comma decimal stays a point', prefs({ decimalSeparator: 'comma', groupingSeparator: 'space' }),
-      '1.5+2,5', '1.5+2.5'],
+    [
+      'a point under a comma decimal stays a point',
+      prefs({ decimalSeparator: 'comma', groupingSeparator: 'space' }),
+      '1.5+2,5',
+      '1.5+2.5',
+    ],
     ['no-break spaces are always dropped', EN_US, '1\u00a0234+5\u202f678', '1234+5678'],
     ['blanks stay without stripSpaces', EN_US, '2 + 3', '2 + 3'],
     ['a non-text input is empty', EN_US, undefined, ''],
@@ -145,23 +152,47 @@ describe('groupIntegerDigits', () => {
 describe('normalizeEditedText', () => {
   // previous canonical, field text, start, end, input type, canonical, caret, end
   it.each<[string, string, string, number | null, number | null, string, string, number, number]>([
-    ['backspace after a group separator deletes the digit before it', '1234', '1234', 1, 1,
-      'deleteContentBackward', '234', 0, 0],
-    ['delete before a group separator deletes the digit after it', '1234', '1234', 1, 1,
-      'deleteContentForward', '134', 1, 1],
+    [
+      'backspace after a group separator deletes the digit before it',
+      '1234',
+      '1234',
+      1,
+      1,
+      'deleteContentBackward',
+      '234',
+      0,
+      0,
+    ],
+    [
+      'delete before a group separator deletes the digit after it',
+      '1234',
+      '1234',
+      1,
+      1,
+      'deleteContentForward',
+      '134',
+      1,
+      1,
+    ],
     ['typing at the end', '1234', '1,2345', 6, 6, 'insertText', '12345', 5, 5],
     ['typing after a separator keeps the caret on its digit', '1234', '1,9234', 3, 3, 'insertText', '19234', 2, 2],
     ['a selection is mapped at both ends', '1234567', '1,234,567', 2, 7, 'select', '1234567', 1, 5],
     ['no selection means the end', '12', '123', null, null, 'insertText', '123', 3, 3],
     ['pasted blanks go', '', '1 000 + 2', 9, 9, 'insertFromPaste', '1000+2', 6, 6],
   ])('%s', (_name, previous, field, start, end, inputType, expression, caret, selectionEnd) => {
-    expect(normalizeEditedText(previous, field, start, end, inputType, EN_US, { stripSpaces: true }))
-      .toEqual({ expression, caret, end: selectionEnd });
+    expect(normalizeEditedText(previous, field, start, end, inputType, EN_US, { stripSpaces: true })).toEqual({
+      expression,
+      caret,
+      end: selectionEnd,
+    });
   });
 
   it('reads a separator deletion under a comma locale too', () => {
-    expect(normalizeEditedText('1234.5', '1234,5', 1, 1, 'deleteContentBackward', DE_DE))
-      .toEqual({ expression: '234.5', caret: 0, end: 0 });
+    expect(normalizeEditedText('1234.5', '1234,5', 1, 1, 'deleteContentBackward', DE_DE)).toEqual({
+      expression: '234.5',
+      caret: 0,
+      end: 0,
+    });
   });
 });
 
@@ -239,7 +270,10 @@ describe('parenthesizeText', () => {
     ['a\n\nb', 2, 2, true, 'a\n\nb', 2, 2, false],
   ])('%j from %i to %i, Line mode %s', (text, start, end, lineMode, result, resultStart, resultEnd, changed) => {
     expect(parenthesizeText(text, start, end, lineMode)).toEqual({
-      text: result, start: resultStart, end: resultEnd, changed,
+      text: result,
+      start: resultStart,
+      end: resultEnd,
+      changed,
     });
   });
 });
@@ -260,20 +294,35 @@ describe('withAnsPrefix', () => {
 
 describe('recoverySuggestion', () => {
   it.each<[string, string, ReturnType<typeof recoverySuggestion>]>([
-    ['Expected `)` to close this group at character 4', '(2+3',
-      { type: 'replace-expression', label: 'Close with )', text: '(2+3)' }],
-    ['Expected `)` after function arguments at character 6', 'sqrt((4',
-      { type: 'replace-expression', label: 'Close with ))', text: 'sqrt((4))' }],
+    [
+      'Expected `)` to close this group at character 4',
+      '(2+3',
+      { type: 'replace-expression', label: 'Close with )', text: '(2+3)' },
+    ],
+    [
+      'Expected `)` after function arguments at character 6',
+      'sqrt((4',
+      { type: 'replace-expression', label: 'Close with ))', text: 'sqrt((4))' },
+    ],
     ['Unclosed parenthesis', '((1+2', { type: 'replace-expression', label: 'Close with ))', text: '((1+2))' }],
     ['Missing closing parenthesis', '(1)', undefined],
     ['Write `2*x` instead', '2x', { type: 'replace-expression', label: 'Fix: 2*x', text: '2*x' }],
-    ['`x` isn\'t defined yet. Write `x = ` a value to define it, or check the spelling.', 'x', undefined],
-    ['Complex mode is unavailable. Enable it to use `i` or complex arithmetic.', 'i',
-      { type: 'toggle-complex', label: 'Enable Complex mode' }],
-    ['`power` is undefined for negative base with non-integer exponent.', '(-8)^(1/3)',
-      { type: 'toggle-complex', label: 'Enable Complex mode' }],
-    ['`power` is undefined for negative base with non-integer exponent.', '(-2)^2000',
-      { type: 'toggle-complex', label: 'Enable Complex mode' }],
+    ["`x` isn't defined yet. Write `x = ` a value to define it, or check the spelling.", 'x', undefined],
+    [
+      'Complex mode is unavailable. Enable it to use `i` or complex arithmetic.',
+      'i',
+      { type: 'toggle-complex', label: 'Enable Complex mode' },
+    ],
+    [
+      '`power` is undefined for negative base with non-integer exponent.',
+      '(-8)^(1/3)',
+      { type: 'toggle-complex', label: 'Enable Complex mode' },
+    ],
+    [
+      '`power` is undefined for negative base with non-integer exponent.',
+      '(-2)^2000',
+      { type: 'toggle-complex', label: 'Enable Complex mode' },
+    ],
     // Refused in complex mode as well: a chip that switches it on would leave the same error.
     ['`sqrt` is undefined for a negative real value.', 'sqrt(-4)', undefined],
     ['`ln` is undefined for zero or a negative real value.', 'ln(-1)', undefined],

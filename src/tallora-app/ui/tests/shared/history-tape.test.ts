@@ -30,7 +30,10 @@ describe('the tape limit', () => {
 describe('tapeExpression', () => {
   it('answers the expression of an entry, and nothing past the ends', () => {
     const tape = [{ expression: '1+1', canonical: '2', displayed: '2', exact: true, rounded: false }];
-    expect([tapeExpression(tape, 0), tapeExpression(tape, 1), tapeExpression(tape, -1)]).toEqual(['1+1', undefined,
-      undefined]);
+    expect([tapeExpression(tape, 0), tapeExpression(tape, 1), tapeExpression(tape, -1)]).toEqual([
+      '1+1',
+      undefined,
+      undefined,
+    ]);
   });
 });

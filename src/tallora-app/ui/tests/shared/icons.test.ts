@@ -4,9 +4,35 @@ import { iconMarkup, type IconName } from '../../src/shared/icons';
 describe('iconMarkup', () => {
   // The names the pages use; a name missing from the icon table fails to compile here.
   const ICON_NAMES: readonly IconName[] = [
-    'stones', 'leaf', 'sigma', 'cube', 'search', 'keyboard', 'ruler', 'gear', 'collapse', 'close', 'history',
-    'chevron', 'copy', 'check', 'trash', 'backspace', 'sun', 'moon', 'half-circle', 'alert', 'info', 'lock',
-    'keypad', 'wave', 'document', 'speaker', 'speaker-off', 'more-h', 'more-v',
+    'stones',
+    'leaf',
+    'sigma',
+    'cube',
+    'search',
+    'keyboard',
+    'ruler',
+    'gear',
+    'collapse',
+    'close',
+    'history',
+    'chevron',
+    'copy',
+    'check',
+    'trash',
+    'backspace',
+    'sun',
+    'moon',
+    'half-circle',
+    'alert',
+    'info',
+    'lock',
+    'keypad',
+    'wave',
+    'document',
+    'speaker',
+    'speaker-off',
+    'more-h',
+    'more-v',
   ];
   it('draws 29 hidden icons on a 24 by 24 grid', () => {
     expect(ICON_NAMES).toHaveLength(29);

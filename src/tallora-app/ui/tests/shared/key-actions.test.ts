@@ -42,8 +42,15 @@ describe('glyphChordAction', () => {
 
 describe('keypadInsertText', () => {
   it.each([
-    ['7', '7'], ['000', '000'], ['*', '×'], ['×', '×'], ['10^', '10^'], ['sqrt(', 'sqrt('],
-    ['calculate', undefined], ['memory-add', undefined], ['7a', undefined],
+    ['7', '7'],
+    ['000', '000'],
+    ['*', '×'],
+    ['×', '×'],
+    ['10^', '10^'],
+    ['sqrt(', 'sqrt('],
+    ['calculate', undefined],
+    ['memory-add', undefined],
+    ['7a', undefined],
   ])('%s inserts %s', (action, text) => {
     expect(keypadInsertText(action)).toBe(text);
   });

@@ -12,19 +12,41 @@ import {
 describe('key tables', () => {
   it('have the rows and sizes the pages draw', () => {
     expect(mainKeys.map((key) => key.area)).toEqual([
-      'k7', 'k8', 'k9', 'kdiv', 'ksqrt', 'kpi', 'k4', 'k5', 'k6', 'kmul', 'ksqr', 'kpow',
-      'k1', 'k2', 'k3', 'ksub', 'klog', 'kln', 'k0', 'kdot', 'kadd', 'keq',
+      'k7',
+      'k8',
+      'k9',
+      'kdiv',
+      'ksqrt',
+      'kpi',
+      'k4',
+      'k5',
+      'k6',
+      'kmul',
+      'ksqr',
+      'kpow',
+      'k1',
+      'k2',
+      'k3',
+      'ksub',
+      'klog',
+      'kln',
+      'k0',
+      'kdot',
+      'kadd',
+      'keq',
     ]);
-    expect([memoryKeys, phoneUtilityKeys, phoneFunctionKeys, scientificKeys].map((row) => row.length))
-      .toEqual([10, 6, 6, 9]);
+    expect([memoryKeys, phoneUtilityKeys, phoneFunctionKeys, scientificKeys].map((row) => row.length)).toEqual([
+      10, 6, 6, 9,
+    ]);
   });
 
   it('give every insertion action its text and every named action none', () => {
     for (const key of [...mainKeys, ...memoryKeys, ...phoneUtilityKeys, ...phoneFunctionKeys, ...scientificKeys]) {
       for (const action of [key.action, key.swipeUpAction, key.swipeDownAction]) {
         if (action === undefined) continue;
-        const named = /^[a-z]+(-[a-z]+)+$|^(calculate|square|percent|reciprocal|sign|backspace|parenthesize)$/
-          .test(action);
+        const named = /^[a-z]+(-[a-z]+)+$|^(calculate|square|percent|reciprocal|sign|backspace|parenthesize)$/.test(
+          action,
+        );
         expect(keypadInsertText(action) === undefined, action).toBe(named);
       }
     }

@@ -1,7 +1,13 @@
 import { readFileSync } from 'node:fs';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ALLOWED_LINK_HOSTS_HEADER, parseAllowedLinkHosts } from '../../vite/allowed-link-hosts';
-import { LINK_REFUSED, allowedLink, allowedLinkHosts, installLinkPolicy, openAllowedLink } from '../../src/shared/link-policy';
+import {
+  LINK_REFUSED,
+  allowedLink,
+  allowedLinkHosts,
+  installLinkPolicy,
+  openAllowedLink,
+} from '../../src/shared/link-policy';
 
 afterEach(() => {
   Reflect.deleteProperty(window, '__TALLORA__');

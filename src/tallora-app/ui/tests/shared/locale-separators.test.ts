@@ -24,15 +24,19 @@ describe('localeSeparators', () => {
   });
 
   it('takes the system locale for "system"', () => {
-    expect(localeSeparators({ locale: 'system', decimalSeparator: 'period', groupingSeparator: 'comma' }).tag)
-      .toBe(systemTag);
+    expect(localeSeparators({ locale: 'system', decimalSeparator: 'period', groupingSeparator: 'comma' }).tag).toBe(
+      systemTag,
+    );
   });
 
   it('falls back to the system locale for a tag the native side accepts but Intl refuses', () => {
     for (const locale of ['x1-y', 'en--US', '12-34']) {
       expect(() => new Intl.NumberFormat(locale)).toThrow(RangeError);
-      expect(localeSeparators({ locale, decimalSeparator: 'period', groupingSeparator: 'comma' }))
-        .toEqual({ tag: systemTag, decimal: '.', group: ',' });
+      expect(localeSeparators({ locale, decimalSeparator: 'period', groupingSeparator: 'comma' })).toEqual({
+        tag: systemTag,
+        decimal: '.',
+        group: ',',
+      });
     }
   });
 });

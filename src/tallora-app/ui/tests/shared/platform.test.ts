@@ -9,9 +9,22 @@ import {
 } from '../../src/shared/platform';
 
 const LINUX_DESKTOP: PlatformCapabilities = {
-  family: 'desktop', os: 'linux', multiWindow: true, tray: true, globalShortcuts: true, autostart: true,
-  dockIcon: true, commandLine: true, widget: true, settingsWindow: true, windowSizeMemory: true,
-  deferredReveal: true, nativeFrame: true, keyboardShortcuts: true, collapsiblePanes: true, haptics: false,
+  family: 'desktop',
+  os: 'linux',
+  multiWindow: true,
+  tray: true,
+  globalShortcuts: true,
+  autostart: true,
+  dockIcon: true,
+  commandLine: true,
+  widget: true,
+  settingsWindow: true,
+  windowSizeMemory: true,
+  deferredReveal: true,
+  nativeFrame: true,
+  keyboardShortcuts: true,
+  collapsiblePanes: true,
+  haptics: false,
   swipePreview: false,
 };
 
@@ -29,8 +42,13 @@ describe('fallbackCapabilities', () => {
     ['something MOBI something', true],
   ])('%s: mobile %s', (userAgent, mobile) => {
     const record = fallbackCapabilities(userAgent);
-    expect([record.family, record.os, record.tray, record.settingsWindow, record.collapsiblePanes])
-      .toEqual(['browser', 'browser', false, false, true]);
+    expect([record.family, record.os, record.tray, record.settingsWindow, record.collapsiblePanes]).toEqual([
+      'browser',
+      'browser',
+      false,
+      false,
+      true,
+    ]);
     expect([record.keyboardShortcuts, record.haptics, record.swipePreview]).toEqual([!mobile, mobile, mobile]);
   });
 });
@@ -50,8 +68,10 @@ describe('loadPlatformCapabilities', () => {
   it('keeps the fallback when the command fails', async () => {
     const root = document.createElement('html');
     Object.defineProperty(window, '__TALLORA__', {
-      value: { invoke: () => Promise.reject('Command platform_capabilities not allowed by ACL'),
-        listen: async () => async () => undefined },
+      value: {
+        invoke: () => Promise.reject('Command platform_capabilities not allowed by ACL'),
+        listen: async () => async () => undefined,
+      },
       configurable: true,
     });
     const record = await loadPlatformCapabilities(root);

@@ -38,8 +38,19 @@ const brokenStorage: PreferenceStorage = {
 
 describe('normalizePreferences', () => {
   it('refuses anything that is not a record with a known mode and theme', () => {
-    for (const input of [null, undefined, 7, 'basic', [], [base], {}, { ...base, mode: 'grid' },
-      { ...base, theme: 'sepia' }, { ...base, mode: 'Basic' }, { mode: 'line' }]) {
+    for (const input of [
+      null,
+      undefined,
+      7,
+      'basic',
+      [],
+      [base],
+      {},
+      { ...base, mode: 'grid' },
+      { ...base, theme: 'sepia' },
+      { ...base, mode: 'Basic' },
+      { mode: 'line' },
+    ]) {
       expect(normalizePreferences(input), JSON.stringify(input)).toBeUndefined();
     }
   });
@@ -55,10 +66,12 @@ describe('normalizePreferences', () => {
   });
 
   it('reads implicitMultiplication true as the implicit parsing mode', () => {
-    expect(normalizePreferences({ ...base, parsingMode: 'strict', implicitMultiplication: true })!.parsingMode)
-      .toBe('implicit');
-    expect(normalizePreferences({ ...base, parsingMode: 'strict', implicitMultiplication: 'yes' })!.parsingMode)
-      .toBe('strict');
+    expect(normalizePreferences({ ...base, parsingMode: 'strict', implicitMultiplication: true })!.parsingMode).toBe(
+      'implicit',
+    );
+    expect(normalizePreferences({ ...base, parsingMode: 'strict', implicitMultiplication: 'yes' })!.parsingMode).toBe(
+      'strict',
+    );
   });
 
   const huge = 'x'.repeat(1_000_000);
@@ -182,9 +195,13 @@ describe('parsePreferencesText', () => {
 
 describe('browser storage', () => {
   it('gives the defaults for storage that is missing, broken, empty, not JSON or refused', () => {
-    for (const storage of [undefined, brokenStorage, memoryStorage(),
+    for (const storage of [
+      undefined,
+      brokenStorage,
+      memoryStorage(),
       memoryStorage({ 'tallora.preferences': '{' }),
-      memoryStorage({ 'tallora.preferences': '{"mode":"grid","theme":"dark"}' })]) {
+      memoryStorage({ 'tallora.preferences': '{"mode":"grid","theme":"dark"}' }),
+    ]) {
       expect(loadLocalPreferences(storage)).toEqual(DEFAULT_PREFERENCES);
     }
   });

@@ -8,7 +8,11 @@ describe('rippleGeometry', () => {
     ['its top left corner', 0, 0, 0, 0, 2 * Math.hypot(60, 40)],
     ['near its right edge', 55, 10, 55, 10, 2 * Math.hypot(55, 30)],
   ])('%s', (_, x, y, rx, ry, size) => {
-    expect(rippleGeometry({ left: 100, top: 200, width: 60, height: 40 }, 100 + x, 200 + y)).toEqual({ x: rx, y: ry, size });
+    expect(rippleGeometry({ left: 100, top: 200, width: 60, height: 40 }, 100 + x, 200 + y)).toEqual({
+      x: rx,
+      y: ry,
+      size,
+    });
   });
 });
 
@@ -18,7 +22,8 @@ describe('installPressRipple', () => {
   beforeEach(() => {
     reduced = false;
     delete document.documentElement.dataset.os;
-    document.body.innerHTML = '<button data-press id="b"><span id="inner">Go</span></button>' +
+    document.body.innerHTML =
+      '<button data-press id="b"><span id="inner">Go</span></button>' +
       '<button data-press id="off" disabled>No</button><button id="plain">x</button>';
     for (const id of ['b', 'off', 'plain']) placeBox(document.getElementById(id)!, 10, 10, 60, 40);
     remove = installPressRipple(document, () => reduced);
@@ -30,8 +35,10 @@ describe('installPressRipple', () => {
     return document.getElementById(id)!;
   };
   const ripple = (element: HTMLElement): (string | undefined)[] => [
-    element.style.getPropertyValue('--ripple-x'), element.style.getPropertyValue('--ripple-y'),
-    element.style.getPropertyValue('--ripple-size'), element.dataset.rippling,
+    element.style.getPropertyValue('--ripple-x'),
+    element.style.getPropertyValue('--ripple-y'),
+    element.style.getPropertyValue('--ripple-size'),
+    element.dataset.rippling,
   ];
 
   it('starts at the press point with twice the reach to the farthest corner, and ends with its animation', () => {
@@ -48,9 +55,30 @@ describe('installPressRipple', () => {
   });
 
   it.each<[string, () => void, string, object]>([
-    ['on macOS', () => { document.documentElement.dataset.os = 'macos'; }, 'b', {}],
-    ['on iOS', () => { document.documentElement.dataset.os = 'ios'; }, 'b', {}],
-    ['with reduced motion', () => { reduced = true; }, 'b', {}],
+    [
+      'on macOS',
+      () => {
+        document.documentElement.dataset.os = 'macos';
+      },
+      'b',
+      {},
+    ],
+    [
+      'on iOS',
+      () => {
+        document.documentElement.dataset.os = 'ios';
+      },
+      'b',
+      {},
+    ],
+    [
+      'with reduced motion',
+      () => {
+        reduced = true;
+      },
+      'b',
+      {},
+    ],
     ['for another button', () => undefined, 'b', { button: 1 }],
     ['on a disabled control', () => undefined, 'off', {}],
     ['on a control without data-press', () => undefined, 'plain', {}],

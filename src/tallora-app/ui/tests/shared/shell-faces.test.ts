@@ -1,7 +1,9 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { whenFacesLoaded } from '../../src/shared/shell-faces';
 
-afterEach(() => { vi.useRealTimers(); });
+afterEach(() => {
+  vi.useRealTimers();
+});
 
 /** A font set whose loads settle as `outcome` says for each face: 'loads', 'fails' or 'hangs'. */
 function fontSet(outcome: Record<string, 'loads' | 'fails' | 'hangs'>) {
@@ -26,7 +28,9 @@ describe('whenFacesLoaded', () => {
     vi.useFakeTimers();
     const fonts = fontSet(outcome);
     let settled = false;
-    const done = whenFacesLoaded(fonts, ['a', 'b'], 500).then(() => { settled = true; });
+    const done = whenFacesLoaded(fonts, ['a', 'b'], 500).then(() => {
+      settled = true;
+    });
     await vi.advanceTimersByTimeAsync(0);
     expect(settled).toBe(true);
     expect(fonts.asked).toEqual(['a', 'b']);
@@ -38,10 +42,16 @@ describe('whenFacesLoaded', () => {
     let finish: (() => void) | undefined;
     const fonts = {
       load: (face: string): Promise<FontFace[]> =>
-        face === 'slow' ? new Promise((resolve) => { finish = () => resolve([]); }) : Promise.resolve([]),
+        face === 'slow'
+          ? new Promise((resolve) => {
+              finish = () => resolve([]);
+            })
+          : Promise.resolve([]),
     };
     let settled = false;
-    void whenFacesLoaded(fonts, ['fast', 'slow'], 500).then(() => { settled = true; });
+    void whenFacesLoaded(fonts, ['fast', 'slow'], 500).then(() => {
+      settled = true;
+    });
     await vi.advanceTimersByTimeAsync(100);
     expect(settled).toBe(false);
     finish?.();
@@ -52,7 +62,9 @@ describe('whenFacesLoaded', () => {
   it('gives up on a face that never settles at the limit', async () => {
     vi.useFakeTimers();
     let settled = false;
-    void whenFacesLoaded(fontSet({ a: 'loads', b: 'hangs' }), ['a', 'b'], 500).then(() => { settled = true; });
+    void whenFacesLoaded(fontSet({ a: 'loads', b: 'hangs' }), ['a', 'b'], 500).then(() => {
+      settled = true;
+    });
     await vi.advanceTimersByTimeAsync(499);
     expect(settled).toBe(false);
     await vi.advanceTimersByTimeAsync(1);

@@ -45,7 +45,11 @@ function memoryStorage(items: Record<string, string> = {}): PreferenceStorage & 
 }
 
 const entry = (n: number): TapeEntry => ({
-  expression: `${n}+${n}`, canonical: `${2 * n}`, displayed: `${2 * n}`, exact: true, rounded: false,
+  expression: `${n}+${n}`,
+  canonical: `${2 * n}`,
+  displayed: `${2 * n}`,
+  exact: true,
+  rounded: false,
 });
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 const preferences = (changes: Partial<UiPreferences>): UiPreferences => ({ ...DEFAULT_PREFERENCES, ...changes });
@@ -61,8 +65,9 @@ function bootedStore(storage = memoryStorage()) {
 describe('the initial state', () => {
   it('takes the stored document as it is, even under a comma locale', () => {
     const storage = memoryStorage({
-      'tallora.preferences': JSON.stringify(preferences({ locale: 'de-DE', decimalSeparator: 'locale',
-        groupingSeparator: 'locale', complexMode: true })),
+      'tallora.preferences': JSON.stringify(
+        preferences({ locale: 'de-DE', decimalSeparator: 'locale', groupingSeparator: 'locale', complexMode: true }),
+      ),
       'tallora.document': SAMPLE_DOCUMENT,
     });
     const { state } = createStore({ bridge: fakeBridge().bridge, storage });
@@ -150,7 +155,10 @@ describe('renders on a schedule', () => {
     remove();
     store.updateState({ status: 'gone' });
     run();
-    expect([heard, seen]).toEqual([['Key sound on', 'Key sound off'], ['a:gone', 'b:gone']]);
+    expect([heard, seen]).toEqual([
+      ['Key sound on', 'Key sound off'],
+      ['a:gone', 'b:gone'],
+    ]);
   });
 
   it('a quiet patch schedules no render', () => {
@@ -197,7 +205,9 @@ describe('setPreferences', () => {
     const { store } = bootedStore();
     store.updateState({ tape: [1, 2, 3, 4, 5].map(entry) });
     store.setPreferences(preferences({ historyLimit }));
-    expect(store.state.tape.map((item) => item.expression)).toEqual([1, 2, 3, 4, 5].slice(0, kept).map((n) => `${n}+${n}`));
+    expect(store.state.tape.map((item) => item.expression)).toEqual(
+      [1, 2, 3, 4, 5].slice(0, kept).map((n) => `${n}+${n}`),
+    );
   });
 
   it('takes the current document as saved when autosave comes back on', () => {
@@ -223,12 +233,30 @@ describe('setPreferences', () => {
 describe('persistWorkspace', () => {
   // preferences, what the workspace holds besides tape and memory
   it.each<[Partial<UiPreferences>, Partial<PageWorkspace>]>([
-    [{}, { document: 'now', parsingMode: 'auto', lastResultContext: '42', recoveryDocument: 'now',
-      recoveryUpdatedAt: '2026-12-01T10:00:00.000Z' }],
-    [{ autosave: false }, { document: 'saved', parsingMode: 'auto', lastResultContext: '42', recoveryDocument: 'now',
-      recoveryUpdatedAt: '2026-12-01T10:00:00.000Z' }],
-    [{ persistedResultContext: false, documentRecovery: false, parsingMode: 'strict' },
-      { document: 'now', parsingMode: 'strict' }],
+    [
+      {},
+      {
+        document: 'now',
+        parsingMode: 'auto',
+        lastResultContext: '42',
+        recoveryDocument: 'now',
+        recoveryUpdatedAt: '2026-12-01T10:00:00.000Z',
+      },
+    ],
+    [
+      { autosave: false },
+      {
+        document: 'saved',
+        parsingMode: 'auto',
+        lastResultContext: '42',
+        recoveryDocument: 'now',
+        recoveryUpdatedAt: '2026-12-01T10:00:00.000Z',
+      },
+    ],
+    [
+      { persistedResultContext: false, documentRecovery: false, parsingMode: 'strict' },
+      { document: 'now', parsingMode: 'strict' },
+    ],
   ])('with %j sends %j', async (changes, expected) => {
     const { store, workspaces } = bootedStore();
     store.updateState({ tape: [entry(1)], memory: '7', lastResultContext: '42', savedDocument: 'saved' });
@@ -300,7 +328,9 @@ describe('the workspace step of the boot', () => {
   };
 
   it('keeps a restarted page from overwriting the saved tape, memory and ans', async () => {
-    const storage = memoryStorage({ 'tallora.preferences': JSON.stringify(preferences({ decimalSeparator: 'comma' })) });
+    const storage = memoryStorage({
+      'tallora.preferences': JSON.stringify(preferences({ decimalSeparator: 'comma' })),
+    });
     const { bridge, workspaces } = fakeBridge();
     const store = createStore({ bridge, storage });
     store.notifyState();
@@ -315,8 +345,13 @@ describe('the workspace step of the boot', () => {
     expect(recovered).toBe(false);
     expect(workspaces()).toHaveLength(1);
     expect(workspaces()[0]).toEqual({
-      tape: stored.tape, memory: '12.5', document: 'tax = subtotal × 0.0825\n', parsingMode: 'auto',
-      lastResultContext: '1764', recoveryDocument: null, recoveryUpdatedAt: null,
+      tape: stored.tape,
+      memory: '12.5',
+      document: 'tax = subtotal × 0.0825\n',
+      parsingMode: 'auto',
+      lastResultContext: '1764',
+      recoveryDocument: null,
+      recoveryUpdatedAt: null,
     });
     expect(store.state.lastResultContext).toBe('1764');
   });
@@ -335,8 +370,11 @@ describe('the workspace step of the boot', () => {
     await settle();
 
     expect(store.state.tape).toEqual([entry(100), ...stored.tape]);
-    expect([store.state.memory, store.state.lastResultContext, store.state.document])
-      .toEqual(['', '200', 'typed while loading']);
+    expect([store.state.memory, store.state.lastResultContext, store.state.document]).toEqual([
+      '',
+      '200',
+      'typed while loading',
+    ]);
     expect(store.state.recoveryDocument).toBe('typed while loading');
     expect(workspaces()).toHaveLength(1);
     expect(workspaces()[0]).toMatchObject({ memory: '', lastResultContext: '200', document: 'typed while loading' });
@@ -352,8 +390,11 @@ describe('the workspace step of the boot', () => {
     const { patch } = workspaceRestorePatch(stored, store.state);
     expect(store.endWorkspaceStep({ outcome: 'loaded', restored: patch })).toBe(true);
     expect(store.state.tape).toEqual([entry(100), entry(101), entry(0)]);
-    expect([store.state.memory, store.state.lastResultContext, store.state.document])
-      .toEqual(['12.5', '1764', stored.document]);
+    expect([store.state.memory, store.state.lastResultContext, store.state.document]).toEqual([
+      '12.5',
+      '1764',
+      stored.document,
+    ]);
   });
 
   it('saves a change held back during a failed or empty load once the step ends', async () => {
@@ -384,7 +425,10 @@ describe('the workspace step of the boot', () => {
       const store = createStore({
         bridge,
         storage: memoryStorage(),
-        reporter: { failure: (file, message) => reported.push(`${file}: ${message}`), recovery: (file) => reported.push(`${file} ok`) },
+        reporter: {
+          failure: (file, message) => reported.push(`${file}: ${message}`),
+          recovery: (file) => reported.push(`${file} ok`),
+        },
       });
       // As a page holds a result restored from browser storage.
       store.updateState({ lastResultContext: '7' }, { quiet: true });
@@ -401,7 +445,11 @@ describe('the workspace step of the boot', () => {
       change(store);
       await settle();
       expect(workspaces(), what).toHaveLength(1);
-      expect(reported, what).toEqual(['workspace: Tallora could not read its saved workspace: bad', 'preferences ok', 'workspace ok']);
+      expect(reported, what).toEqual([
+        'workspace: Tallora could not read its saved workspace: bad',
+        'preferences ok',
+        'workspace ok',
+      ]);
       // Saved once, the file is the page's: the store saves as always again.
       store.applyPreferences(preferences({ theme: 'light' }));
       expect(workspaces(), what).toHaveLength(2);
@@ -421,7 +469,10 @@ describe('the workspace step of the boot', () => {
     const store = createStore({
       bridge,
       storage: memoryStorage(),
-      reporter: { failure: (file, message) => reported.push(`${file}: ${message}`), recovery: (file) => reported.push(`${file} ok`) },
+      reporter: {
+        failure: (file, message) => reported.push(`${file}: ${message}`),
+        recovery: (file) => reported.push(`${file} ok`),
+      },
     });
     store.endWorkspaceStep({ outcome: 'absent' });
     failures.push('full', 'full');
@@ -546,24 +597,39 @@ describe('the preferences step of the boot', () => {
 describe('workspaceRestorePatch', () => {
   const current = { document: 'current', savedDocument: 'current saved' };
   const record = (changes: Partial<PageWorkspace>): PageWorkspace => ({
-    tape: [entry(1), entry(2), entry(3)], memory: '', document: 'a = 1,5', lastResultContext: '9',
-    recoveryDocument: null, recoveryUpdatedAt: null, ...changes,
+    tape: [entry(1), entry(2), entry(3)],
+    memory: '',
+    document: 'a = 1,5',
+    lastResultContext: '9',
+    recoveryDocument: null,
+    recoveryUpdatedAt: null,
+    ...changes,
   });
   it.each<[string, Partial<PageWorkspace>, Partial<UiPreferences>, string, string, boolean]>([
     ['a null recovery opens the document', {}, {}, 'a = 1,5', 'a = 1,5', false],
     ['a recovery copy is opened', { recoveryDocument: 'a = 1.25' }, {}, 'a = 1.25', 'a = 1,5', true],
-    ['recovery off opens the document', { recoveryDocument: 'a = 1.25' }, { documentRecovery: false },
-      'a = 1,5', 'a = 1,5', false],
+    [
+      'recovery off opens the document',
+      { recoveryDocument: 'a = 1.25' },
+      { documentRecovery: false },
+      'a = 1,5',
+      'a = 1,5',
+      false,
+    ],
     ['empty texts keep the current ones', { document: '' }, {}, 'current', 'current saved', false],
   ])('%s', (_name, changes, prefs, document, savedDocument, recovered) => {
     const result = workspaceRestorePatch(record(changes), { ...current, preferences: preferences(prefs) });
-    expect([result.patch.document, result.patch.savedDocument, result.recovered])
-      .toEqual([document, savedDocument, recovered]);
+    expect([result.patch.document, result.patch.savedDocument, result.recovered]).toEqual([
+      document,
+      savedDocument,
+      recovered,
+    ]);
   });
 
   it('cuts the tape to the limit and keeps ans only when asked to', () => {
     const { patch } = workspaceRestorePatch(record({}), {
-      ...current, preferences: preferences({ historyLimit: 2, persistedResultContext: false }),
+      ...current,
+      preferences: preferences({ historyLimit: 2, persistedResultContext: false }),
     });
     expect(patch.tape).toEqual([entry(1), entry(2)]);
     expect(patch).not.toHaveProperty('lastResultContext');

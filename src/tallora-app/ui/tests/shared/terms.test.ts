@@ -41,7 +41,8 @@ describe('the gate', () => {
     expect(dialog.className).toBe('confirm-dialog terms-dialog');
     expect(dialog.querySelector('#terms-title')!.textContent).toBe('Terms of Use');
     expect(dialog.querySelector('p')!.textContent).toBe(
-      'To use Tallora, agree to the Marrowgate Terms of Use and Privacy Policy.');
+      'To use Tallora, agree to the Marrowgate Terms of Use and Privacy Policy.',
+    );
     const links = [...dialog.querySelectorAll('a')];
     expect(links.map((link) => [link.getAttribute('href'), link.target, link.rel])).toEqual([
       [TERMS_URL, '_blank', 'noopener noreferrer'],

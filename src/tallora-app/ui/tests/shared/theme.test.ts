@@ -19,7 +19,10 @@ function stubMedia(matches: Record<string, boolean>) {
       listeners.set(query, [...(listeners.get(query) ?? []), listener]);
     },
     removeEventListener: (_type: string, listener: () => void) => {
-      listeners.set(query, (listeners.get(query) ?? []).filter((other) => other !== listener));
+      listeners.set(
+        query,
+        (listeners.get(query) ?? []).filter((other) => other !== listener),
+      );
     },
   })) as unknown as typeof window.matchMedia;
   return {

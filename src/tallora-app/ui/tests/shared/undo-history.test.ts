@@ -53,28 +53,79 @@ describe('grouping of edits into steps', () => {
     ['a pause as long as the limit still groups', [...typing('', '1', 0), ['12', 'insert', 1000]], ['']],
     ['typed white space, then a new word, starts a step', typing('', 'a = 2', 50), ['a = ', 'a ', '']],
     ['a line break typed then a word starts a step', typing('', 'x\ny', 50), ['x\n', '']],
-    ['a backspace run is one step, apart from the typing before it',
-      [...typing('', '1234', 50), ['123|', 'delete-backward', 300], ['12|', 'delete-backward', 350]], ['1234', '']],
-    ['typing after deleting starts a step',
-      [...typing('', '12', 50), ['1|', 'delete-backward', 200], ['15|', 'insert', 250]], ['1', '12', '']],
-    ['forward deletes at one place group', [['1|234', 'replace', 0], ['1|34', 'delete-forward', 50], ['1|4', 'delete-forward', 90]],
-      ['1|234', '']],
-    ['a caret moved elsewhere ends the run', [['1', 'insert', 0], ['12', 'insert', 10], ['13|2', 'insert', 20]],
-      ['12', '']],
-    ['typing over a selection and on from there is one step', [['12345', 'replace', 0], ['1x|45', 'insert', 10], ['1xy|45', 'insert', 20]],
-      ['12345', '']],
-    ['a paste, a keypad insertion, a transform: each its own step',
-      [['2+3', 'replace', 0], ['2+3×', 'replace', 10], ['-(2+3×)', 'replace', 20]], ['2+3×', '2+3', '']],
-    ['typing right after a paste starts a step', [['25', 'replace', 0], ['256', 'insert', 10], ['2567', 'insert', 20]],
-      ['25', '']],
-    ['a key pressed before the last one (clock went back) ends the run', [['1', 'insert', 100], ['12', 'insert', 50]], ['1', '']],
+    [
+      'a backspace run is one step, apart from the typing before it',
+      [...typing('', '1234', 50), ['123|', 'delete-backward', 300], ['12|', 'delete-backward', 350]],
+      ['1234', ''],
+    ],
+    [
+      'typing after deleting starts a step',
+      [...typing('', '12', 50), ['1|', 'delete-backward', 200], ['15|', 'insert', 250]],
+      ['1', '12', ''],
+    ],
+    [
+      'forward deletes at one place group',
+      [
+        ['1|234', 'replace', 0],
+        ['1|34', 'delete-forward', 50],
+        ['1|4', 'delete-forward', 90],
+      ],
+      ['1|234', ''],
+    ],
+    [
+      'a caret moved elsewhere ends the run',
+      [
+        ['1', 'insert', 0],
+        ['12', 'insert', 10],
+        ['13|2', 'insert', 20],
+      ],
+      ['12', ''],
+    ],
+    [
+      'typing over a selection and on from there is one step',
+      [
+        ['12345', 'replace', 0],
+        ['1x|45', 'insert', 10],
+        ['1xy|45', 'insert', 20],
+      ],
+      ['12345', ''],
+    ],
+    [
+      'a paste, a keypad insertion, a transform: each its own step',
+      [
+        ['2+3', 'replace', 0],
+        ['2+3×', 'replace', 10],
+        ['-(2+3×)', 'replace', 20],
+      ],
+      ['2+3×', '2+3', ''],
+    ],
+    [
+      'typing right after a paste starts a step',
+      [
+        ['25', 'replace', 0],
+        ['256', 'insert', 10],
+        ['2567', 'insert', 20],
+      ],
+      ['25', ''],
+    ],
+    [
+      'a key pressed before the last one (clock went back) ends the run',
+      [
+        ['1', 'insert', 100],
+        ['12', 'insert', 50],
+      ],
+      ['1', ''],
+    ],
   ])('%s', (_name, edits, steps) => {
     const history = play(edits);
     expect(undoAll(history)).toEqual(steps.map((marked) => parse(marked).text));
   });
 
   it('an edit that changes nothing is no step', () => {
-    const history = play([['12', 'insert', 0], ['12', 'replace', 10]]);
+    const history = play([
+      ['12', 'insert', 0],
+      ['12', 'replace', 10],
+    ]);
     expect(undoAll(history)).toEqual(['']);
   });
 });
@@ -82,14 +133,44 @@ describe('grouping of edits into steps', () => {
 describe('the caret after undo and redo', () => {
   it.each<[string, Edit[], string, string]>([
     // name, edits from "12|+3" typed as one step, the state after Undo, after Redo
-    ['undone typing puts the caret where it began', [['12|+3', 'replace', 0], ['127|+3', 'insert', 10], ['1278|+3', 'insert', 20]],
-      '12|+3', '1278|+3'],
-    ['undone backspaces bring the text back with the caret after it',
-      [['1234|+3', 'replace', 0], ['123|+3', 'delete-backward', 10], ['12|+3', 'delete-backward', 20]], '1234|+3', '12|+3'],
-    ['an undone replacement selects what it replaced', [['12|+3', 'replace', 0], ['(12)/100|', 'replace', 10]],
-      '[12+3]', '(12)/100|'],
-    ['an undone keypad insertion at the caret leaves the caret there', [['1|+3', 'replace', 0], ['1×|+3', 'replace', 10]],
-      '1|+3', '1×|+3'],
+    [
+      'undone typing puts the caret where it began',
+      [
+        ['12|+3', 'replace', 0],
+        ['127|+3', 'insert', 10],
+        ['1278|+3', 'insert', 20],
+      ],
+      '12|+3',
+      '1278|+3',
+    ],
+    [
+      'undone backspaces bring the text back with the caret after it',
+      [
+        ['1234|+3', 'replace', 0],
+        ['123|+3', 'delete-backward', 10],
+        ['12|+3', 'delete-backward', 20],
+      ],
+      '1234|+3',
+      '12|+3',
+    ],
+    [
+      'an undone replacement selects what it replaced',
+      [
+        ['12|+3', 'replace', 0],
+        ['(12)/100|', 'replace', 10],
+      ],
+      '[12+3]',
+      '(12)/100|',
+    ],
+    [
+      'an undone keypad insertion at the caret leaves the caret there',
+      [
+        ['1|+3', 'replace', 0],
+        ['1×|+3', 'replace', 10],
+      ],
+      '1|+3',
+      '1×|+3',
+    ],
   ])('%s', (_name, edits, afterUndo, afterRedo) => {
     const history = play(edits);
     expect(undo(history, history.present)).toEqual(parse(afterUndo));
@@ -97,7 +178,11 @@ describe('the caret after undo and redo', () => {
   });
 
   it('steps back and forth through several steps and stops at either end', () => {
-    const history = play([['a', 'replace', 0], ['ab', 'replace', 10], ['abc', 'replace', 20]]);
+    const history = play([
+      ['a', 'replace', 0],
+      ['ab', 'replace', 10],
+      ['abc', 'replace', 20],
+    ]);
     expect(undo(history, history.present)?.text).toBe('ab');
     expect(undo(history, history.present)?.text).toBe('a');
     expect(undo(history, history.present)?.text).toBe('');
@@ -111,7 +196,10 @@ describe('the caret after undo and redo', () => {
 
 describe('edits between undo and redo, and changes the history did not see', () => {
   it('an edit after an undo drops what could have been redone', () => {
-    const history = play([['1', 'replace', 0], ['12', 'replace', 10]]);
+    const history = play([
+      ['1', 'replace', 0],
+      ['12', 'replace', 10],
+    ]);
     undo(history, history.present);
     recordEdit(history, at('15'), 'replace', 20);
     expect(redo(history, history.present)).toBeUndefined();
@@ -125,7 +213,10 @@ describe('edits between undo and redo, and changes the history did not see', () 
   });
 
   it('redo refuses when the editor changed since the undo', () => {
-    const history = play([['1', 'replace', 0], ['12', 'replace', 10]]);
+    const history = play([
+      ['1', 'replace', 0],
+      ['12', 'replace', 10],
+    ]);
     undo(history, history.present);
     expect(redo(history, at('9'))).toBeUndefined();
   });
@@ -138,7 +229,10 @@ describe('edits between undo and redo, and changes the history did not see', () 
   });
 
   it('a reset forgets every step', () => {
-    const history = play([['1', 'replace', 0], ['12', 'replace', 10]]);
+    const history = play([
+      ['1', 'replace', 0],
+      ['12', 'replace', 10],
+    ]);
     resetHistory(history, at(''));
     expect(undo(history, history.present)).toBeUndefined();
     expect(history.held).toBe(0);
@@ -156,8 +250,10 @@ describe('limits', () => {
     const history = createUndoHistory(at(''), { steps: 100, characters: 10, pauseMs: 1000 });
     for (const text of ['x'.repeat(6), 'y'.repeat(6), 'z'.repeat(20), 'w']) recordEdit(history, at(text), 'replace', 0);
     expect(undoAll(history)).toEqual(['z'.repeat(20)]);
-    expect(history.held).toBe(history.past.reduce((sum, text) => sum + text.length, 0) +
-      history.future.reduce((sum, text) => sum + text.length, 0));
+    expect(history.held).toBe(
+      history.past.reduce((sum, text) => sum + text.length, 0) +
+        history.future.reduce((sum, text) => sum + text.length, 0),
+    );
   });
 });
 

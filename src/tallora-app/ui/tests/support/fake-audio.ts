@@ -40,7 +40,11 @@ export class FakeGain extends FakeNode {
 export class FakeBuffer {
   private readonly channels: Float32Array[];
   readonly duration: number;
-  constructor(readonly numberOfChannels: number, readonly length: number, readonly sampleRate: number) {
+  constructor(
+    readonly numberOfChannels: number,
+    readonly length: number,
+    readonly sampleRate: number,
+  ) {
     this.channels = Array.from({ length: numberOfChannels }, () => new Float32Array(length));
     this.duration = length / sampleRate;
   }
@@ -97,14 +101,17 @@ export class FakeContext extends EventTarget {
   resume(): Promise<void> {
     this.resumeCalls++;
     switch (this.resumeBehaviour) {
-      case 'throw': throw new Error('resume refused at once');
-      case 'reject': return Promise.reject(new Error('resume refused'));
-      case 'hang': return new Promise((resolve) => {
-        this.finishResume = () => {
-          this.setState('running');
-          resolve();
-        };
-      });
+      case 'throw':
+        throw new Error('resume refused at once');
+      case 'reject':
+        return Promise.reject(new Error('resume refused'));
+      case 'hang':
+        return new Promise((resolve) => {
+          this.finishResume = () => {
+            this.setState('running');
+            resolve();
+          };
+        });
       case 'run':
         this.setState('running');
         return Promise.resolve();

@@ -19,6 +19,14 @@ export function pointerEvent(type: string, init: PointerInit = {}): PointerEvent
 /** Gives `element` a fixed box, as layout would. */
 export function placeBox(element: Element, left: number, top: number, width: number, height: number): void {
   element.getBoundingClientRect = () => ({
-    left, top, width, height, right: left + width, bottom: top + height, x: left, y: top, toJSON: () => ({}),
+    left,
+    top,
+    width,
+    height,
+    right: left + width,
+    bottom: top + height,
+    x: left,
+    y: top,
+    toJSON: () => ({}),
   });
 }

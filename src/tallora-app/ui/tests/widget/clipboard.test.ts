@@ -7,11 +7,13 @@ function installClipboard(refuse = false) {
   const write = vi.fn(async (items: { data: Record<string, Promise<Blob>> }[]) => {
     const blob = await items[0]!.data['text/plain']!;
     if (refuse) throw new DOMException('not allowed', 'NotAllowedError');
-    written.push(await new Promise<string>((resolve) => {
-      const reader = new FileReader();
-      reader.onload = () => resolve(String(reader.result));
-      reader.readAsText(blob);
-    }));
+    written.push(
+      await new Promise<string>((resolve) => {
+        const reader = new FileReader();
+        reader.onload = () => resolve(String(reader.result));
+        reader.readAsText(blob);
+      }),
+    );
   });
   class Item {
     constructor(readonly data: Record<string, Promise<Blob>>) {}

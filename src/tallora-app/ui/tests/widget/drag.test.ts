@@ -11,7 +11,7 @@ describe('what a press in the widget does', () => {
     ['the first row', '.widget-row', true],
     ['the error line', '#widget-error', true],
     ['the field', '#widget-input', false],
-    ['the help button\'s glyph', '#widget-help svg path', false],
+    ["the help button's glyph", '#widget-help svg path', false],
     ['the result, whose text may be selected', '#widget-result', false],
     ['the shortcut list', '#widget-shortcuts li', false],
     ['the page outside the card', 'body', false],

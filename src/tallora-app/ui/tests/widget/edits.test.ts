@@ -32,7 +32,8 @@ function field(text: string): FieldSnapshot {
 }
 
 /** The state's source text with its caret as "|". */
-const shown = (state: WidgetState): string => `${state.source.slice(0, state.caret)}|${state.source.slice(state.caret)}`;
+const shown = (state: WidgetState): string =>
+  `${state.source.slice(0, state.caret)}|${state.source.slice(state.caret)}`;
 
 const COMMA = { decimalSeparator: 'comma', groupingSeparator: 'period' } as const;
 

@@ -10,7 +10,10 @@ function listItems(mac: boolean): string[] {
 
 describe('the shortcut list', () => {
   it.each([
-    [false, ['Ctrl+9\u2009/\u2009Ctrl+. | Wrap in ( )', 'Ctrl+Shift+A | Insert ans', 'Ctrl+Enter | Calculate and copy']],
+    [
+      false,
+      ['Ctrl+9\u2009/\u2009Ctrl+. | Wrap in ( )', 'Ctrl+Shift+A | Insert ans', 'Ctrl+Enter | Calculate and copy'],
+    ],
     [true, ['⌘9\u2009/\u2009⌘. | Wrap in ( )', '⌘⇧A | Insert ans', '⌘↩ | Calculate and copy']],
   ])('on a Mac %s names the keys by its platform', (mac, rows) => {
     const items = listItems(mac);

@@ -239,9 +239,21 @@ describe('copying', () => {
 
 describe('what new preferences re-apply to the page root', () => {
   it.each([
-    [{ theme: 'system', fontTheme: 'veloma', motion: 'system' }, false, { theme: 'light', fontTheme: 'veloma', motion: 'system' }],
-    [{ theme: 'system', fontTheme: 'retro-lcd', motion: 'reduce' }, true, { theme: 'dark', fontTheme: 'retro-lcd', motion: 'reduce' }],
-    [{ theme: 'light', fontTheme: 'technical-plex', motion: 'full' }, true, { theme: 'light', fontTheme: 'technical-plex', motion: 'full' }],
+    [
+      { theme: 'system', fontTheme: 'veloma', motion: 'system' },
+      false,
+      { theme: 'light', fontTheme: 'veloma', motion: 'system' },
+    ],
+    [
+      { theme: 'system', fontTheme: 'retro-lcd', motion: 'reduce' },
+      true,
+      { theme: 'dark', fontTheme: 'retro-lcd', motion: 'reduce' },
+    ],
+    [
+      { theme: 'light', fontTheme: 'technical-plex', motion: 'full' },
+      true,
+      { theme: 'light', fontTheme: 'technical-plex', motion: 'full' },
+    ],
     [{ theme: 'dark' }, false, { theme: 'dark', fontTheme: 'veloma', motion: 'system' }],
   ] as const)('%j on a dark system %s', (changes, systemDark, expected) => {
     expect(rootAttributes(prefs(changes), systemDark)).toEqual(expected);

@@ -210,7 +210,11 @@ describe('evaluation', () => {
     Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
     type('2+');
     key({ key: 'Enter', ctrlKey: true });
-    (await bridge.next('evaluate_expression')).reject({ kind: 'parse', message: 'Expected a number at 2', position: 2 });
+    (await bridge.next('evaluate_expression')).reject({
+      kind: 'parse',
+      message: 'Expected a number at 2',
+      position: 2,
+    });
     await vi.waitFor(() => expect(errorText()).toBe('Expected a number at 2'));
     expect(document.getElementById('widget-error')!.title).toBe('Expected a number at 2');
     expect(document.getElementById('widget-result')!.dataset.state).toBe('error');
@@ -293,7 +297,9 @@ describe('a stopped page', () => {
     const paste = new Event('paste', { bubbles: true, cancelable: true });
     Object.defineProperty(paste, 'clipboardData', { value: { getData: () => '1\n2' } });
     input().dispatchEvent(paste);
-    document.querySelector('[data-drag-region]')!.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }));
+    document
+      .querySelector('[data-drag-region]')!
+      .dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }));
     await new Promise((resolve) => setTimeout(resolve, 0));
     expect(page.state).toMatchObject({ source: '2+3', error: '' });
     expect(paste.defaultPrevented).toBe(false);
@@ -318,7 +324,8 @@ describe('leaving the widget', () => {
     await boot(accepted({ acceptedTermsVersion: '' }));
     expect(input().disabled).toBe(true);
     document.getElementById('widget-help')!.click();
-    const escape = () => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
+    const escape = () =>
+      document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }));
     escape();
     expect(document.getElementById('widget-shortcuts')!.hidden).toBe(true);
     expect(bridge.commands.has('hide_widget')).toBe(false);
@@ -341,7 +348,10 @@ describe('leaving the widget', () => {
     document.getElementById('widget-open')!.click();
     (await bridge.next('show_main_window')).reject('Tallora could not show its window.');
     await vi.waitFor(() =>
-      expect(logged).toHaveBeenCalledWith('Tallora widget failed to switch to main window:', 'Tallora could not show its window.'),
+      expect(logged).toHaveBeenCalledWith(
+        'Tallora widget failed to switch to main window:',
+        'Tallora could not show its window.',
+      ),
     );
     expect(bridge.commands.has('hide_widget')).toBe(false);
     logged.mockRestore();

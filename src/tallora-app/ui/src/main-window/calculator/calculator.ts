@@ -217,7 +217,11 @@ function pasteLong(line: string): void {
     [base, start, end] = ['', 0, 0];
   }
   const at = start + text.length;
-  edited({ expression: base.slice(0, start) + text + base.slice(end), caret: at, end: at }, 'replace', performance.now());
+  edited(
+    { expression: base.slice(0, start) + text + base.slice(end), caret: at, end: at },
+    'replace',
+    performance.now(),
+  );
 }
 
 /** The calculator's part in the paste rule of its field. */
@@ -274,9 +278,10 @@ function keypadEntry(inserted: string | undefined): void {
     setExpression(withAnsPrefix(inserted));
     return;
   }
-  const edit = inserted !== undefined
-    ? insertAtCaret(state.expression, inserted, start, end, flags)
-    : backspaceAtCaret(state.expression, start, end, flags);
+  const edit =
+    inserted !== undefined
+      ? insertAtCaret(state.expression, inserted, start, end, flags)
+      : backspaceAtCaret(state.expression, start, end, flags);
   setExpression(edit.expression, edit.caret);
 }
 
@@ -426,9 +431,13 @@ function renderEcho(): void {
   const equation = state.committedEquation;
   // The echo holds what the field holds, so that the two lie on each other.
   const window = shown;
-  const markup = equation !== ''
-    ? `${highlightExpression(localizeExpression(abridged(equation, EQUATION_SHOWN), preferences).text, new Set())}<span class="expression-equals"> =</span>`
-    : highlightExpression(localizeExpression(state.expression.slice(window.start, window.end), preferences).text, new Set());
+  const markup =
+    equation !== ''
+      ? `${highlightExpression(localizeExpression(abridged(equation, EQUATION_SHOWN), preferences).text, new Set())}<span class="expression-equals"> =</span>`
+      : highlightExpression(
+          localizeExpression(state.expression.slice(window.start, window.end), preferences).text,
+          new Set(),
+        );
   if (echo.innerHTML !== markup) echo.innerHTML = markup;
 }
 
@@ -455,7 +464,7 @@ function renderError(): void {
   const message = state.errorMessage;
   error.textContent = message;
   if (suggested?.message !== message || suggested.expression !== state.expression) {
-    const offered = message === '' ? undefined : recoverySuggestion(message, state.expression) ?? undefined;
+    const offered = message === '' ? undefined : (recoverySuggestion(message, state.expression) ?? undefined);
     suggested = { message, expression: state.expression, suggestion: offered };
   }
   suggestion = suggested.suggestion;
@@ -504,78 +513,116 @@ function bindField(): void {
   const modified = (event: KeyboardEvent): boolean => event.metaKey || event.ctrlKey || event.altKey;
   const reopeningKeys = new Set(['Backspace', 'Delete', 'ArrowLeft', 'ArrowRight', 'Home', 'End']);
 
-  field.addEventListener('keydown', (event) => {
-    keyTime = event.timeStamp;
-    const step = event.isComposing ? undefined : undoKeyAction(event);
-    if (step) {
-      event.preventDefault();
-      stepHistory(step);
-    } else if (state.committedEquation !== '' && reopeningKeys.has(event.key) && !modified(event)) {
-      event.preventDefault();
-      reopenCommitted();
-    } else if (event.key === 'Tab' && !event.shiftKey && !parts().chip.hidden) {
-      event.preventDefault();
-      applySuggestion();
-    }
-  }, { signal });
+  field.addEventListener(
+    'keydown',
+    (event) => {
+      keyTime = event.timeStamp;
+      const step = event.isComposing ? undefined : undoKeyAction(event);
+      if (step) {
+        event.preventDefault();
+        stepHistory(step);
+      } else if (state.committedEquation !== '' && reopeningKeys.has(event.key) && !modified(event)) {
+        event.preventDefault();
+        reopenCommitted();
+      } else if (event.key === 'Tab' && !event.shiftKey && !parts().chip.hidden) {
+        event.preventDefault();
+        applySuggestion();
+      }
+    },
+    { signal },
+  );
   box.addEventListener('click', () => reopenCommitted(), { signal });
   // The field scrolls to its caret when its text is taller than the box: the echo under it
   // follows, or what was typed on a lower line would not show.
-  field.addEventListener('scroll', () => {
-    const top = field.scrollTop;
-    const { echo } = parts();
-    const shift = top > 0 ? `0 ${-top}px` : '';
-    if (echo.style.translate !== shift) echo.style.translate = shift;
-  }, { signal });
+  field.addEventListener(
+    'scroll',
+    () => {
+      const top = field.scrollTop;
+      const { echo } = parts();
+      const shift = top > 0 ? `0 ${-top}px` : '';
+      if (echo.style.translate !== shift) echo.style.translate = shift;
+    },
+    { signal },
+  );
 
-  field.addEventListener('input', (event) => {
-    const inputType = (event as InputEvent).inputType ?? '';
-    const time = keyTime ?? event.timeStamp;
-    keyTime = undefined;
-    if (composing) {
-      const expression = withPart(composedFrom, composedWindow, field.value);
-      shown = { start: composedWindow.start, end: composedWindow.start + field.value.length };
-      shownOf = expression;
-      updateState({ expression, errorMessage: '' });
-      return;
-    }
-    if (state.committedEquation !== '') {
-      const fresh = normalizeEditedText('', field.value, field.selectionStart, field.selectionEnd, inputType,
-        state.preferences, { stripSpaces: true });
-      dropCommitted();
-      const text = withAnsPrefix(fresh.expression);
-      const added = text.length - fresh.expression.length;
-      changeExpression(text, fresh.caret + added, fresh.end + added, editKindOf(inputType), time);
-      afterEdit();
-      return;
-    }
-    const window = replacingWhole ? { start: 0, end: state.expression.length } : shown;
-    replacingWhole = false;
-    const whole = state.expression;
-    const edit = normalizeEditedText(whole.slice(shown.start, shown.end), field.value, field.selectionStart,
-      field.selectionEnd, inputType, state.preferences, { stripSpaces: true });
-    edited(editPart(edit, window, whole), editKindOf(inputType), time);
-  }, { signal });
+  field.addEventListener(
+    'input',
+    (event) => {
+      const inputType = (event as InputEvent).inputType ?? '';
+      const time = keyTime ?? event.timeStamp;
+      keyTime = undefined;
+      if (composing) {
+        const expression = withPart(composedFrom, composedWindow, field.value);
+        shown = { start: composedWindow.start, end: composedWindow.start + field.value.length };
+        shownOf = expression;
+        updateState({ expression, errorMessage: '' });
+        return;
+      }
+      if (state.committedEquation !== '') {
+        const fresh = normalizeEditedText(
+          '',
+          field.value,
+          field.selectionStart,
+          field.selectionEnd,
+          inputType,
+          state.preferences,
+          { stripSpaces: true },
+        );
+        dropCommitted();
+        const text = withAnsPrefix(fresh.expression);
+        const added = text.length - fresh.expression.length;
+        changeExpression(text, fresh.caret + added, fresh.end + added, editKindOf(inputType), time);
+        afterEdit();
+        return;
+      }
+      const window = replacingWhole ? { start: 0, end: state.expression.length } : shown;
+      replacingWhole = false;
+      const whole = state.expression;
+      const edit = normalizeEditedText(
+        whole.slice(shown.start, shown.end),
+        field.value,
+        field.selectionStart,
+        field.selectionEnd,
+        inputType,
+        state.preferences,
+        { stripSpaces: true },
+      );
+      edited(editPart(edit, window, whole), editKindOf(inputType), time);
+    },
+    { signal },
+  );
 
-  field.addEventListener('beforeinput', () => {
-    replacingWhole = !composing && selectsWhole(field, shown, state.expression.length);
-  }, { signal });
+  field.addEventListener(
+    'beforeinput',
+    () => {
+      replacingWhole = !composing && selectsWhole(field, shown, state.expression.length);
+    },
+    { signal },
+  );
   // The engine keeps an undo step for every native edit as long as the page lives, and the
   // field's undo is the page's own: a typed character is put in here, which keeps none.
-  field.addEventListener('beforeinput', (event) => {
-    if (event.inputType !== 'insertText' || event.isComposing || composing || event.data === null) return;
-    event.preventDefault();
-    field.setRangeText(event.data, field.selectionStart ?? 0, field.selectionEnd ?? 0, 'end');
-    field.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: event.data }));
-  }, { signal });
+  field.addEventListener(
+    'beforeinput',
+    (event) => {
+      if (event.inputType !== 'insertText' || event.isComposing || composing || event.data === null) return;
+      event.preventDefault();
+      field.setRangeText(event.data, field.selectionStart ?? 0, field.selectionEnd ?? 0, 'end');
+      field.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: event.data }));
+    },
+    { signal },
+  );
   // A copy or cut of all the field holds of a longer expression takes the whole expression.
   for (const type of ['copy', 'cut'] as const) {
-    field.addEventListener(type, (event) => {
-      if (!selectsWhole(field, shown, state.expression.length)) return;
-      event.preventDefault();
-      event.clipboardData?.setData('text/plain', localizeExpression(state.expression, state.preferences).text);
-      if (type === 'cut') edited({ expression: '', caret: 0, end: 0 }, 'replace', performance.now());
-    }, { signal });
+    field.addEventListener(
+      type,
+      (event) => {
+        if (!selectsWhole(field, shown, state.expression.length)) return;
+        event.preventDefault();
+        event.clipboardData?.setData('text/plain', localizeExpression(state.expression, state.preferences).text);
+        if (type === 'cut') edited({ expression: '', caret: 0, end: 0 }, 'replace', performance.now());
+      },
+      { signal },
+    );
   }
 
   const recordSelection = (): void => {
@@ -584,22 +631,34 @@ function bindField(): void {
   };
   for (const type of ['select', 'keyup', 'click']) field.addEventListener(type, recordSelection, { signal });
 
-  field.addEventListener('compositionstart', () => {
-    composedFrom = state.expression;
-    composedWindow = { ...shown };
-    composing = true;
-    dropCommitted();
-    field.classList.add('is-composing');
-  }, { signal });
-  field.addEventListener('compositionend', () => {
-    composing = false;
-    field.classList.remove('is-composing');
-    const { text, map } = canonicalizeInput(field.value, state.preferences, { stripSpaces: true });
-    const at = map[field.selectionStart] ?? text.length;
-    // The composition is one edit, from the text it began with.
-    updateState({ expression: composedFrom }, { quiet: true });
-    edited(editPart({ expression: text, caret: at, end: at }, composedWindow, composedFrom), 'replace', performance.now());
-  }, { signal });
+  field.addEventListener(
+    'compositionstart',
+    () => {
+      composedFrom = state.expression;
+      composedWindow = { ...shown };
+      composing = true;
+      dropCommitted();
+      field.classList.add('is-composing');
+    },
+    { signal },
+  );
+  field.addEventListener(
+    'compositionend',
+    () => {
+      composing = false;
+      field.classList.remove('is-composing');
+      const { text, map } = canonicalizeInput(field.value, state.preferences, { stripSpaces: true });
+      const at = map[field.selectionStart] ?? text.length;
+      // The composition is one edit, from the text it began with.
+      updateState({ expression: composedFrom }, { quiet: true });
+      edited(
+        editPart({ expression: text, caret: at, end: at }, composedWindow, composedFrom),
+        'replace',
+        performance.now(),
+      );
+    },
+    { signal },
+  );
 
   chip.addEventListener('click', () => applySuggestion(), { signal });
   copy.addEventListener('click', () => calculatorAction('copy-result'), { signal });

@@ -112,8 +112,7 @@ export function createCalculatorEvaluation(ports: EvaluationPorts): CalculatorEv
     sequence += 1;
   };
 
-  const isStale = (taken: number, text: string): boolean =>
-    taken !== sequence || previewText(ports.state()) !== text;
+  const isStale = (taken: number, text: string): boolean => taken !== sequence || previewText(ports.state()) !== text;
 
   const showLater = (taken: number, text: string, message: string): void => {
     const wait = Math.max(0, TYPING_ERROR_DELAY_MS - (ports.now() - lastInstantRequest));
@@ -215,5 +214,11 @@ export function createCalculatorEvaluation(ports: EvaluationPorts): CalculatorEv
     return done;
   };
 
-  return { previewExpression, scheduleInstantPreview, cancelPreview, commitExpression, commitPending: () => pending > 0 };
+  return {
+    previewExpression,
+    scheduleInstantPreview,
+    cancelPreview,
+    commitExpression,
+    commitPending: () => pending > 0,
+  };
 }

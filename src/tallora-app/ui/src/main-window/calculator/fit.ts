@@ -82,13 +82,19 @@ function predictedIndex(fitting: Fitting, metrics: Metrics): number {
 
 function write(fitting: Fitting, index: number, metrics: Metrics | undefined): void {
   const scale = fitting.scales[index]!;
-  fitting.sizer.style.setProperty(fitting.property, fitting.property === '--result-scale' ? scale.toFixed(3) : String(scale));
+  fitting.sizer.style.setProperty(
+    fitting.property,
+    fitting.property === '--result-scale' ? scale.toFixed(3) : String(scale),
+  );
   fitting.written?.(metrics && metrics.lineRatio > 0 ? metrics.lineRatio * metrics.fontSize * scale : 0);
 }
 
 /** Steps each text down from its written scale while it does not fit; all are checked per layout. */
 function settle(fittings: readonly Fitting[]): void {
-  let pending = fittings.map((fitting) => ({ fitting, index: Math.max(0, fitting.scales.indexOf(currentScale(fitting))) }));
+  let pending = fittings.map((fitting) => ({
+    fitting,
+    index: Math.max(0, fitting.scales.indexOf(currentScale(fitting))),
+  }));
   while (pending.length > 0) {
     pending = pending
       .filter(({ fitting, index }) => !fitting.fits() && index < fitting.scales.length - 1)
@@ -168,8 +174,9 @@ export function fitDisplay(fit: DisplayFit): void {
     fittings.push(expressionFitting(box, echo, committed, lineLimit(box, fit.remeasure ?? false)));
   }
   if (fit.result) fittings.push(resultFitting(fit.result));
-  const metrics = fittings.map((fitting) =>
-    (fit.remeasure ? undefined : measured.get(fitting.text)) ?? measure(fitting));
+  const metrics = fittings.map(
+    (fitting) => (fit.remeasure ? undefined : measured.get(fitting.text)) ?? measure(fitting),
+  );
   fittings.forEach((fitting, i) => write(fitting, predictedIndex(fitting, metrics[i]!), metrics[i]));
   checking = [...checking.filter((queued) => !fittings.some((fitting) => fitting.text === queued.text)), ...fittings];
   checkFrame ??= beforePaint(() => {

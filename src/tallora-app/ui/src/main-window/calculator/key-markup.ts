@@ -11,17 +11,14 @@ export function renderKeys(keys: readonly KeypadKey[], rowClass: string): string
 
 function renderKey(key: KeypadKey, rowClass: string): string {
   const classes = [rowClass, key.className, key.area && `area-${key.area}`].filter(Boolean).join(' ');
-  const attributes = [
-    `type="button"`,
-    `class="${escapeHtml(classes)}"`,
-    `data-action="${escapeHtml(key.action)}"`,
-  ];
+  const attributes = [`type="button"`, `class="${escapeHtml(classes)}"`, `data-action="${escapeHtml(key.action)}"`];
   if (key.swipeUpAction) attributes.push(`data-swipe-up-action="${escapeHtml(key.swipeUpAction)}"`);
   if (key.swipeDownAction) attributes.push(`data-swipe-down-action="${escapeHtml(key.swipeDownAction)}"`);
   if (key.swipeDownAction && chordReservedActions.has(key.action)) attributes.push('data-chord-reserved="true"');
   if (key.hint) attributes.push(`title="${escapeHtml(key.hint)}"`);
   attributes.push(`aria-label="${escapeHtml(key.ariaLabel ?? stripMarkup(key.label))}"`);
-  const echo = key.swipeUpLabel || key.swipeDownLabel ? `<span class="key-echo" aria-hidden="true">${key.label}</span>` : '';
+  const echo =
+    key.swipeUpLabel || key.swipeDownLabel ? `<span class="key-echo" aria-hidden="true">${key.label}</span>` : '';
   return (
     `<button ${attributes.join(' ')}>` +
     `<span class="swipe-label swipe-up">${key.swipeUpLabel ?? ''}</span>` +

@@ -12,8 +12,13 @@ export interface MemoryOutcome {
 
 /** Whether an action id is one of the memory keys. */
 export function isMemoryAction(action: string): action is MemoryAction {
-  return action === 'memory-clear' || action === 'memory-store' || action === 'memory-add' ||
-    action === 'memory-subtract' || action === 'memory-recall';
+  return (
+    action === 'memory-clear' ||
+    action === 'memory-store' ||
+    action === 'memory-add' ||
+    action === 'memory-subtract' ||
+    action === 'memory-recall'
+  );
 }
 
 /** The negation of a canonical result, written so that it stays one term. */

@@ -16,7 +16,8 @@ function unitSuggestions(): string {
   return unitCategories
     .flatMap((category) =>
       category.units.map(
-        (unit) => `<option value="${unitFieldText(unit)}" data-unit="${unit.name}" data-category="${category.id}"></option>`,
+        (unit) =>
+          `<option value="${unitFieldText(unit)}" data-unit="${unit.name}" data-category="${category.id}"></option>`,
       ),
     )
     .join('');

@@ -159,17 +159,25 @@ export function initUnitConverter(calculator: UnitConverterHost, page: Document 
     field.addEventListener('input', refreshUnitConverter, { signal });
     field.addEventListener('change', refreshUnitConverter, { signal });
   }
-  els.category.addEventListener('change', () => {
-    const fields = categoryFields(els.category.value);
-    if (!fields) return;
-    els.from.value = fields.from;
-    els.to.value = fields.to;
-    refreshUnitConverter();
-  }, { signal });
-  requireElement('units-swap', page).addEventListener('click', () => {
-    [els.from.value, els.to.value] = [els.to.value, els.from.value];
-    refreshUnitConverter();
-  }, { signal });
+  els.category.addEventListener(
+    'change',
+    () => {
+      const fields = categoryFields(els.category.value);
+      if (!fields) return;
+      els.from.value = fields.from;
+      els.to.value = fields.to;
+      refreshUnitConverter();
+    },
+    { signal },
+  );
+  requireElement('units-swap', page).addEventListener(
+    'click',
+    () => {
+      [els.from.value, els.to.value] = [els.to.value, els.from.value];
+      refreshUnitConverter();
+    },
+    { signal },
+  );
   // Swap leaves the keys in the field that had them.
   keepFocusOffControls(els.dialog, {
     control: (target) => target.closest('#units-swap'),
@@ -178,9 +186,13 @@ export function initUnitConverter(calculator: UnitConverterHost, page: Document 
     },
   });
   requireElement('close-units', page).addEventListener('click', () => els.dialog.close(), { signal });
-  els.dialog.addEventListener('close', () => {
-    if (opener instanceof HTMLElement && opener.isConnected) opener.focus();
-    opener = null;
-  }, { signal });
+  els.dialog.addEventListener(
+    'close',
+    () => {
+      if (opener instanceof HTMLElement && opener.isConnected) opener.focus();
+      opener = null;
+    },
+    { signal },
+  );
   els.insert.addEventListener('click', sendExpression, { signal });
 }

@@ -1,12 +1,6 @@
 // The Constants category: the catalog as cards in a list or grid, narrowed by a text and a
 // category, a detail pane with the whole record, and the way into Line mode.
-import {
-  ALL_CATEGORIES,
-  constantCategories,
-  constantFoundOffCard,
-  constantsSummary,
-  shownConstants,
-} from './model';
+import { ALL_CATEGORIES, constantCategories, constantFoundOffCard, constantsSummary, shownConstants } from './model';
 import { constantCardMarkup, constantDetailMarkup } from './markup';
 import { catalogVersion, constantsCatalog, type ScientificConstant } from '../../shared/constants-catalog';
 import { copyText, escapeHtml } from '../../shared/dom';

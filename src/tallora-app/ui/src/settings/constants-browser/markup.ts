@@ -41,7 +41,13 @@ function unitMarkup(constant: ScientificConstant, search: string): string {
   return constant.unit === '' ? 'dimensionless' : highlightMatches(constant.unit, search);
 }
 
-function actionButton(glyph: IconName, label: string, attribute: string, identifier: string, showLabel = label): string {
+function actionButton(
+  glyph: IconName,
+  label: string,
+  attribute: string,
+  identifier: string,
+  showLabel = label,
+): string {
   return (
     `<button type="button" class="constant-action" ${attribute}="${text(identifier)}" aria-label="${text(label)}" ` +
     `title="${text(label)}" data-press>${iconMarkup(glyph)}<span class="constant-action-label">${text(showLabel)}</span></button>`
@@ -73,8 +79,7 @@ export function constantCardMarkup(constant: ScientificConstant, search: string,
   );
 }
 
-const NO_HISTORY =
-  'No individual historical note is included; the source record below documents the current standard.';
+const NO_HISTORY = 'No individual historical note is included; the source record below documents the current standard.';
 
 /** The detail pane of one constant: the full record, its history and its relations. */
 export function constantDetailMarkup(
@@ -127,7 +132,9 @@ export function constantDetailMarkup(
     `<section><h5>What it means</h5><p>${mark(constant.explanation)}</p></section>` +
     `<section><h5>Why it matters</h5><p>${mark(constant.relevance)}</p></section>` +
     `<section><h5>Historical note</h5>${timeline}</section>` +
-    (related === '' ? '' : `<section><h5>Related constants</h5><div class="constant-related-list">${related}</div></section>`) +
+    (related === ''
+      ? ''
+      : `<section><h5>Related constants</h5><div class="constant-related-list">${related}</div></section>`) +
     `<section><h5>Source and vintage</h5><p>${mark(constant.source)} \u00b7 ${mark(constant.source_vintage)}</p></section>` +
     '<div class="constant-actions constant-detail-actions">' +
     actionButton('copy', `Copy ${constant.identifier}`, 'data-copy-constant', constant.identifier) +

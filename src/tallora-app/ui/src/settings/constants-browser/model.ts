@@ -73,7 +73,10 @@ export function shownConstants(
  * The first shown constant that a search finds only through what its card does not print
  * (an alias, a tag, its history): its details are worth opening.
  */
-export function constantFoundOffCard(shown: readonly ScientificConstant[], search: string): ScientificConstant | undefined {
+export function constantFoundOffCard(
+  shown: readonly ScientificConstant[],
+  search: string,
+): ScientificConstant | undefined {
   const terms = searchTerms(search);
   if (terms.length === 0) return undefined;
   return shown.find((constant) => !matchesEveryTerm(constantCardText(constant), terms));

@@ -55,7 +55,10 @@ export interface RowSpec {
 export type PanelItem = RowSpec | { kind: 'font-previews' } | { kind: 'number-preview' };
 
 /** The options of a choice: each of its values, in the model's order, with its label. */
-export function choices<V extends string | number>(values: readonly V[], labels: Readonly<Record<V, string>>): ChoiceOption[] {
+export function choices<V extends string | number>(
+  values: readonly V[],
+  labels: Readonly<Record<V, string>>,
+): ChoiceOption[] {
   return values.map((value): ChoiceOption => [value, labels[value]]);
 }
 
@@ -76,9 +79,36 @@ const DECIMAL_PLACES: readonly ChoiceOption[] = [
 
 /** The locales offered besides "Match the system", in the list's order. */
 export const LOCALE_TAGS: readonly string[] = [
-  'en-US', 'en-GB', 'en-IN', 'de-DE', 'fr-FR', 'es-ES', 'it-IT', 'nl-NL', 'pt-BR', 'sv-SE', 'nb-NO', 'da-DK',
-  'fi-FI', 'pl-PL', 'cs-CZ', 'tr-TR', 'ru-RU', 'uk-UA', 'ar-EG', 'fa-IR', 'he-IL', 'hi-IN', 'th-TH', 'vi-VN',
-  'id-ID', 'ja-JP', 'ko-KR', 'zh-CN', 'zh-TW', 'de-CH',
+  'en-US',
+  'en-GB',
+  'en-IN',
+  'de-DE',
+  'fr-FR',
+  'es-ES',
+  'it-IT',
+  'nl-NL',
+  'pt-BR',
+  'sv-SE',
+  'nb-NO',
+  'da-DK',
+  'fi-FI',
+  'pl-PL',
+  'cs-CZ',
+  'tr-TR',
+  'ru-RU',
+  'uk-UA',
+  'ar-EG',
+  'fa-IR',
+  'he-IL',
+  'hi-IN',
+  'th-TH',
+  'vi-VN',
+  'id-ID',
+  'ja-JP',
+  'ko-KR',
+  'zh-CN',
+  'zh-TW',
+  'de-CH',
 ];
 
 /** What the platform may be unable to name or format. */
@@ -127,16 +157,21 @@ export function panelItems(naming?: LocaleNaming): Readonly<Record<SettingsCateg
         field: 'theme',
         options: choices(THEMES, { system: 'System', light: 'Light', dark: 'Dark' }),
       }),
-      row('Font theme', 'Pair a readable interface face with a distinct calculation display.', {
-        kind: 'select',
-        id: 'settings-font-theme',
-        field: 'fontTheme',
-        options: choices(FONT_THEMES, {
-          'veloma': 'Veloma \u00b7 Serif & Inter',
-          'retro-lcd': 'Retro LCD \u00b7 DSEG7 & Plex',
-          'technical-plex': 'Technical Plex \u00b7 Mono & Sans',
-        }),
-      }, { keywords: 'source serif inter dseg7 ibm plex sans mono technical retro' }),
+      row(
+        'Font theme',
+        'Pair a readable interface face with a distinct calculation display.',
+        {
+          kind: 'select',
+          id: 'settings-font-theme',
+          field: 'fontTheme',
+          options: choices(FONT_THEMES, {
+            veloma: 'Veloma \u00b7 Serif & Inter',
+            'retro-lcd': 'Retro LCD \u00b7 DSEG7 & Plex',
+            'technical-plex': 'Technical Plex \u00b7 Mono & Sans',
+          }),
+        },
+        { keywords: 'source serif inter dseg7 ibm plex sans mono technical retro' },
+      ),
       { kind: 'font-previews' },
       row('Compact density', 'Tighten the spacing between panels and controls.', {
         kind: 'switch',
@@ -179,9 +214,14 @@ export function panelItems(naming?: LocaleNaming): Readonly<Record<SettingsCateg
         id: 'settings-output-format',
         field: 'outputFormat',
         options: choices(OUTPUT_FORMATS, {
-          'automatic': 'Automatic', 'fixed': 'Fixed', 'scientific': 'Scientific', 'engineering': 'Engineering',
-          'si': 'SI prefix', 'fraction': 'Fraction', 'mixed-fraction': 'Mixed fraction',
-          'percentage': 'Percentage',
+          automatic: 'Automatic',
+          fixed: 'Fixed',
+          scientific: 'Scientific',
+          engineering: 'Engineering',
+          si: 'SI prefix',
+          fraction: 'Fraction',
+          'mixed-fraction': 'Mixed fraction',
+          percentage: 'Percentage',
         }),
       }),
       row('Decimal places', 'Fixed count of digits after the point, for Fixed and Percentage.', {
@@ -206,12 +246,12 @@ export function panelItems(naming?: LocaleNaming): Readonly<Record<SettingsCateg
         id: 'settings-grouping-separator',
         field: 'groupingSeparator',
         options: choices(GROUPING_SEPARATORS, {
-          'locale': 'From locale',
-          'comma': 'Comma  1,234,567',
-          'period': 'Period  1.234.567',
-          'space': 'Space  1 234 567',
+          locale: 'From locale',
+          comma: 'Comma  1,234,567',
+          period: 'Period  1.234.567',
+          space: 'Space  1 234 567',
           'thin-space': 'Thin space  1 234 567',
-          'apostrophe': 'Apostrophe  1\u2019234\u2019567',
+          apostrophe: 'Apostrophe  1\u2019234\u2019567',
         }),
       }),
       row('Grouping style', 'Uniform groups of three, or the Indian 2-2-3 pattern.', {
@@ -295,9 +335,15 @@ export function panelItems(naming?: LocaleNaming): Readonly<Record<SettingsCateg
           field: 'keySoundStyle',
           ariaLabel: 'Key sound style',
           options: choices(KEY_SOUND_STYLES, {
-            'pocket': 'Pocket tick', 'desktop': 'Desktop click', 'thock': 'Firm press',
-            'classic': 'Retro press', 'soft': 'Soft thud', 'keyboard-crisp': 'Crisp keyboard',
-            'keyboard-deep': 'Deep keyboard', 'typewriter': 'Typewriter', 'lcd': 'LCD beep',
+            pocket: 'Pocket tick',
+            desktop: 'Desktop click',
+            thock: 'Firm press',
+            classic: 'Retro press',
+            soft: 'Soft thud',
+            'keyboard-crisp': 'Crisp keyboard',
+            'keyboard-deep': 'Deep keyboard',
+            typewriter: 'Typewriter',
+            lcd: 'LCD beep',
           }),
         },
         {
@@ -354,8 +400,13 @@ export function panelItems(naming?: LocaleNaming): Readonly<Record<SettingsCateg
         kind: 'select',
         id: 'settings-history-limit',
         field: 'historyLimit',
-        options: [[0, 'Keep none'], [25, '25 calculations'], [100, '100 calculations'], [500, '500 calculations'],
-          [1000, '1,000 calculations']],
+        options: [
+          [0, 'Keep none'],
+          [25, '25 calculations'],
+          [100, '100 calculations'],
+          [500, '500 calculations'],
+          [1000, '1,000 calculations'],
+        ],
       }),
       row('Autosave workspace', 'Keep the document and tape between launches.', {
         kind: 'switch',
@@ -448,7 +499,9 @@ export function panelItems(naming?: LocaleNaming): Readonly<Record<SettingsCateg
         'About Tallora',
         'Version, privacy, fonts and data sources.',
         { kind: 'about' },
-        { keywords: 'about version privacy local first font license credits source vintage codata nist bipm developer' },
+        {
+          keywords: 'about version privacy local first font license credits source vintage codata nist bipm developer',
+        },
       ),
     ],
   };

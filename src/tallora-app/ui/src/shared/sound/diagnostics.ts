@@ -5,8 +5,17 @@ import type { PlayOutcome, SoundOrigin, SoundRequest, SoundRole, SoundStyle, Voi
 
 export type TimingOutcome = PlayOutcome | 'expired' | 'canceled';
 export type TimingReason =
-  | 'voice-capacity' | 'start-failed' | 'audio-context' | 'resume-rejected' | 'preparation-failed' | 'deadline'
-  | 'loading-or-suspended' | 'newer-interaction' | 'preview-canceled' | 'style-changed' | 'disposed';
+  | 'voice-capacity'
+  | 'start-failed'
+  | 'audio-context'
+  | 'resume-rejected'
+  | 'preparation-failed'
+  | 'deadline'
+  | 'loading-or-suspended'
+  | 'newer-interaction'
+  | 'preview-canceled'
+  | 'style-changed'
+  | 'disposed';
 
 /** What happened to one request. */
 export interface TimingRecord {
@@ -79,7 +88,11 @@ export class SoundLog {
   private readonly timingRecords: TimingRecord[] = [];
   private readonly voiceRecords: VoiceRecord[] = [];
 
-  constructor(view: Window, state: () => string, private readonly now: () => number = () => performance.now()) {
+  constructor(
+    view: Window,
+    state: () => string,
+    private readonly now: () => number = () => performance.now(),
+  ) {
     view.talloraSoundDiagnostics = {
       timings: () => [...this.timingRecords],
       voices: () => [...this.voiceRecords],
@@ -87,8 +100,13 @@ export class SoundLog {
     };
   }
 
-  timing(request: SoundRequest, outcome: TimingOutcome, reason: TimingReason | null, schedulingMs: number,
-    moment: SoundMoment): void {
+  timing(
+    request: SoundRequest,
+    outcome: TimingOutcome,
+    reason: TimingReason | null,
+    schedulingMs: number,
+    moment: SoundMoment,
+  ): void {
     const now = this.now();
     const scheduled = outcome === 'scheduled' || (outcome === 'replaced' && reason === 'voice-capacity');
     const record: TimingRecord = {

@@ -22,8 +22,9 @@ export interface Feedback {
 
 /** The keyboard commands of the main window that sound. */
 export function isCommandSound(actionId: string): boolean {
-  return actionId === 'clear' || actionId === 'clear-all' || actionId === 'parenthesize' ||
-    actionId.startsWith('memory-');
+  return (
+    actionId === 'clear' || actionId === 'clear-all' || actionId === 'parenthesize' || actionId.startsWith('memory-')
+  );
 }
 
 /**
@@ -49,8 +50,16 @@ export function createFeedback(
   const sound = (actionId: string, origin: FeedbackOrigin, event?: Event): void => {
     const current = preferences();
     if (!current.keySound) return;
-    play({ keySound: true, keySoundStyle: current.keySoundStyle ?? 'pocket', keySoundVolume: current.keySoundVolume ?? 'medium' },
-      roleForAction(actionId), event?.timeStamp, origin);
+    play(
+      {
+        keySound: true,
+        keySoundStyle: current.keySoundStyle ?? 'pocket',
+        keySoundVolume: current.keySoundVolume ?? 'medium',
+      },
+      roleForAction(actionId),
+      event?.timeStamp,
+      origin,
+    );
   };
 
   return {
@@ -86,8 +95,11 @@ export function createFeedback(
         last = field.value;
       };
       const listeners: [string, (event: Event) => void][] = [
-        ['focus', onFocus], ['beforeinput', onBeforeInput], ['input', onInput],
-        ['compositionstart', onCompositionStart], ['compositionend', onCompositionEnd],
+        ['focus', onFocus],
+        ['beforeinput', onBeforeInput],
+        ['input', onInput],
+        ['compositionstart', onCompositionStart],
+        ['compositionend', onCompositionEnd],
       ];
       for (const [type, listener] of listeners) field.addEventListener(type, listener, { signal: pageSignal() });
       return () => {
@@ -114,9 +126,10 @@ export interface HapticSource {
 export function hapticFeedback(kind: HapticKind, source: HapticSource): void {
   if (!source.enabled || source.family !== 'mobile' || !source.invoke) return;
   try {
-    const request = kind === 'impact'
-      ? source.invoke('plugin:haptics|impact_feedback', { style: 'light' })
-      : source.invoke('plugin:haptics|selection_feedback');
+    const request =
+      kind === 'impact'
+        ? source.invoke('plugin:haptics|impact_feedback', { style: 'light' })
+        : source.invoke('plugin:haptics|selection_feedback');
     request.catch(() => undefined);
   } catch {
     // A shell without haptics: nothing to feel.

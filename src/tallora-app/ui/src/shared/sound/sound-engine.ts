@@ -14,7 +14,14 @@ export const volumeGain: Readonly<Record<SoundVolume, number>> = {
 export type ClipStyle = Exclude<SoundStyle, 'lcd'>;
 
 const CLIP_STYLES: readonly ClipStyle[] = [
-  'pocket', 'thock', 'typewriter', 'classic', 'desktop', 'soft', 'keyboard-crisp', 'keyboard-deep',
+  'pocket',
+  'thock',
+  'typewriter',
+  'classic',
+  'desktop',
+  'soft',
+  'keyboard-crisp',
+  'keyboard-deep',
 ];
 
 /** The clip names of each role, in round-robin order. */
@@ -33,11 +40,16 @@ export type SoundFiles = Readonly<Record<ClipStyle, Readonly<Record<SoundRole, r
 export function clipTable(paths: Readonly<Record<string, string>>): SoundFiles {
   const pathsOf = (style: ClipStyle, role: SoundRole): string[] =>
     CLIP_NAMES[role].flatMap((name) => paths[`${style}-${name}`] ?? []);
-  return Object.fromEntries(CLIP_STYLES.map((style) => [style, {
-    key: pathsOf(style, 'key'),
-    equals: pathsOf(style, 'equals'),
-    clear: pathsOf(style, 'clear'),
-  }])) as unknown as SoundFiles;
+  return Object.fromEntries(
+    CLIP_STYLES.map((style) => [
+      style,
+      {
+        key: pathsOf(style, 'key'),
+        equals: pathsOf(style, 'equals'),
+        clear: pathsOf(style, 'clear'),
+      },
+    ]),
+  ) as unknown as SoundFiles;
 }
 
 /** The clips of every style, as the build serves them. */
@@ -55,9 +67,17 @@ const CAPACITY_FADE = 0.004;
 const WARM_SPAN = 20;
 
 /** The part of an audio context the engine uses. */
-export type EngineContext = Pick<BaseAudioContext,
-  'currentTime' | 'sampleRate' | 'state' | 'destination' | 'createBuffer' | 'createBufferSource' | 'createGain' |
-  'decodeAudioData'>;
+export type EngineContext = Pick<
+  BaseAudioContext,
+  | 'currentTime'
+  | 'sampleRate'
+  | 'state'
+  | 'destination'
+  | 'createBuffer'
+  | 'createBufferSource'
+  | 'createGain'
+  | 'decodeAudioData'
+>;
 
 /** A decoded or synthesized sound, with the peak that remains from each 5 ms window to its end. */
 export interface Clip {
@@ -174,18 +194,22 @@ export class SoundEngine {
     for (let i = 0; i < noise.length; i++) noise[i] = (Math.random() * 2 - 1) * 0.00005;
     this.warmBed = bed;
 
-    const synthesized = Object.fromEntries(ROLES.map((role) => {
-      const samples = synthesizedSamples(role, rate);
-      const buffer = this.ctx.createBuffer(1, samples.length, rate);
-      buffer.getChannelData(0).set(samples);
-      return [role, { buffer, remainingPeak: remainingPeak(buffer) }];
-    })) as Record<SoundRole, Clip>;
+    const synthesized = Object.fromEntries(
+      ROLES.map((role) => {
+        const samples = synthesizedSamples(role, rate);
+        const buffer = this.ctx.createBuffer(1, samples.length, rate);
+        buffer.getChannelData(0).set(samples);
+        return [role, { buffer, remainingPeak: remainingPeak(buffer) }];
+      }),
+    ) as Record<SoundRole, Clip>;
 
     const files = style === 'lcd' ? undefined : this.files[style];
     if (!files) {
       this.bank = { key: [synthesized.key], equals: [synthesized.equals], clear: [synthesized.clear] };
     } else {
-      const loaded = await Promise.all(ROLES.map((role) => Promise.all(files[role].map((path) => this.loadClip(path)))));
+      const loaded = await Promise.all(
+        ROLES.map((role) => Promise.all(files[role].map((path) => this.loadClip(path)))),
+      );
       if (this.disposed) return;
       const bank = emptyBank();
       ROLES.forEach((role, r) => {
@@ -255,11 +279,21 @@ export class SoundEngine {
     }
   }
 
-  private makeVoice(source: AudioBufferSourceNode, gain: GainNode, clip: Clip, level: number,
-    observer: VoiceObserver | undefined): Voice {
+  private makeVoice(
+    source: AudioBufferSourceNode,
+    gain: GainNode,
+    clip: Clip,
+    level: number,
+    observer: VoiceObserver | undefined,
+  ): Voice {
     let done = false;
     const voice: Voice = {
-      source, gain, clip, level, start: this.ctx.currentTime, stopReason: null,
+      source,
+      gain,
+      clip,
+      level,
+      start: this.ctx.currentTime,
+      stopReason: null,
       cleanUp: () => {
         if (done) return;
         done = true;

@@ -46,7 +46,11 @@ const PREVIEW_DEADLINE_MS = 500;
 /** How long the preview keeps sounds wanted with key sound off. */
 const PREVIEW_SPAN_MS = 3600;
 /** The preview phrase after its first key: role and delay. */
-const PHRASE: readonly (readonly [SoundRole, number])[] = [['key', 550], ['equals', 1100], ['clear', 1900]];
+const PHRASE: readonly (readonly [SoundRole, number])[] = [
+  ['key', 550],
+  ['equals', 1100],
+  ['clear', 1900],
+];
 /** An audio clock that has not moved for this long while claiming to run has stalled. */
 const STALL_MS = 1000;
 /** A page hidden this long gives its audio context back. */
@@ -64,8 +68,8 @@ export interface SoundEnvironment {
 }
 
 function pageContext(): AudioContext | null {
-  const Context = window.AudioContext ??
-    (window as unknown as { webkitAudioContext?: typeof AudioContext }).webkitAudioContext;
+  const Context =
+    window.AudioContext ?? (window as unknown as { webkitAudioContext?: typeof AudioContext }).webkitAudioContext;
   return Context ? new Context({ latencyHint: 'interactive' }) : null;
 }
 
@@ -120,17 +124,28 @@ export class SoundManager {
       this.stopPreview();
       this.disposeEngine('style-changed');
     }
-    this.preferences = { keySound: next.keySound, keySoundStyle: next.keySoundStyle, keySoundVolume: next.keySoundVolume };
+    this.preferences = {
+      keySound: next.keySound,
+      keySoundStyle: next.keySoundStyle,
+      keySoundVolume: next.keySoundVolume,
+    };
     if (this.preferences.keySound && (!this.engine?.ready || this.ctx?.state === 'closed')) void this.loadEngine();
   }
 
-  playForAction(preferences: SoundPreferences, role: SoundRole, eventTimeStamp?: number,
-    origin: SoundOrigin = 'keyboard'): void {
+  playForAction(
+    preferences: SoundPreferences,
+    role: SoundRole,
+    eventTimeStamp?: number,
+    origin: SoundOrigin = 'keyboard',
+  ): void {
     if (!preferences.keySound) return;
     this.stopPreview();
     const current = this.preferences;
-    if (preferences.keySound !== current.keySound || preferences.keySoundStyle !== current.keySoundStyle ||
-      preferences.keySoundVolume !== current.keySoundVolume) {
+    if (
+      preferences.keySound !== current.keySound ||
+      preferences.keySoundStyle !== current.keySoundStyle ||
+      preferences.keySoundVolume !== current.keySoundVolume
+    ) {
       this.updateSoundPreferences(preferences);
     }
     this.request(role, origin, eventTimeStamp, false);
@@ -249,13 +264,16 @@ export class SoundManager {
     } catch (error) {
       attempt = Promise.reject(error);
     }
-    const resuming: Promise<void> = attempt.then(() => {
-      if (this.resuming === resuming) this.resuming = null;
-      if (this.ctx === ctx) this.flush();
-    }, () => {
-      if (this.resuming === resuming) this.resuming = null;
-      if (this.ctx === ctx) this.settlePending('unavailable', 'resume-rejected');
-    });
+    const resuming: Promise<void> = attempt.then(
+      () => {
+        if (this.resuming === resuming) this.resuming = null;
+        if (this.ctx === ctx) this.flush();
+      },
+      () => {
+        if (this.resuming === resuming) this.resuming = null;
+        if (this.ctx === ctx) this.settlePending('unavailable', 'resume-rejected');
+      },
+    );
     this.resuming = resuming;
   }
 
@@ -264,10 +282,9 @@ export class SoundManager {
     const ctx = this.context();
     if (!ctx || this.engine?.ready) return Promise.resolve();
     if (this.engineLoad) return this.engineLoad;
-    const load: Promise<void> = this.prepareEngine(ctx, this.generation, this.preferences.keySoundStyle)
-      .finally(() => {
-        if (this.engineLoad === load) this.engineLoad = null;
-      });
+    const load: Promise<void> = this.prepareEngine(ctx, this.generation, this.preferences.keySoundStyle).finally(() => {
+      if (this.engineLoad === load) this.engineLoad = null;
+    });
     this.engineLoad = load;
     return load;
   }
@@ -326,8 +343,13 @@ export class SoundManager {
     this.phraseTimers = [];
   }
 
-  private request(role: SoundRole, origin: SoundOrigin, eventTimeStamp: number | undefined, preview: boolean,
-    phrase = preview): void {
+  private request(
+    role: SoundRole,
+    origin: SoundOrigin,
+    eventTimeStamp: number | undefined,
+    preview: boolean,
+    phrase = preview,
+  ): void {
     const now = this.env.now();
     const request: SoundRequest = { role, origin, eventTimeStamp, requested: now, preview, phrase };
 
@@ -384,7 +406,7 @@ export class SoundManager {
     const log = this.log;
     const observer = log
       ? (report: VoiceReport): void =>
-        log.voice({ ...report, id, style, role: request.role, origin: request.origin }, this.contextAge())
+          log.voice({ ...report, id, style, role: request.role, origin: request.origin }, this.contextAge())
       : undefined;
     const started = this.env.now();
     const outcome = engine.play(request.role, this.preferences.keySoundVolume, observer);
@@ -397,9 +419,11 @@ export class SoundManager {
 
   private schedulePhrase(origin: SoundOrigin): void {
     const generation = this.generation;
-    this.phraseTimers = PHRASE.map(([role, delay]) => setTimeout(() => {
-      if (generation === this.generation && this.previewActive) this.request(role, origin, undefined, false, false);
-    }, delay));
+    this.phraseTimers = PHRASE.map(([role, delay]) =>
+      setTimeout(() => {
+        if (generation === this.generation && this.previewActive) this.request(role, origin, undefined, false, false);
+      }, delay),
+    );
   }
 
   private record(request: SoundRequest, outcome: TimingOutcome, reason: TimingReason | null, schedulingMs = 0): void {
@@ -437,8 +461,12 @@ export function updateSoundPreferences(preferences: SoundPreferences): void {
 }
 
 /** Sounds `role` for an action, when `preferences` have key sound on. */
-export function playForAction(preferences: SoundPreferences, role: SoundRole, eventTimeStamp?: number,
-  origin: SoundOrigin = 'keyboard'): void {
+export function playForAction(
+  preferences: SoundPreferences,
+  role: SoundRole,
+  eventTimeStamp?: number,
+  origin: SoundOrigin = 'keyboard',
+): void {
   manager().playForAction(preferences, role, eventTimeStamp, origin);
 }
 

@@ -18,7 +18,13 @@ interface Pending {
 }
 
 function answerFor(displayed: string): CalculationAnswer {
-  return { canonical_text: `c:${displayed}`, displayed_text: displayed, copy_text: displayed, exact: true, rounded: false };
+  return {
+    canonical_text: `c:${displayed}`,
+    displayed_text: displayed,
+    copy_text: displayed,
+    exact: true,
+    rounded: false,
+  };
 }
 
 /** A calculator over a plain state record and a native side whose answers the test releases in any order. */
@@ -48,20 +54,36 @@ function harness(initial: Partial<EvaluationState> & { displayedResult?: string 
           input,
           lastResult,
           commitResult,
-          answer: async (displayed) => { resolve(answerFor(displayed)); await settle(); },
-          fail: async (kind, message) => { reject({ kind, message }); await settle(); },
+          answer: async (displayed) => {
+            resolve(answerFor(displayed));
+            await settle();
+          },
+          fail: async (kind, message) => {
+            reject({ kind, message });
+            await settle();
+          },
         });
       }),
     withBusy: async (task) => {
       busy += 1;
-      try { return await task(); } finally { busy -= 1; }
+      try {
+        return await task();
+      } finally {
+        busy -= 1;
+      }
     },
     describeError: (failure) => (failure as { message: string }).message,
     errorKindOf: (failure) => (failure as { kind: string }).kind,
     commitStatusText: (displayed) => `Equals ${displayed}`,
-    committing: () => { calls.push('committing'); },
-    committed: (untouched) => { calls.push(untouched ? 'committed' : 'committed behind'); },
-    restored: (typed) => { calls.push(`restored ${typed}`); },
+    committing: () => {
+      calls.push('committing');
+    },
+    committed: (untouched) => {
+      calls.push(untouched ? 'committed' : 'committed behind');
+    },
+    restored: (typed) => {
+      calls.push(`restored ${typed}`);
+    },
     now: () => Date.now(),
   });
   return { state, sent, calculator, busy: () => busy, calls };
@@ -112,7 +134,12 @@ describe('previews', () => {
     const blank = harness({ displayedResult: '9', errorMessage: 'old' } as Partial<EvaluationState>);
     await blank.calculator.previewExpression(false);
     expect(blank.sent).toHaveLength(0);
-    expect(blank.state).toMatchObject({ displayedResult: '0', canonicalResult: '0', resultExact: true, errorMessage: '' });
+    expect(blank.state).toMatchObject({
+      displayedResult: '0',
+      canonicalResult: '0',
+      resultExact: true,
+      errorMessage: '',
+    });
   });
 
   it('runs a typing preview outside the busy state, a settings preview inside it', () => {

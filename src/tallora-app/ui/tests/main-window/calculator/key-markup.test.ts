@@ -13,9 +13,10 @@ describe('renderKeys', () => {
     const [seven] = rendered(renderKeys(mainKeys.slice(0, 1), 'key'));
     expect(seven!.outerHTML).toBe(
       '<button type="button" class="key number area-k7" data-action="7" data-swipe-up-action="sin(" ' +
-      'data-swipe-down-action="asin(" aria-label="7">' +
-      '<span class="swipe-label swipe-up">sin</span><span class="key-label">7</span>' +
-      '<span class="swipe-label swipe-down">asin</span><span class="key-echo" aria-hidden="true">7</span></button>');
+        'data-swipe-down-action="asin(" aria-label="7">' +
+        '<span class="swipe-label swipe-up">sin</span><span class="key-label">7</span>' +
+        '<span class="swipe-label swipe-down">asin</span><span class="key-echo" aria-hidden="true">7</span></button>',
+    );
   });
 
   it('marks the keys whose Ctrl chord is a shortcut', () => {
@@ -28,8 +29,16 @@ describe('renderKeys', () => {
   it('names keys without markup, and echoes only keys with alternates', () => {
     const buttons = rendered(renderKeys(memoryKeys, 'pad-key'));
     expect(buttons.map((button) => button.getAttribute('aria-label'))).toEqual([
-      'All clear', 'Memory clear', 'Memory add', 'Memory subtract', 'Memory recall', 'Percent', 'Toggle sign',
-      '(', ')', 'Backspace',
+      'All clear',
+      'Memory clear',
+      'Memory add',
+      'Memory subtract',
+      'Memory recall',
+      'Percent',
+      'Toggle sign',
+      '(',
+      ')',
+      'Backspace',
     ]);
     expect(buttons[0]!.title).toBe('All clear: input, answer and memory. History is kept.');
     expect(buttons[0]!.className).toBe('pad-key');

@@ -3,7 +3,11 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vites
 import { initLineMode } from '../../../src/main-window/line-mode/line-mode';
 import { lineModeMarkup } from '../../../src/main-window/line-mode/markup';
 import { setDocument, setPreferences, state, subscribeState } from '../../../src/shared/store';
-import { initUnitConverter, openUnitConverter, refreshUnitConverter } from '../../../src/main-window/unit-converter/unit-converter';
+import {
+  initUnitConverter,
+  openUnitConverter,
+  refreshUnitConverter,
+} from '../../../src/main-window/unit-converter/unit-converter';
 import { unitConverterMarkup } from '../../../src/main-window/unit-converter/markup';
 
 interface Call {
@@ -55,7 +59,13 @@ afterAll(() => Reflect.deleteProperty(window, '__TALLORA__'));
 beforeEach(() => {
   calls.length = 0;
   sent.length = 0;
-  setPreferences({ ...state.preferences, mode: 'basic', decimalSeparator: 'period', groupingSeparator: 'comma', outputFormat: 'fraction' });
+  setPreferences({
+    ...state.preferences,
+    mode: 'basic',
+    decimalSeparator: 'period',
+    groupingSeparator: 'comma',
+    outputFormat: 'fraction',
+  });
   if (dialog().open) dialog().close();
   field('units-from-input').value = 'Kilometres (km)';
   field('units-to-input').value = 'Miles (mi)';
@@ -137,9 +147,14 @@ describe('unit converter', () => {
     openUnitConverter();
     setField('units-value', '2');
     const [first, second] = conversions();
-    second!.reject({ kind: 'incompatible-conversion', message: 'Cannot convert kg to m: they measure different things.' });
+    second!.reject({
+      kind: 'incompatible-conversion',
+      message: 'Cannot convert kg to m: they measure different things.',
+    });
     first!.resolve(answered('0.62 mi'));
-    await vi.waitFor(() => expect(element('units-error').textContent).toBe('Cannot convert kg to m: they measure different things.'));
+    await vi.waitFor(() =>
+      expect(element('units-error').textContent).toBe('Cannot convert kg to m: they measure different things.'),
+    );
     expect(element('units-result').textContent).toBe('—');
   });
 

@@ -1,7 +1,13 @@
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { unitCategories, unitCategoryOf, unitFieldText, unitFromText, unitNames } from '../../../src/main-window/unit-converter/unit-table';
+import {
+  unitCategories,
+  unitCategoryOf,
+  unitFieldText,
+  unitFromText,
+  unitNames,
+} from '../../../src/main-window/unit-converter/unit-table';
 
 describe('unit table', () => {
   it('holds exactly the engine’s unit names, in the engine’s order within each quantity', () => {

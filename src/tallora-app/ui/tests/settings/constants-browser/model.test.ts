@@ -11,29 +11,81 @@ import type { ScientificConstant } from '../../../src/shared/constants-catalog';
 
 function constant(fields: Partial<ScientificConstant> & Pick<ScientificConstant, 'identifier'>): ScientificConstant {
   return {
-    symbol: '', name: '', category: 'other', tags: [], aliases: [], value: '1', unit: '', dimension: '',
-    explanation: '', relevance: '', status: 'measured', uncertainty: null, source: '', source_url: '',
-    source_vintage: '', history: [], related: [], ...fields,
+    symbol: '',
+    name: '',
+    category: 'other',
+    tags: [],
+    aliases: [],
+    value: '1',
+    unit: '',
+    dimension: '',
+    explanation: '',
+    relevance: '',
+    status: 'measured',
+    uncertainty: null,
+    source: '',
+    source_url: '',
+    source_vintage: '',
+    history: [],
+    related: [],
+    ...fields,
   };
 }
 
 const light = constant({
-  identifier: '_c', symbol: 'c', name: 'Speed of light in vacuum', category: 'relativity',
-  tags: ['physics', 'astronomy'], aliases: ['lightspeed'], value: '299792458', unit: 'm·s⁻¹', status: 'exact',
-  explanation: 'The speed at which light travels through empty space.', source: 'SI Brochure',
-  history: [{ year: '1983', event: 'standardized', fact: 'The metre was redefined.', people_or_organization: 'CGPM',
-    source: 'CGPM 1983', source_url: '' }],
+  identifier: '_c',
+  symbol: 'c',
+  name: 'Speed of light in vacuum',
+  category: 'relativity',
+  tags: ['physics', 'astronomy'],
+  aliases: ['lightspeed'],
+  value: '299792458',
+  unit: 'm·s⁻¹',
+  status: 'exact',
+  explanation: 'The speed at which light travels through empty space.',
+  source: 'SI Brochure',
+  history: [
+    {
+      year: '1983',
+      event: 'standardized',
+      fact: 'The metre was redefined.',
+      people_or_organization: 'CGPM',
+      source: 'CGPM 1983',
+      source_url: '',
+    },
+  ],
 });
 const planck = constant({
-  identifier: '_h', symbol: 'h', name: 'Planck constant', category: 'quantum', aliases: ['quantum of action'],
-  value: '6.62607015e-34', unit: 'J·s', status: 'exact', explanation: 'Energy of a photon per unit of frequency.',
-  history: [{ year: '1900', event: 'proposed', fact: 'Planck explained black-body radiation.',
-    people_or_organization: 'Max Planck', source: 'Annalen der Physik', source_url: '' }],
+  identifier: '_h',
+  symbol: 'h',
+  name: 'Planck constant',
+  category: 'quantum',
+  aliases: ['quantum of action'],
+  value: '6.62607015e-34',
+  unit: 'J·s',
+  status: 'exact',
+  explanation: 'Energy of a photon per unit of frequency.',
+  history: [
+    {
+      year: '1900',
+      event: 'proposed',
+      fact: 'Planck explained black-body radiation.',
+      people_or_organization: 'Max Planck',
+      source: 'Annalen der Physik',
+      source_url: '',
+    },
+  ],
 });
 const gravity = constant({
-  identifier: '_G', symbol: 'G', name: 'Newtonian constant of gravitation', category: 'gravitation',
-  value: '6.67430e-11', unit: 'm³·kg⁻¹·s⁻²', uncertainty: '0.00015e-11',
-  explanation: 'The strength of gravity between two masses.', relevance: 'Cavendish weighed the Earth with it.',
+  identifier: '_G',
+  symbol: 'G',
+  name: 'Newtonian constant of gravitation',
+  category: 'gravitation',
+  value: '6.67430e-11',
+  unit: 'm³·kg⁻¹·s⁻²',
+  uncertainty: '0.00015e-11',
+  explanation: 'The strength of gravity between two masses.',
+  relevance: 'Cavendish weighed the Earth with it.',
 });
 const catalog = [light, planck, gravity];
 const identifiers = (list: readonly ScientificConstant[]) => list.map((each) => each.identifier);

@@ -12,14 +12,23 @@ function row(): HTMLElement {
 }
 
 const status = (fields: Partial<LauncherStatus>): LauncherStatus => ({
-  supported: true, installed: false, path: '/home/ada/.local/bin/tallora', onPath: true, hint: null, ...fields,
+  supported: true,
+  installed: false,
+  path: '/home/ada/.local/bin/tallora',
+  onPath: true,
+  hint: null,
+  ...fields,
 });
 
 describe('the shell line in a launcher hint', () => {
   test.each([
     [
       'Add it to your PATH: export PATH="$HOME/.local/bin:$PATH" then open a new terminal.',
-      { before: 'Add it to your PATH:', command: 'export PATH="$HOME/.local/bin:$PATH"', after: ' then open a new terminal.' },
+      {
+        before: 'Add it to your PATH:',
+        command: 'export PATH="$HOME/.local/bin:$PATH"',
+        after: ' then open a new terminal.',
+      },
     ],
     ['export PATH="/opt/bin:$PATH"', { before: '', command: 'export PATH="/opt/bin:$PATH"', after: '' }],
     ['Open a new terminal.', undefined],

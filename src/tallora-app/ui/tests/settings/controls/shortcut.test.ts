@@ -17,9 +17,19 @@ describe('the chord of a key press', () => {
     // [what, press, on a Mac, outcome]
     ['Command+Shift+Space on a Mac', press(' ', 'Space', { metaKey: true, shiftKey: true }), true, 'Cmd+Shift+Space'],
     ['Control+Alt+K on a Mac', press('˚', 'KeyK', { ctrlKey: true, altKey: true }), true, 'Control+Alt+K'],
-    ['every modifier on a Mac, in order', press('k', 'KeyK', { metaKey: true, ctrlKey: true, altKey: true, shiftKey: true }), true, 'Cmd+Control+Alt+Shift+K'],
+    [
+      'every modifier on a Mac, in order',
+      press('k', 'KeyK', { metaKey: true, ctrlKey: true, altKey: true, shiftKey: true }),
+      true,
+      'Cmd+Control+Alt+Shift+K',
+    ],
     ['Ctrl+Shift+Space elsewhere', press(' ', 'Space', { ctrlKey: true, shiftKey: true }), false, 'Ctrl+Shift+Space'],
-    ['Super stands for the Meta key elsewhere', press('w', 'KeyW', { metaKey: true, ctrlKey: true }), false, 'Ctrl+Super+W'],
+    [
+      'Super stands for the Meta key elsewhere',
+      press('w', 'KeyW', { metaKey: true, ctrlKey: true }),
+      false,
+      'Ctrl+Super+W',
+    ],
     // The physical key decides: a layout or Shift changes the character, never the chord.
     ['a shifted digit keeps its digit', press('!', 'Digit1', { ctrlKey: true, shiftKey: true }), false, 'Ctrl+Shift+1'],
     ['an AZERTY key gives its physical letter', press('a', 'KeyQ', { altKey: true }), false, 'Alt+Q'],

@@ -13,20 +13,41 @@ const choiceControls: Choice[] = Object.values(panelItems(naming))
   .flatMap((item) => (item.kind === 'row' ? [item.control] : []))
   .filter((control): control is Choice => control.kind === 'select' || control.kind === 'segment');
 
-describe('the settings rows\' choices', () => {
+describe("the settings rows' choices", () => {
   it.each(choiceControls.map((control) => [control.field, control] as const))('%s', (field, control) => {
     const values = control.options.map(([value]) => value);
-    expect(values.filter((value) => !acceptsPreference(field, value)), 'values the field refuses').toEqual([]);
-    expect(values.filter((value) => typeof value !== typeof DEFAULT_PREFERENCES[field]), 'values of another type')
-      .toEqual([]);
+    expect(
+      values.filter((value) => !acceptsPreference(field, value)),
+      'values the field refuses',
+    ).toEqual([]);
+    expect(
+      values.filter((value) => typeof value !== typeof DEFAULT_PREFERENCES[field]),
+      'values of another type',
+    ).toEqual([]);
     expect(new Set(values).size, 'values offered twice').toBe(values.length);
   });
 
   it('cover every select and segment of the table', () => {
     expect(choiceControls.map((control) => control.field).sort()).toEqual([
-      'angleUnit', 'copyDecimalPlaces', 'copyPolicy', 'decimalPlaces', 'decimalSeparator', 'fontTheme',
-      'groupingMinDigits', 'groupingSeparator', 'groupingStyle', 'historyLimit', 'keySoundStyle', 'keySoundVolume',
-      'locale', 'mode', 'motion', 'outputFormat', 'parsingMode', 'precision', 'theme',
+      'angleUnit',
+      'copyDecimalPlaces',
+      'copyPolicy',
+      'decimalPlaces',
+      'decimalSeparator',
+      'fontTheme',
+      'groupingMinDigits',
+      'groupingSeparator',
+      'groupingStyle',
+      'historyLimit',
+      'keySoundStyle',
+      'keySoundVolume',
+      'locale',
+      'mode',
+      'motion',
+      'outputFormat',
+      'parsingMode',
+      'precision',
+      'theme',
     ]);
   });
 });

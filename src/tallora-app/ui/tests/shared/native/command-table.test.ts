@@ -14,11 +14,14 @@ const tablePath = process.env.TALLORA_COMMAND_TABLE;
 const table: Record<string, NativeCommand> = tablePath ? JSON.parse(readFileSync(tablePath, 'utf8')) : {};
 
 describe.skipIf(!tablePath)('the native command table', () => {
-  it.each(Object.entries(COMMAND_ARGUMENT_KEYS))('%s exists natively with the keys its wrapper sends', (command, keys) => {
-    const native = table[command];
-    expect(native, `${command} is no native command`).toBeDefined();
-    expect([...(native?.arguments ?? [])].sort()).toEqual([...keys].sort());
-  });
+  it.each(Object.entries(COMMAND_ARGUMENT_KEYS))(
+    '%s exists natively with the keys its wrapper sends',
+    (command, keys) => {
+      const native = table[command];
+      expect(native, `${command} is no native command`).toBeDefined();
+      expect([...(native?.arguments ?? [])].sort()).toEqual([...keys].sort());
+    },
+  );
 
   it('grants every command the pages invoke to some window', () => {
     const ungranted = Object.keys(COMMAND_ARGUMENT_KEYS).filter((command) => !table[command]?.windows.length);

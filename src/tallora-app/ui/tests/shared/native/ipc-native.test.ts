@@ -50,12 +50,29 @@ describe.skipIf(!host)('the native side', () => {
   });
 
   const changed: UiPreferences = {
-    ...DEFAULT_PREFERENCES, mode: 'line', theme: 'dark', fontTheme: 'retro-lcd', constantsView: 'grid', precision: 64,
-    locale: 'de-CH', groupingSeparator: 'apostrophe', groupingStyle: 'indian', groupingMinDigits: 5,
-    decimalSeparator: 'comma', decimalPlaces: 20, copyDecimalPlaces: 0, copyPolicy: 'displayed',
-    parsingMode: 'implicit', historyLimit: 1000, motion: 'full', keySoundStyle: 'keyboard-crisp',
-    keySoundVolume: 'low', widgetShortcut: 'Ctrl+Alt+Shift+Super+K', acceptedTermsVersion: '2026-11-29',
-    mainWindowWidth: 320, mainWindowHeight: 10000,
+    ...DEFAULT_PREFERENCES,
+    mode: 'line',
+    theme: 'dark',
+    fontTheme: 'retro-lcd',
+    constantsView: 'grid',
+    precision: 64,
+    locale: 'de-CH',
+    groupingSeparator: 'apostrophe',
+    groupingStyle: 'indian',
+    groupingMinDigits: 5,
+    decimalSeparator: 'comma',
+    decimalPlaces: 20,
+    copyDecimalPlaces: 0,
+    copyPolicy: 'displayed',
+    parsingMode: 'implicit',
+    historyLimit: 1000,
+    motion: 'full',
+    keySoundStyle: 'keyboard-crisp',
+    keySoundVolume: 'low',
+    widgetShortcut: 'Ctrl+Alt+Shift+Super+K',
+    acceptedTermsVersion: '2026-11-29',
+    mainWindowWidth: 320,
+    mainWindowHeight: 10000,
   };
 
   it('stores every preference field and gives it back unchanged', async () => {
@@ -65,13 +82,21 @@ describe.skipIf(!host)('the native side', () => {
 
   it('keeps the stored window size when the page holds none', async () => {
     await ipc.savePreferences(DEFAULT_PREFERENCES);
-    expect(await ipc.loadPreferences()).toEqual({ ...DEFAULT_PREFERENCES, mainWindowWidth: 320, mainWindowHeight: 10000 });
+    expect(await ipc.loadPreferences()).toEqual({
+      ...DEFAULT_PREFERENCES,
+      mainWindowWidth: 320,
+      mainWindowHeight: 10000,
+    });
   });
 
   it('stores the workspace and gives it back unchanged', async () => {
     const workspace: PageWorkspace = {
       tape: Array.from({ length: 50 }, (_, n) => ({
-        expression: `${n} × 2`, canonical: `${2 * n}`, displayed: `${2 * n}`, exact: n % 2 === 0, rounded: n % 3 === 0,
+        expression: `${n} × 2`,
+        canonical: `${2 * n}`,
+        displayed: `${2 * n}`,
+        exact: n % 2 === 0,
+        rounded: n % 3 === 0,
       })),
       memory: '-(12.5)',
       document: 'subtotal = 2450 + 1850\ntax = subtotal × 0.0825\n',

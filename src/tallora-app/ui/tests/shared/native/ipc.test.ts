@@ -36,27 +36,57 @@ describe('commands', () => {
 
   // The call, the command it sends, and its arguments.
   const cases: [string, () => unknown, CommandName, Record<string, unknown>][] = [
-    ['savePreferences', () => ipc.savePreferences(DEFAULT_PREFERENCES), 'save_preferences',
-      { preferences: toStoredPreferences(DEFAULT_PREFERENCES) }],
-    ['saveWorkspace', () => ipc.saveWorkspace({ tape: [], memory: '', document: 'a' }), 'save_workspace',
-      { workspace: { version: 2, tape: [], memory: '', document: 'a' } }],
-    ['evaluateExpression preview', () => ipc.evaluateExpression('1+1', DEFAULT_PREFERENCES, null, false),
-      'evaluate_expression', { input: '1+1', commitResult: false, ...evaluationSettings(DEFAULT_PREFERENCES) }],
-    ['evaluateExpression commit', () => ipc.evaluateExpression('ans', DEFAULT_PREFERENCES, '2'),
+    [
+      'savePreferences',
+      () => ipc.savePreferences(DEFAULT_PREFERENCES),
+      'save_preferences',
+      { preferences: toStoredPreferences(DEFAULT_PREFERENCES) },
+    ],
+    [
+      'saveWorkspace',
+      () => ipc.saveWorkspace({ tape: [], memory: '', document: 'a' }),
+      'save_workspace',
+      { workspace: { version: 2, tape: [], memory: '', document: 'a' } },
+    ],
+    [
+      'evaluateExpression preview',
+      () => ipc.evaluateExpression('1+1', DEFAULT_PREFERENCES, null, false),
       'evaluate_expression',
-      { input: 'ans', lastResult: '2', commitResult: true, ...evaluationSettings(DEFAULT_PREFERENCES) }],
-    ['evaluateDocumentLines', () => ipc.evaluateDocumentLines(['a = 1', 'a'], DEFAULT_PREFERENCES),
-      'evaluate_document_lines', { lines: ['a = 1', 'a'], ...evaluationSettings(DEFAULT_PREFERENCES) }],
+      { input: '1+1', commitResult: false, ...evaluationSettings(DEFAULT_PREFERENCES) },
+    ],
+    [
+      'evaluateExpression commit',
+      () => ipc.evaluateExpression('ans', DEFAULT_PREFERENCES, '2'),
+      'evaluate_expression',
+      { input: 'ans', lastResult: '2', commitResult: true, ...evaluationSettings(DEFAULT_PREFERENCES) },
+    ],
+    [
+      'evaluateDocumentLines',
+      () => ipc.evaluateDocumentLines(['a = 1', 'a'], DEFAULT_PREFERENCES),
+      'evaluate_document_lines',
+      { lines: ['a = 1', 'a'], ...evaluationSettings(DEFAULT_PREFERENCES) },
+    ],
     ['clearResultContext', () => ipc.clearResultContext(), 'clear_result_context', {}],
-    ['insertScientificConstant', () => ipc.insertScientificConstant('_c'), 'insert_scientific_constant',
-      { identifier: '_c' }],
+    [
+      'insertScientificConstant',
+      () => ipc.insertScientificConstant('_c'),
+      'insert_scientific_constant',
+      { identifier: '_c' },
+    ],
     ['showSettingsWindow', () => ipc.showSettingsWindow(null), 'show_settings_window', { category: null }],
-    ['applyWidgetShortcut', () => ipc.applyWidgetShortcut('Alt+K', true), 'apply_widget_shortcut',
-      { shortcut: 'Alt+K', enabled: true }],
-    ['setWindowBackground', () => ipc.setWindowBackground('#222720'), 'set_window_background',
-      { color: '#222720' }],
-    ['openExternal', () => ipc.openExternal('https://marrowgate.com/'), 'open_external',
-      { url: 'https://marrowgate.com/' }],
+    [
+      'applyWidgetShortcut',
+      () => ipc.applyWidgetShortcut('Alt+K', true),
+      'apply_widget_shortcut',
+      { shortcut: 'Alt+K', enabled: true },
+    ],
+    ['setWindowBackground', () => ipc.setWindowBackground('#222720'), 'set_window_background', { color: '#222720' }],
+    [
+      'openExternal',
+      () => ipc.openExternal('https://marrowgate.com/'),
+      'open_external',
+      { url: 'https://marrowgate.com/' },
+    ],
     ['setAutostart on', () => ipc.setAutostart(true), 'plugin:autostart|enable', {}],
     ['setAutostart off', () => ipc.setAutostart(false), 'plugin:autostart|disable', {}],
     ['closeWindow', () => ipc.closeWindow(), 'plugin:window|close', {}],
@@ -109,10 +139,27 @@ describe('commands', () => {
   });
 
   it('sends every workspace field the page holds, and only those', async () => {
-    await ipc.saveWorkspace({ tape: [], memory: '', document: 'd', parsingMode: 'strict',
-      lastResultContext: null, recoveryDocument: 'r', recoveryUpdatedAt: 't' });
-    expect(bridge.calls[0]![1]).toEqual({ workspace: { version: 2, tape: [], memory: '', document: 'd',
-      parsing_mode: 'strict', last_result_context: null, recovery_document: 'r', recovery_updated_at: 't' } });
+    await ipc.saveWorkspace({
+      tape: [],
+      memory: '',
+      document: 'd',
+      parsingMode: 'strict',
+      lastResultContext: null,
+      recoveryDocument: 'r',
+      recoveryUpdatedAt: 't',
+    });
+    expect(bridge.calls[0]![1]).toEqual({
+      workspace: {
+        version: 2,
+        tape: [],
+        memory: '',
+        document: 'd',
+        parsing_mode: 'strict',
+        last_result_context: null,
+        recovery_document: 'r',
+        recovery_updated_at: 't',
+      },
+    });
   });
 
   it('listens through the transport and stops listening once asked', async () => {

@@ -5,11 +5,14 @@ import { changedPreferences } from '../../support/changed-preferences';
 
 // The keys and their order against the native record's own: preferences-schema.test.ts.
 describe('the stored preferences record', () => {
-  it('writes its keys in the page fields\' order, the carried window size last', () => {
+  it("writes its keys in the page fields' order, the carried window size last", () => {
     const stored = toStoredPreferences(changedPreferences);
     const keyOf = new Map<string, string>(PREFERENCE_TABLE.map(([field, key]) => [field, key]));
     expect(Object.keys(stored)).toEqual([
-      'version', ...PREFERENCE_FIELDS.map((field) => keyOf.get(field)), 'main_window_width', 'main_window_height',
+      'version',
+      ...PREFERENCE_FIELDS.map((field) => keyOf.get(field)),
+      'main_window_width',
+      'main_window_height',
     ]);
   });
 
@@ -31,9 +34,20 @@ describe('the stored preferences record', () => {
 
   it('fills the keys an older record lacks and checks the two it must', () => {
     const stored = toStoredPreferences(changedPreferences) as unknown as Record<string, unknown>;
-    for (const key of ['font_theme', 'constants_view', 'copy_decimal_places', 'cursor_aware_keypad',
-      'selection_replacement', 'swipe_gestures', 'autosave', 'key_sound', 'key_sound_style', 'key_sound_volume',
-      'accepted_terms_version', 'main_window_width']) {
+    for (const key of [
+      'font_theme',
+      'constants_view',
+      'copy_decimal_places',
+      'cursor_aware_keypad',
+      'selection_replacement',
+      'swipe_gestures',
+      'autosave',
+      'key_sound',
+      'key_sound_style',
+      'key_sound_volume',
+      'accepted_terms_version',
+      'main_window_width',
+    ]) {
       delete stored[key];
     }
     stored.copy_policy = 'Displayed';
@@ -41,9 +55,19 @@ describe('the stored preferences record', () => {
     stored.main_window_height = null;
     const preferences = fromStoredPreferences(stored);
     expect(preferences).toMatchObject({
-      fontTheme: 'veloma', constantsView: 'list', copyPolicy: 'decimal', copyDecimalPlaces: -1,
-      parsingMode: 'auto', cursorAwareKeypad: true, selectionReplacement: true, swipeGestures: true, autosave: true,
-      keySound: true, keySoundStyle: 'pocket', keySoundVolume: 'medium', acceptedTermsVersion: '',
+      fontTheme: 'veloma',
+      constantsView: 'list',
+      copyPolicy: 'decimal',
+      copyDecimalPlaces: -1,
+      parsingMode: 'auto',
+      cursorAwareKeypad: true,
+      selectionReplacement: true,
+      swipeGestures: true,
+      autosave: true,
+      keySound: true,
+      keySoundStyle: 'pocket',
+      keySoundVolume: 'medium',
+      acceptedTermsVersion: '',
       mainWindowHeight: null,
     });
     expect(preferences).not.toHaveProperty('mainWindowWidth');

@@ -30,7 +30,10 @@ const schema: { name: string; fields: NativeField[] } = schemaPath
 const nativeField = new Map(schema.fields.map((field) => [field.key, field]));
 
 const INTEGER_TYPES: Readonly<Record<string, readonly [number, number]>> = {
-  i8: [-128, 127], u8: [0, 255], u16: [0, 65535], u32: [0, 0xffffffff],
+  i8: [-128, 127],
+  u8: [0, 255],
+  u16: [0, 65535],
+  u32: [0, 0xffffffff],
 };
 
 /**
@@ -77,39 +80,45 @@ function sorted(rule: NativeRule): NativeRule {
 }
 
 describe.skipIf(!schemaPath)('the exported preferences schema', () => {
-  it('names the record\'s 49 keys in the page\'s order, the version first', () => {
+  it("names the record's 49 keys in the page's order, the version first", () => {
     expect(schema.name).toBe('StoredPreferences');
     expect(schema.fields.map((field) => field.key)).toEqual(['version', ...PREFERENCE_TABLE.map(([, key]) => key)]);
     expect(schema.fields).toHaveLength(49);
     expect(nativeField.get('version')).toMatchObject({ default: 7, admits: { kind: 'integers', values: [7] } });
   });
 
-  it('has the page\'s defaults, so the page\'s first save is the native default record', () => {
+  it("has the page's defaults, so the page's first save is the native default record", () => {
     const nativeDefaults = Object.fromEntries(schema.fields.map((field) => [field.key, field.default]));
-    expect({ ...toStoredPreferences({ ...DEFAULT_PREFERENCES }), main_window_width: null, main_window_height: null })
-      .toEqual(nativeDefaults);
+    expect({
+      ...toStoredPreferences({ ...DEFAULT_PREFERENCES }),
+      main_window_width: null,
+      main_window_height: null,
+    }).toEqual(nativeDefaults);
   });
 
-  it.each(PREFERENCE_TABLE.map((row) => [row[0], row] as const))('%s accepts what the native side admits', (field, row) => {
-    const [, key, fallback, rule] = row as readonly [string, string, unknown, FieldRule];
-    const native = nativeField.get(key)!;
-    if (rule.kind !== 'window-size') expect(accepts(rule, fallback), 'its own default').toBe(true);
+  it.each(PREFERENCE_TABLE.map((row) => [row[0], row] as const))(
+    '%s accepts what the native side admits',
+    (field, row) => {
+      const [, key, fallback, rule] = row as readonly [string, string, unknown, FieldRule];
+      const native = nativeField.get(key)!;
+      if (rule.kind !== 'window-size') expect(accepts(rule, fallback), 'its own default').toBe(true);
 
-    const difference = KNOWN_DIFFERENCES[field];
-    if (difference !== undefined) {
-      expect([rule.kind, sorted(native.admits)]).toEqual([difference[0], sorted(difference[1])]);
-      return;
-    }
-    expect(sorted(native.admits)).toEqual(nativeForm(rule));
-    // A kind of value the field's native type cannot hold is refused by decoding, before any rule.
-    if (rule.kind === 'boolean') expect(native.type).toBe('boolean');
-    if (rule.kind === 'texts' || rule.kind === 'test') expect(native.type).toBe('string');
-    if (rule.kind === 'integers') {
-      const [low, high] = INTEGER_TYPES[native.type]!;
-      for (const value of rule.values) expect(value >= low && value <= high, `${value} in ${native.type}`).toBe(true);
-      if (rule.minimum !== undefined) expect([rule.minimum >= low, rule.maximum! <= high]).toEqual([true, true]);
-    }
-  });
+      const difference = KNOWN_DIFFERENCES[field];
+      if (difference !== undefined) {
+        expect([rule.kind, sorted(native.admits)]).toEqual([difference[0], sorted(difference[1])]);
+        return;
+      }
+      expect(sorted(native.admits)).toEqual(nativeForm(rule));
+      // A kind of value the field's native type cannot hold is refused by decoding, before any rule.
+      if (rule.kind === 'boolean') expect(native.type).toBe('boolean');
+      if (rule.kind === 'texts' || rule.kind === 'test') expect(native.type).toBe('string');
+      if (rule.kind === 'integers') {
+        const [low, high] = INTEGER_TYPES[native.type]!;
+        for (const value of rule.values) expect(value >= low && value <= high, `${value} in ${native.type}`).toBe(true);
+        if (rule.minimum !== undefined) expect([rule.minimum >= low, rule.maximum! <= high]).toEqual([true, true]);
+      }
+    },
+  );
 
   it('carries the window size as the native side decodes it: null or an unsigned 32-bit integer', () => {
     const windowRows = PREFERENCE_TABLE.filter(([, , , rule]) => rule.kind === 'window-size');
@@ -118,8 +127,12 @@ describe.skipIf(!schemaPath)('the exported preferences schema', () => {
     );
     const [, , , rule] = windowRows[0]!;
     expect([null, 0, 0xffffffff, 900].map((value) => accepts(rule, value))).toEqual([true, true, true, true]);
-    expect([-1, 0x100000000, 1.5, '900', undefined].map((value) => accepts(rule, value))).toEqual(
-      [false, false, false, false, false],
-    );
+    expect([-1, 0x100000000, 1.5, '900', undefined].map((value) => accepts(rule, value))).toEqual([
+      false,
+      false,
+      false,
+      false,
+      false,
+    ]);
   });
 });

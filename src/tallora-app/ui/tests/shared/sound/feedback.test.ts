@@ -1,6 +1,10 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import {
-  createFeedback, hapticFeedback, isCommandSound, isKeypadActivation, type FeedbackPreferences,
+  createFeedback,
+  hapticFeedback,
+  isCommandSound,
+  isKeypadActivation,
+  type FeedbackPreferences,
 } from '../../../src/shared/sound/feedback';
 import type { playForAction } from '../../../src/shared/sound/sound';
 
@@ -38,7 +42,13 @@ describe('isKeypadActivation', () => {
   ])('%s: %s', (_, id, init, expected) => {
     const event = new KeyboardEvent('keydown', { ...init, bubbles: true });
     let answer: boolean | undefined;
-    document.addEventListener('keydown', (e) => { answer = isKeypadActivation(e); }, { once: true });
+    document.addEventListener(
+      'keydown',
+      (e) => {
+        answer = isKeypadActivation(e);
+      },
+      { once: true },
+    );
     document.getElementById(id)!.dispatchEvent(event);
     expect(answer).toBe(expected);
   });
@@ -86,7 +96,8 @@ describe('createFeedback', () => {
       field.value = value;
       field.dispatchEvent(new InputEvent('input', { inputType, isComposing }));
     };
-    const edits = (): number => play.mock.calls.filter(([, role, , origin]) => role === 'key' && origin === 'input').length;
+    const edits = (): number =>
+      play.mock.calls.filter(([, role, , origin]) => role === 'key' && origin === 'input').length;
 
     it('sounds every input that changes the text, and none that leaves it', () => {
       edit('1+2');
@@ -149,7 +160,9 @@ describe('hapticFeedback', () => {
     const refused = vi.fn(() => Promise.reject(new Error('no haptics')));
     hapticFeedback('selection', { enabled: true, family: 'mobile', invoke: refused });
     expect(refused).toHaveBeenCalledWith('plugin:haptics|selection_feedback');
-    const throwing = vi.fn((): Promise<unknown> => { throw new Error('no bridge'); });
+    const throwing = vi.fn((): Promise<unknown> => {
+      throw new Error('no bridge');
+    });
     expect(() => hapticFeedback('impact', { enabled: true, family: 'mobile', invoke: throwing })).not.toThrow();
     await Promise.resolve();
   });

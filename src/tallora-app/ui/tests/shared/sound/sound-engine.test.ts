@@ -9,7 +9,14 @@ import {
   type SoundFiles,
 } from '../../../src/shared/sound/sound-engine';
 import type { VoiceReport } from '../../../src/shared/sound/types';
-import { clipBytes, clipResponse, FakeBuffer, FakeContext, type FakeGain, type FakeSource } from '../../support/fake-audio';
+import {
+  clipBytes,
+  clipResponse,
+  FakeBuffer,
+  FakeContext,
+  type FakeGain,
+  type FakeSource,
+} from '../../support/fake-audio';
 
 const RATE = 8000;
 const WINDOW = 40; // 5 ms at the fake context's rate
@@ -40,7 +47,7 @@ describe('synthesizedSamples', () => {
   ] as const)('%s lasts %d ms and starts as a %d Hz tone', (role, ms, frequency) => {
     const rate = 48000;
     const samples = synthesizedSamples(role, rate);
-    expect(samples.length).toBe(rate * ms / 1000);
+    expect(samples.length).toBe((rate * ms) / 1000);
     const t = 0.001;
     const expected = Math.sin(2 * Math.PI * frequency * t) * (t / 0.0015) * Math.exp(-55 * t) * 0.28;
     expect(samples[t * rate]).toBeCloseTo(expected, 6);
@@ -54,7 +61,9 @@ describe('synthesizedSamples', () => {
     expect(samples[at60]).toBe(0);
     const t = 0.001;
     expect(samples[at60 + t * rate]).toBeCloseTo(
-      Math.sin(2 * Math.PI * 2600 * t) * (t / 0.0015) * Math.exp(-55 * t) * 0.28, 6);
+      Math.sin(2 * Math.PI * 2600 * t) * (t / 0.0015) * Math.exp(-55 * t) * 0.28,
+      6,
+    );
   });
 });
 
@@ -73,8 +82,16 @@ describe('clipTable', () => {
       clear: [],
     });
     expect(table.thock.clear).toEqual(['/assets/thock-clear-T.wav']);
-    expect(Object.keys(table).sort()).toEqual(
-      ['classic', 'desktop', 'keyboard-crisp', 'keyboard-deep', 'pocket', 'soft', 'thock', 'typewriter']);
+    expect(Object.keys(table).sort()).toEqual([
+      'classic',
+      'desktop',
+      'keyboard-crisp',
+      'keyboard-deep',
+      'pocket',
+      'soft',
+      'thock',
+      'typewriter',
+    ]);
   });
 });
 
@@ -86,8 +103,13 @@ const FILES: SoundFiles = {
 
 /** Clip bytes by path: each key clip's first sample tells which one plays. */
 const BYTES: Record<string, ArrayBuffer> = {
-  k1: clipBytes(0.1), k2: clipBytes(0.2), k3: clipBytes(0.3), eq: clipBytes(0.4), cl: clipBytes(0.5),
-  good: clipBytes(0.6), broken: new ArrayBuffer(0),
+  k1: clipBytes(0.1),
+  k2: clipBytes(0.2),
+  k3: clipBytes(0.3),
+  eq: clipBytes(0.4),
+  cl: clipBytes(0.5),
+  good: clipBytes(0.6),
+  broken: new ArrayBuffer(0),
 };
 
 function fetchClip(path: string): Promise<Response> {
@@ -146,7 +168,11 @@ describe('SoundEngine.prepare', () => {
       files: FILES,
       fetch: (path, abort) => {
         signal = abort;
-        return path === 'k1' ? new Promise((resolve) => { answer = resolve; }) : fetchClip(path);
+        return path === 'k1'
+          ? new Promise((resolve) => {
+              answer = resolve;
+            })
+          : fetchClip(path);
       },
     });
     const preparing = engine.prepare('pocket');
@@ -186,7 +212,11 @@ describe('SoundEngine.play', () => {
     const ctx = new FakeContext();
     const engine = await readyEngine(ctx);
     const levels: number[] = [];
-    for (const [random, volume] of [[0, 'low'], [0.999999, 'high'], [0.5, 'medium']] as const) {
+    for (const [random, volume] of [
+      [0, 'low'],
+      [0.999999, 'high'],
+      [0.5, 'medium'],
+    ] as const) {
       vi.mocked(Math.random).mockReturnValue(random);
       engine.play('key', volume);
       const source = ctx.voiceSources().at(-1)!;
@@ -194,8 +224,11 @@ describe('SoundEngine.play', () => {
       expect(gain.outputs).toEqual([engine.mix]);
       levels.push(+gain.gain.value.toFixed(4));
     }
-    expect(levels).toEqual([+(volumeGain.low * 0.96).toFixed(4), +(volumeGain.high * 1.04).toFixed(4),
-      +volumeGain.medium.toFixed(4)]);
+    expect(levels).toEqual([
+      +(volumeGain.low * 0.96).toFixed(4),
+      +(volumeGain.high * 1.04).toFixed(4),
+      +volumeGain.medium.toFixed(4),
+    ]);
     expect((engine.mix as unknown as FakeGain).outputs).toEqual([ctx.destination]);
   });
 
@@ -218,8 +251,11 @@ describe('SoundEngine.play', () => {
     expect(engine.voices).toHaveLength(8);
     expect(engine.tail?.source).toBe(first);
     const now = ctx.currentTime;
-    expect(firstGain.gain.events.slice(-3)).toEqual([['cancel', 0, now], ['set', firstGain.gain.value, now],
-      ['ramp', 0, now + 0.004]]);
+    expect(firstGain.gain.events.slice(-3)).toEqual([
+      ['cancel', 0, now],
+      ['set', firstGain.gain.value, now],
+      ['ramp', 0, now + 0.004],
+    ]);
     expect(first!.stops).toEqual([now + 0.004]);
 
     expect(play()).toBe('replaced');
@@ -238,10 +274,24 @@ describe('SoundEngine.play', () => {
     ctx.currentTime = 2.05;
     ctx.voiceSources()[0]!.end();
     expect(reports).toEqual([
-      { phase: 'started', reason: null, contextTimeSeconds: 2, durationSeconds: 400 / RATE, elapsedSeconds: 0,
-        level: volumeGain.medium, mixGain: 1 },
-      { phase: 'ended', reason: null, contextTimeSeconds: 2.05, durationSeconds: 400 / RATE,
-        elapsedSeconds: expect.closeTo(0.05, 9), level: volumeGain.medium, mixGain: 1 },
+      {
+        phase: 'started',
+        reason: null,
+        contextTimeSeconds: 2,
+        durationSeconds: 400 / RATE,
+        elapsedSeconds: 0,
+        level: volumeGain.medium,
+        mixGain: 1,
+      },
+      {
+        phase: 'ended',
+        reason: null,
+        contextTimeSeconds: 2.05,
+        durationSeconds: 400 / RATE,
+        elapsedSeconds: expect.closeTo(0.05, 9),
+        level: volumeGain.medium,
+        mixGain: 1,
+      },
     ]);
     expect(engine.voices).toEqual([]);
   });
@@ -260,7 +310,7 @@ describe('SoundEngine.play', () => {
     // 20 ms on, every voice's remaining peak has fallen from its first sample to what follows.
     ctx.currentTime = 0.02;
     ctx.voiceSources()[0]!.end();
-    const remaining = 0.5 * (1 - 4 * WINDOW / 400) * 0.5;
+    const remaining = 0.5 * (1 - (4 * WINDOW) / 400) * 0.5;
     expect(mixGain()).toBe(1);
     expect(2 * remaining * 0.8).toBeLessThan(0.9);
 

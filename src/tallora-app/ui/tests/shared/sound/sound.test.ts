@@ -52,7 +52,16 @@ const FILES: SoundFiles = {
   pocket: { key: ['p1', 'p2', 'p3'], equals: ['pe'], clear: ['pc'] },
   thock: { key: ['t1'], equals: ['te'], clear: ['tc'] },
 };
-const FIRST_SAMPLE: Record<string, number> = { p1: 0.11, p2: 0.12, p3: 0.13, pe: 0.14, pc: 0.15, t1: 0.21, te: 0.22, tc: 0.23 };
+const FIRST_SAMPLE: Record<string, number> = {
+  p1: 0.11,
+  p2: 0.12,
+  p3: 0.13,
+  pe: 0.14,
+  pc: 0.15,
+  t1: 0.21,
+  te: 0.22,
+  tc: 0.23,
+};
 
 const ON: SoundPreferences = { keySound: true, keySoundStyle: 'pocket', keySoundVolume: 'medium' };
 const OFF: SoundPreferences = { ...ON, keySound: false };
@@ -68,7 +77,9 @@ interface Page {
   played(ctx?: FakeContext): number[];
 }
 
-function page(options: { resume?: ResumeBehaviour; diagnostics?: boolean; createContext?: () => AudioContext | null } = {}): Page {
+function page(
+  options: { resume?: ResumeBehaviour; diagnostics?: boolean; createContext?: () => AudioContext | null } = {},
+): Page {
   const contexts: FakeContext[] = [];
   running = contexts;
   const view = {} as Window;
@@ -82,19 +93,24 @@ function page(options: { resume?: ResumeBehaviour; diagnostics?: boolean; create
   }
   const loadEngine = vi.fn(() => Promise.resolve({ ...engineModule, SoundEngine: TestEngine } as SoundEngineModule));
   const env: SoundEnvironment = {
-    createContext: options.createContext ?? (() => {
-      const ctx = new FakeContext();
-      ctx.resumeBehaviour = options.resume ?? 'run';
-      contexts.push(ctx);
-      return ctx as unknown as AudioContext;
-    }),
+    createContext:
+      options.createContext ??
+      (() => {
+        const ctx = new FakeContext();
+        ctx.resumeBehaviour = options.resume ?? 'run';
+        contexts.push(ctx);
+        return ctx as unknown as AudioContext;
+      }),
     loadEngine,
     now: () => Date.now(),
     diagnostics: options.diagnostics === false ? null : view,
   };
   const manager = new SoundManager(env);
   return {
-    manager, contexts, view, loadEngine,
+    manager,
+    contexts,
+    view,
+    loadEngine,
     timings: () => view.talloraSoundDiagnostics?.timings() ?? [],
     played: (ctx = contexts.at(-1)!) =>
       ctx.voiceSources().map((source) => +source.buffer!.getChannelData(0)[0]!.toFixed(2)),
@@ -163,7 +179,9 @@ describe('SoundManager', () => {
       manager.playForAction(ON, role, Date.now(), 'pointer');
     }
     expect(played()).toEqual([0.11, 0.12, 0.14, 0.13, 0.11, 0.15]);
-    expect(timings().every((timing) => timing.outcome === 'scheduled' && timing.requestedToScheduleMs === 0)).toBe(true);
+    expect(timings().every((timing) => timing.outcome === 'scheduled' && timing.requestedToScheduleMs === 0)).toBe(
+      true,
+    );
   });
 
   describe('a press before the context runs', () => {
@@ -177,10 +195,18 @@ describe('SoundManager', () => {
       contexts[0]!.finishResume!();
       await settle();
       expect(played()).toEqual([0.11]);
-      expect(timings()).toEqual([expect.objectContaining({
-        role: 'key', origin: 'pointer', outcome: 'scheduled', reason: null, scheduled: true,
-        requestedToScheduleMs: 60, eventToScheduleMs: 60, state: 'ready',
-      })]);
+      expect(timings()).toEqual([
+        expect.objectContaining({
+          role: 'key',
+          origin: 'pointer',
+          outcome: 'scheduled',
+          reason: null,
+          scheduled: true,
+          requestedToScheduleMs: 60,
+          eventToScheduleMs: 60,
+          state: 'ready',
+        }),
+      ]);
     });
 
     it('is dropped when the context is still suspended after 100 ms, and a later press resumes again', async () => {
@@ -249,7 +275,8 @@ describe('SoundManager', () => {
       manager.playForAction(ON, 'key', Date.now(), 'keyboard');
     }
     expect(timings().map((timing) => [timing.outcome, timing.reason, timing.scheduled])).toEqual([
-      ...new Array(8).fill(['scheduled', null, true]), ['replaced', 'voice-capacity', true],
+      ...new Array(8).fill(['scheduled', null, true]),
+      ['replaced', 'voice-capacity', true],
     ]);
   });
 
@@ -378,8 +405,10 @@ describe('SoundManager', () => {
     await advance(2000);
     expect(played()).toEqual([0.11, 0.12, 0.14, 0.15]);
     expect(outcomes(timings())).toEqual([
-      ['key', 'preview', 'scheduled', ''], ['key', 'preview', 'scheduled', ''],
-      ['equals', 'preview', 'scheduled', ''], ['clear', 'preview', 'scheduled', ''],
+      ['key', 'preview', 'scheduled', ''],
+      ['key', 'preview', 'scheduled', ''],
+      ['equals', 'preview', 'scheduled', ''],
+      ['clear', 'preview', 'scheduled', ''],
     ]);
     expect(contexts[0]!.state).toBe('running');
     await advance(1600);
@@ -405,17 +434,32 @@ describe('SoundManager', () => {
     await settle();
     expect(played()).toEqual([0.14]);
     expect(outcomes(timings())).toEqual([
-      ['key', 'preview', 'canceled', 'preview-canceled'], ['equals', 'keyboard', 'scheduled', ''],
+      ['key', 'preview', 'canceled', 'preview-canceled'],
+      ['equals', 'keyboard', 'scheduled', ''],
     ]);
   });
 
   describe('failures are silent and recorded', () => {
     it.each<[string, Parameters<typeof page>[0], (p: Page) => void, string]>([
-      ['no audio context', { createContext: () => { throw new Error('no audio'); } }, () => undefined, 'audio-context'],
+      [
+        'no audio context',
+        {
+          createContext: () => {
+            throw new Error('no audio');
+          },
+        },
+        () => undefined,
+        'audio-context',
+      ],
       ['no audio support', { createContext: () => null }, () => undefined, 'audio-context'],
       ['a refused resume', { resume: 'reject' }, () => undefined, 'resume-rejected'],
       ['a resume that throws', { resume: 'throw' }, () => undefined, 'resume-rejected'],
-      ['a failed engine load', {}, (p) => p.loadEngine.mockReturnValue(Promise.reject(new Error('offline'))), 'preparation-failed'],
+      [
+        'a failed engine load',
+        {},
+        (p) => p.loadEngine.mockReturnValue(Promise.reject(new Error('offline'))),
+        'preparation-failed',
+      ],
     ])('%s', async (_, options, arrange, reason) => {
       const p = page(options);
       arrange(p);
@@ -461,7 +505,13 @@ describe('SoundManager', () => {
       expect(timings[0]).toMatchObject({ eventToScheduleMs: 6, role: 'key', baseLatencyMs: 5, outputLatencyMs: 20 });
       const voices = view.talloraSoundDiagnostics!.voices();
       expect(voices).toHaveLength(128);
-      expect(voices.at(-1)).toMatchObject({ phase: 'started', id: 70, role: 'equals', origin: 'pointer', style: 'pocket' });
+      expect(voices.at(-1)).toMatchObject({
+        phase: 'started',
+        id: 70,
+        role: 'equals',
+        origin: 'pointer',
+        style: 'pocket',
+      });
     });
 
     it.each([
