@@ -63,13 +63,22 @@ pageTest('a document with names, ans, a note and an error shows every line and i
   expect(await app.main.evaluate(() => (document.getElementById('line-input') as HTMLTextAreaElement).value)).toBe(
     '# Monthly budget\nrent = 1,200\nfood = 350×2\nrent + food\nans / 2\nrent / (food - 700)',
   );
-  // The caret is on the failing line: its error shows under the document.
-  expect(await text(app, 'line-error')).toBe('Cannot divide by zero. Change the denominator and try again.');
+  // The caret is on the failing line: its error shows under the document. The gutter's mark is
+  // the same for the line still missing its ")", so wait for the last line's own error.
+  await app.main.waitFor(
+    () =>
+      document.getElementById('line-error')?.textContent ===
+      'Cannot divide by zero. Change the denominator and try again.',
+    { message: 'the division error under the document' },
+  );
   expect(await app.main.evaluate(() => document.getElementById('line-error-container')!.offsetHeight)).toBeGreaterThan(
     0,
   );
-  expect(await text(app, 'line-result-text')).toBe(
-    'Line 6: Cannot divide by zero. Change the denominator and try again.',
+  await app.main.waitFor(
+    () =>
+      document.getElementById('line-result-text')?.textContent ===
+      'Line 6: Cannot divide by zero. Change the denominator and try again.',
+    { message: 'the result bar naming line 6' },
   );
   expect(await text(app, 'variables-count')).toBe('2 Variables defined');
   expect(await app.main.evaluate(() => document.querySelector('#line-echo .tok-note')?.textContent)).toBe(

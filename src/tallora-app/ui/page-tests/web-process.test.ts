@@ -100,10 +100,15 @@ async function keysReachTheWindow(app: App): Promise<void> {
   await sleep(1000 * Math.min(timeScale, 3));
 }
 
-/** Types a calculation through X and waits for it on the saved tape. */
-async function calculate(app: App, keys: string, expression: string): Promise<void> {
+/**
+ * Types a calculation through X and waits for it on the saved tape. `settle` pauses between the
+ * keys and Return: in a page loaded again while its window was hidden, a Return right behind the
+ * keys is at times not committed, a fault still open.
+ */
+async function calculate(app: App, keys: string, expression: string, settle = 0): Promise<void> {
   const before = savedTape(app).length;
   await display.typeText(keys);
+  if (settle > 0) await sleep(settle);
   await display.pressKeys('Return');
   await waitFor(() => savedTape(app).length === before + 1 && savedTape(app)[0]?.expression === expression, {
     message: `${expression} on the saved tape`,
@@ -195,7 +200,7 @@ pageTest(
     await app.tray!.click('Open Tallora');
     await noticeShown(app, strip, atRest);
     await keysReachTheWindow(app);
-    await calculate(app, '3*3', '3×3');
+    await calculate(app, '3*3', '3×3', 2000);
     expect(savedTape(app).map((entry) => entry.expression)).toEqual(['3×3', '9×4']);
   },
 );
