@@ -4,6 +4,7 @@ import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/shared/terms';
 import { EXPRESSION_TOO_LONG } from '../src/shared/long-text';
 import { copyToClipboard, display, pageTest, repeatedText, waitFor, type App, type Page } from './support';
+import { summonWidget } from './support/other-clients';
 
 const AGREED = { accepted_terms_version: currentTermsVersion, key_sound: false, mode: 'basic' };
 /** 1+1+...+1: a megabyte, and one character more than the bound. */
@@ -19,15 +20,6 @@ async function launch(launcher: (options: object) => Promise<App>, preferences: 
   const app = await launcher({ windowManager: true, seed: { preferences: { ...AGREED, ...preferences } } });
   await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'expression');
   return app;
-}
-
-/** Shows the widget with the global shortcut; answers its page once its field has the keys. */
-async function summonWidget(app: App): Promise<Page> {
-  await display.pressKeys('ctrl+shift+space');
-  await app.windowOf('widget');
-  const widget = await app.page('widget');
-  await widget.waitFor(() => document.activeElement?.id === 'widget-input' && document.hasFocus());
-  return widget;
 }
 
 pageTest(

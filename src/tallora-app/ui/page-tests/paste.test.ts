@@ -4,6 +4,7 @@ import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/shared/terms';
 import { ONE_LINE_ONLY as ONE_LINE } from '../src/shared/pasted-line';
 import { display, pageTest, waitFor, type App, type Page } from './support';
+import { summonWidget } from './support/other-clients';
 
 const AGREED = { accepted_terms_version: currentTermsVersion, key_sound: false };
 
@@ -29,15 +30,6 @@ async function copyDocument(app: App, typed: string): Promise<void> {
   await display.pressKeys('ctrl+c');
   await display.pressKeys('ctrl+1');
   await app.main.waitFor(() => document.activeElement?.id === 'expression');
-}
-
-/** Shows the widget with the global shortcut; answers its page once its field has the keys. */
-async function summonWidget(app: App): Promise<Page> {
-  await display.pressKeys('ctrl+shift+space');
-  await app.windowOf('widget');
-  const widget = await app.page('widget');
-  await widget.waitFor(() => document.activeElement?.id === 'widget-input' && document.hasFocus());
-  return widget;
 }
 
 async function hideWidget(app: App): Promise<void> {

@@ -1,14 +1,13 @@
 // Saved files the start cannot use, saves that cannot be written, and the everyday actions that
 // must keep or erase the user's work, on the real application: what stays on disk, byte for
 // byte, and what the user is told.
-import { execFile, type ChildProcess } from 'node:child_process';
+import { execFile } from 'node:child_process';
 import { mkdirSync, readdirSync, readFileSync, rmSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { createInterface } from 'node:readline';
+import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { expect } from 'vitest';
 import { DEFAULT_STORED_PREFERENCES, display, pageTest, waitFor, type App, type Page } from './support';
-import { programs } from './support/programs';
+import { grabKey } from './support/other-clients';
 
 const ACCEPTED = { accepted_terms_version: '2026-11-29' };
 const KEPT = 'The next save keeps this file as';
@@ -225,20 +224,6 @@ pageTest('a setting that cannot be saved is told, and the next one saved takes t
   await waitFor(() => app.home.readPreferences()?.theme === 'dark', { message: 'the theme saved' });
   await app.main.waitFor(() => document.getElementById('notice')?.dataset.visible === 'false');
 });
-
-/** Another client's grab of a key, held until the test ends. */
-async function grabKey(app: App, ...args: string[]): Promise<ChildProcess> {
-  const grabber = app.processes.start(join(dirname(programs.automationHost()), 'tallora-grab-key'), args, {
-    logOutput: false,
-  });
-  await new Promise<void>((resolve, reject) => {
-    createInterface({ input: grabber.stdout! }).on('line', (line) => {
-      if (line === 'grabbed') resolve();
-    });
-    grabber.on('exit', (status) => reject(new Error(`tallora-grab-key ended with ${status}`)));
-  });
-  return grabber;
-}
 
 pageTest(
   '"Reset everything" erases the work while another program holds the default shortcut, and says so only in the shortcut line',

@@ -1,11 +1,8 @@
 // The widget's summon shortcut from the settings: a chord typed into its field and applied is
 // the one the whole display answers; one another client holds is refused and changes nothing.
-import type { ChildProcess } from 'node:child_process';
-import { dirname, join } from 'node:path';
-import { createInterface } from 'node:readline';
 import { expect } from 'vitest';
 import { display, pageTest, waitFor, type App, type Page } from './support';
-import { programs } from './support/programs';
+import { grabKey } from './support/other-clients';
 
 async function widgetSettings(app: App): Promise<Page> {
   await app.main.invoke('show_settings_window', { category: 'widget' });
@@ -19,20 +16,6 @@ async function applyChord(settings: Page, chord: string): Promise<void> {
   await settings.click('#settings-widget-shortcut');
   await settings.press(chord);
   await settings.press('Enter');
-}
-
-/** Another client's grab of a key, held until the test ends. */
-async function grabKey(app: App, ...args: string[]): Promise<ChildProcess> {
-  const grabber = app.processes.start(join(dirname(programs.automationHost()), 'tallora-grab-key'), args, {
-    logOutput: false,
-  });
-  await new Promise<void>((resolve, reject) => {
-    createInterface({ input: grabber.stdout! }).on('line', (line) => {
-      if (line === 'grabbed') resolve();
-    });
-    grabber.on('exit', (status) => reject(new Error(`tallora-grab-key ended with ${status}`)));
-  });
-  return grabber;
 }
 
 pageTest('a new chord applied in the settings summons the widget from the whole display', async ({ launch }) => {
