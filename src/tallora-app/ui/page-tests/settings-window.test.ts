@@ -182,7 +182,12 @@ pageTest('the window follows the theme, font theme and motion preferences', asyn
     select.dispatchEvent(new Event('change'));
   });
   await settings.click('[data-setting-segment="theme"] [data-value="light"]');
-  await settings.waitFor(() => document.documentElement.dataset.fontTheme === 'technical-plex');
+  // The click is real pointer input and may land after the select's change is drawn.
+  await settings.waitFor(
+    () =>
+      document.documentElement.dataset.fontTheme === 'technical-plex' &&
+      document.documentElement.dataset.theme === 'light',
+  );
   expect(await settings.rootData()).toMatchObject({ theme: 'light', fontTheme: 'technical-plex' });
   expect(await settings.evaluate(() => document.getElementById('settings-message')!.textContent)).toBe('Light theme.');
   const stored = await waitFor(() => {
