@@ -1,8 +1,9 @@
 // The calculator's sizes in the real page, by window size, mode and preferences.
 import { expect } from 'vitest';
+import { currentTermsVersion } from '../src/shared/terms';
 import { pageTest } from './support';
 
-const ACCEPTED = { accepted_terms_version: '2026-11-29' };
+const ACCEPTED = { accepted_terms_version: currentTermsVersion };
 
 /** The result's font size before the fitting's scale, in px. */
 function resultSize(): number {

@@ -3,7 +3,7 @@
 import { execFileSync } from 'node:child_process';
 import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/shared/terms';
-import { display, pageTest, waitFor, type App } from './support';
+import { display, eventually, pageTest, waitFor, type App } from './support';
 import { programs } from './support/programs';
 
 // The command line's fixed display: 16 significant digits, no grouping, "." as the point.
@@ -30,8 +30,8 @@ pageTest('1 km to mi shows what the command line prints, and goes to the calcula
   const printed = execFileSync(programs.tallora(), ['1 km to mi'], { encoding: 'utf8' }).trim();
   const app = await launch({ seed: { preferences: { ...LIKE_THE_COMMAND_LINE, mode: 'basic' } } });
   await openConverter(app);
-  expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('units-value');
-  expect(await text(app, 'units-expression')).toBe('1 × km to mi');
+  await eventually(() => app.main.evaluate(() => document.activeElement?.id)).toBe('units-value');
+  await eventually(() => text(app, 'units-expression')).toBe('1 × km to mi');
   await waitFor(async () => (await text(app, 'units-result')) === printed, { message: `the result ${printed}` });
 
   // A sum as the amount converts as a whole.
@@ -43,12 +43,12 @@ pageTest('1 km to mi shows what the command line prints, and goes to the calcula
 
   await app.main.click('#units-insert');
   await app.main.waitFor(() => (document.getElementById('units-dialog') as HTMLDialogElement).open === false);
-  expect(await app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value)).toBe(
-    '(2+3) × km to mi',
-  );
-  expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('expression');
+  await eventually(() =>
+    app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value),
+  ).toBe('(2+3) × km to mi');
+  await eventually(() => app.main.evaluate(() => document.activeElement?.id)).toBe('expression');
   await waitFor(async () => (await text(app, 'result')) === five, { message: 'the calculator’s preview' });
-  expect(await text(app, 'status')).toBe('Sent (2+3) × km to mi');
+  await eventually(() => text(app, 'status')).toBe('Sent (2+3) × km to mi');
 });
 
 pageTest('in Line mode the conversion becomes a line of its own and is calculated', async ({ launch }) => {
@@ -61,12 +61,12 @@ pageTest('in Line mode the conversion becomes a line of its own and is calculate
     select.value = 'temperature';
     select.dispatchEvent(new Event('change'));
   });
-  expect(await text(app, 'units-expression')).toBe('1 C to F');
+  await eventually(() => text(app, 'units-expression')).toBe('1 C to F');
   await app.main.click('#units-insert');
   await app.main.waitFor(() => document.activeElement?.id === 'line-input');
-  expect(await app.main.evaluate(() => (document.getElementById('line-input') as HTMLTextAreaElement).value)).toBe(
-    'a = 2\n1 C to F\n',
-  );
+  await eventually(() =>
+    app.main.evaluate(() => (document.getElementById('line-input') as HTMLTextAreaElement).value),
+  ).toBe('a = 2\n1 C to F\n');
   const printed = execFileSync(programs.tallora(), ['1 C to F'], { encoding: 'utf8' }).trim();
   await app.main.waitFor(
     (expected: string) => document.querySelectorAll('#line-gutter .line-value')[1]?.textContent === expected,
@@ -82,19 +82,19 @@ pageTest('an unknown unit asks nothing; Escape closes the dialog and returns the
   await app.main.press('Ctrl+a');
   await app.main.type('furlongs');
   await waitFor(async () => (await text(app, 'units-error')) === 'Unknown unit');
-  expect(await text(app, 'units-result')).toBe('—');
+  await eventually(() => text(app, 'units-result')).toBe('—');
   await app.main.press('Ctrl+a');
   await app.main.type('kg');
   await waitFor(async () => (await text(app, 'units-expression')) === '1 × kg to mg');
-  expect(await app.main.evaluate(() => (document.getElementById('units-category') as HTMLSelectElement).value)).toBe(
-    'mass',
-  );
+  await eventually(() =>
+    app.main.evaluate(() => (document.getElementById('units-category') as HTMLSelectElement).value),
+  ).toBe('mass');
   // Escape in the amount field, where no list of suggestions is open to take it first.
   await app.main.click('#units-value');
   await app.main.press('Escape');
   await app.main.waitFor(() => (document.getElementById('units-dialog') as HTMLDialogElement).open === false);
   // The tool's press left the keys with the editor, and they go back there.
-  expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('expression');
+  await eventually(() => app.main.evaluate(() => document.activeElement?.id)).toBe('expression');
 });
 
 pageTest(
@@ -110,16 +110,16 @@ pageTest(
     await app.clickWithPointer('main', '[data-tool="units"]');
     await app.main.waitFor(() => document.activeElement?.id === 'units-value');
     await waitFor(async () => (await text(app, 'units-expression')) === '1 × km to mi');
-    expect(await sendShut()).toBe(false);
+    await eventually(sendShut).toBe(false);
 
     await app.clickWithPointer('main', '#units-from-input');
     await display.pressKeys('ctrl+a');
     await display.typeText('furlongs');
     await waitFor(async () => (await text(app, 'units-error')) === 'Unknown unit', { message: 'Unknown unit' });
-    expect(await text(app, 'units-result')).toBe('—');
+    await eventually(() => text(app, 'units-result')).toBe('—');
     // The formula keeps the last conversion the fields named: typed key by key, "f" was Fahrenheit.
-    expect(await text(app, 'units-expression')).toBe('1 F to C');
-    expect(await sendShut()).toBe(true);
+    await eventually(() => text(app, 'units-expression')).toBe('1 F to C');
+    await eventually(sendShut).toBe(true);
     // A click on the shut button leaves the dialog open and sends nothing.
     await app.clickWithPointer('main', '#units-insert');
     await new Promise((resolve) => setTimeout(resolve, 300));
@@ -134,7 +134,7 @@ pageTest(
     await display.pressKeys('ctrl+a');
     await display.typeText('ft');
     await waitFor(async () => (await text(app, 'units-expression')) === '1 × ft to mm', { message: 'the new formula' });
-    expect(await sendShut()).toBe(false);
+    await eventually(sendShut).toBe(false);
     await app.clickWithPointer('main', '#units-insert');
     await app.main.waitFor(
       () => (document.getElementById('expression') as HTMLTextAreaElement).value === '1 × ft to mm',

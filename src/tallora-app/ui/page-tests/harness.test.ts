@@ -3,6 +3,7 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
+import { currentTermsVersion } from '../src/shared/terms';
 import {
   chordActions,
   DEFAULT_STORED_PREFERENCES,
@@ -58,7 +59,7 @@ pageTest('the main page is served, boots and is revealed; the bridge answers as 
 
 pageTest('keys typed and chords pressed through WebDriver or X reach the focused element', async ({ launch }) => {
   // Agreed terms: the gate would keep the keys off the page.
-  const app = await launch({ seed: { preferences: { accepted_terms_version: '2026-11-29' } } });
+  const app = await launch({ seed: { preferences: { accepted_terms_version: currentTermsVersion } } });
   await app.main.evaluate(() => {
     const input = document.createElement('input');
     input.id = 'probe';
@@ -198,7 +199,7 @@ pageTest('the main window is made at the stored size, and both screenshots have 
 });
 
 pageTest('a sound card of its own hears what the page plays, and silence otherwise', async ({ launch }) => {
-  const app = await launch({ audio: true, seed: { preferences: { accepted_terms_version: '2026-11-29' } } });
+  const app = await launch({ audio: true, seed: { preferences: { accepted_terms_version: currentTermsVersion } } });
   const audio = app.audio;
   if (audio === undefined) throw new Error('launched without a sound card');
   expect(await audio.silentFor(300)).toBe(true);

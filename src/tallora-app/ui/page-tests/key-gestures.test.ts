@@ -5,51 +5,9 @@ import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/shared/terms';
-import { display, pageTest, type App } from './support';
+import { dragKey, pageTest, type App } from './support';
 
-const run = promisify(execFile);
-const xdotool = (args: string[]) => run('xdotool', args);
-
-/** The screen point of a key's centre, moved by (dx, dy). */
-async function keyPoint(app: App, action: string, dx = 0, dy = 0): Promise<[number, number]> {
-  const window = await display.windowGeometry(await app.windowOf('main'));
-  const box = await app.main.evaluate((wanted: string) => {
-    const r = document.querySelector(`.keypad [data-action="${wanted}"]`)!.getBoundingClientRect();
-    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-  }, action);
-  return [Math.round(window.x + box.x + dx), Math.round(window.y + box.y + dy)];
-}
-
-/** Presses a key with the pointer, moves it by (dx, dy) while down, and lets go there. */
-async function drag(app: App, action: string, dx: number, dy: number, modifier?: string): Promise<void> {
-  const [x, y] = await keyPoint(app, action);
-  const [toX, toY] = await keyPoint(app, action, dx, dy);
-  await xdotool([
-    ...(modifier ? ['keydown', modifier] : []),
-    'mousemove',
-    String(x),
-    String(y),
-    'sleep',
-    '0.05',
-    'mousedown',
-    '1',
-    'sleep',
-    '0.05',
-    'mousemove',
-    String(Math.round((x + toX) / 2)),
-    String(Math.round((y + toY) / 2)),
-    'sleep',
-    '0.05',
-    'mousemove',
-    String(toX),
-    String(toY),
-    'sleep',
-    '0.05',
-    'mouseup',
-    '1',
-    ...(modifier ? ['keyup', modifier] : []),
-  ]);
-}
+const xdotool = (args: string[]) => promisify(execFile)('xdotool', args);
 
 const expression = (app: App) =>
   app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value);
@@ -66,7 +24,7 @@ async function expressionsAfter(
 ): Promise<string[]> {
   const seen: string[] = [];
   for (const [index, [action, dx, dy, modifier]] of gestures.entries()) {
-    await drag(app, action, dx, dy, modifier);
+    await dragKey(app, action, dx, dy, modifier);
     await app.main
       .waitFor(
         (wanted: string) => (document.getElementById('expression') as HTMLTextAreaElement).value === wanted,

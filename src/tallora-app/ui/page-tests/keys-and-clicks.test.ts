@@ -3,7 +3,7 @@
 // its modifier flags are its own).
 import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/shared/terms';
-import { display, pageTest, type App, type LaunchOptions } from './support';
+import { display, eventually, pageTest, waitFor, type App, type LaunchOptions } from './support';
 
 const AGREED = { accepted_terms_version: currentTermsVersion, key_sound: false, theme: 'system' };
 
@@ -80,7 +80,7 @@ pageTest('the chords the shortcut list writes with Super and with + work from th
   await display.pressKeys('ctrl+l');
   await display.pressKeys('ctrl+alt+plus');
   await app.main.waitFor(() => !document.getElementById('ambient-memory')!.hidden, { message: 'the memory badge' });
-  expect(await statusText(app)).toBe('Saved to memory');
+  await eventually(() => statusText(app)).toBe('Saved to memory');
 });
 
 pageTest(
@@ -143,12 +143,22 @@ pageTest(
     await app.main.waitFor(() => document.activeElement?.id === 'line-input');
 
     // The keyboard still reaches every button: Shift+Tab to the theme button, then Return and Space press it.
-    for (
-      let presses = 0;
-      presses < 30 && (await app.main.evaluate(() => document.activeElement?.id)) !== 'theme';
-      presses += 1
-    ) {
+    // An X key reaches the page some time after xdotool returns: each press is awaited until the
+    // focus has moved, or the next could be pressed past the button.
+    const focusedElement = () =>
+      app.main.evaluate(() => {
+        const active = document.activeElement;
+        if (!active) return '';
+        const marked = active as HTMLElement & { shiftTabMark?: number };
+        marked.shiftTabMark ??= Math.random();
+        return `${active.id}#${marked.shiftTabMark}`;
+      });
+    for (let presses = 0; presses < 30; presses += 1) {
+      const before = await focusedElement();
+      if (before.startsWith('theme#')) break;
       await display.pressKeys('shift+Tab');
+      // Out of the page and back (past its first element) the focus may stay put for a press.
+      await waitFor(async () => (await focusedElement()) !== before, { timeout: 3000 }).catch(() => undefined);
     }
     expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('theme');
     for (const key of ['Return', 'space']) {

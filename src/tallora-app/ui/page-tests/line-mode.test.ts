@@ -4,7 +4,7 @@
 import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/shared/terms';
 import { DOCUMENT_TOO_LONG, DOCUMENT_TOO_MANY_LINES } from '../src/shared/text-bounds';
-import { display, pageTest, waitFor, type App } from './support';
+import { display, eventually, pageTest, waitFor, type App } from './support';
 import { holdClipboard } from './support/x-clipboard';
 
 const LINE_MODE = { accepted_terms_version: currentTermsVersion, mode: 'line' };
@@ -49,7 +49,7 @@ const text = (app: App, id: string): Promise<string> =>
 pageTest('a document with names, ans, a note and an error shows every line and is saved', async ({ launch }) => {
   const app = await launch({ seed: { preferences: LINE_MODE, workspace: { document: '', memory: '' } } });
   await editorFocused(app);
-  expect(await text(app, 'line-result-text')).toBe('Line mode ready. Each line is calculated as you type.');
+  await eventually(() => text(app, 'line-result-text')).toBe('Line mode ready. Each line is calculated as you type.');
 
   await typeLines(app, [
     '# Monthly budget',
@@ -80,7 +80,7 @@ pageTest('a document with names, ans, a note and an error shows every line and i
       'Line 6: Cannot divide by zero. Change the denominator and try again.',
     { message: 'the result bar naming line 6' },
   );
-  expect(await text(app, 'variables-count')).toBe('2 Variables defined');
+  await eventually(() => text(app, 'variables-count')).toBe('2 Variables defined');
   expect(await app.main.evaluate(() => document.querySelector('#line-echo .tok-note')?.textContent)).toBe(
     '# Monthly budget',
   );
@@ -104,12 +104,12 @@ pageTest('a document with names, ans, a note and an error shows every line and i
   expect(await text(app, 'line-error')).toBe('');
   await app.main.press('ArrowUp');
   await waitFor(async () => (await text(app, 'line-result-text')).startsWith('Line 6:'));
-  expect(await text(app, 'line-error')).toBe('Cannot divide by zero. Change the denominator and try again.');
+  await eventually(() => text(app, 'line-error')).toBe('Cannot divide by zero. Change the denominator and try again.');
   await app.main.press('ArrowDown');
   await app.main.press('ArrowUp');
   await app.main.press('ArrowDown');
   await waitFor(async () => (await text(app, 'line-result-text')).startsWith('Line 7:'));
-  expect(await text(app, 'line-error')).toBe('');
+  await eventually(() => text(app, 'line-error')).toBe('');
 });
 
 pageTest('editing one line of a 500-line document recalculates from that line on', async ({ launch }) => {
@@ -177,9 +177,9 @@ pageTest(
     );
     await app.main.press('Enter');
     await app.main.waitFor(() => !document.getElementById('constant-autocomplete')?.classList.contains('is-visible'));
-    expect(await app.main.evaluate(() => (document.getElementById('line-input') as HTMLTextAreaElement).value)).toBe(
-      'energy = 2×_hbar',
-    );
+    await eventually(() =>
+      app.main.evaluate(() => (document.getElementById('line-input') as HTMLTextAreaElement).value),
+    ).toBe('energy = 2×_hbar');
     await app.main.waitFor(() => document.querySelector('#line-echo .tok-const')?.textContent === '_hbar');
     await waitFor(async () => (await gutterTexts(app))[0]?.startsWith('energy 2.1091436'), { message: 'the energy' });
 

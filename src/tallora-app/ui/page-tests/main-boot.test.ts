@@ -1,7 +1,8 @@
 // The main window's start in the real application: what the native side has stored reaches
 // the page, the terms gate, the first start's files, and restarts that keep the user's work.
 import { expect } from 'vitest';
-import { pageTest, waitFor, type App, type StoredRecord } from './support';
+import { currentTermsVersion } from '../src/shared/terms';
+import { eventually, pageTest, waitFor, type App, type StoredRecord } from './support';
 
 /** The text of an element as the page holds it. */
 function textOf(app: App, css: string): Promise<string> {
@@ -12,7 +13,7 @@ function hiddenOf(app: App, css: string): Promise<boolean> {
   return app.main.evaluate((selector: string) => (document.querySelector(selector) as HTMLElement).hidden, css);
 }
 
-const TERMS = '2026-11-29';
+const TERMS = currentTermsVersion;
 const ACCEPTED = { accepted_terms_version: TERMS };
 
 const entry = (n: number) => ({
@@ -146,7 +147,10 @@ pageTest('a notice says what has no place of its own, and Escape hides it', asyn
         document.getElementById('notice-text')?.textContent,
     ),
   ).toBe('Line mode only');
-  expect(await app.main.evaluate(() => document.getElementById('status')?.textContent)).toBe('Line mode only');
+  // The notice shows at once; the status line with the next drawn frame.
+  await eventually(() => app.main.evaluate(() => document.getElementById('status')?.textContent)).toBe(
+    'Line mode only',
+  );
   await app.main.press('Escape');
   await app.main.waitFor(() => document.getElementById('notice')?.dataset.visible === 'false');
   // Only the notice went: the expression typed before it stays.
@@ -199,7 +203,9 @@ pageTest(
     const app = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 800, height: 700 } } });
     await app.main.press('Ctrl+H');
     await app.main.waitFor(() => document.getElementById('app-shell')?.dataset.historyDrawer === 'true');
-    expect(await app.main.evaluate(() => document.getElementById('status')?.textContent)).toBe('History opened');
+    await eventually(() => app.main.evaluate(() => document.getElementById('status')?.textContent)).toBe(
+      'History opened',
+    );
     // The drawer is not the pane: the saved layout stays as it was.
     expect(app.home.readPreferences()?.history_collapsed).toBe(false);
     await app.main.press('Escape');

@@ -1,7 +1,8 @@
 // The calculator panel in the real window: commits and `ans`, the memory keys, the History
 // tape, each checked against what the native side stored.
 import { expect } from 'vitest';
-import { pageTest, waitFor, type App, type StoredRecord } from './support';
+import { currentTermsVersion } from '../src/shared/terms';
+import { eventually, pageTest, waitFor, type App, type StoredRecord } from './support';
 
 /** The text of an element as the page holds it. */
 function textOf(app: App, css: string): Promise<string> {
@@ -12,16 +13,22 @@ function hiddenOf(app: App, css: string): Promise<boolean> {
   return app.main.evaluate((selector: string) => (document.querySelector(selector) as HTMLElement).hidden, css);
 }
 
-const ACCEPTED = { accepted_terms_version: '2026-11-29' };
+const ACCEPTED = { accepted_terms_version: currentTermsVersion };
 
 /** The result display's text once it is `text`. */
 function resultIs(app: App, text: string): Promise<unknown> {
   return app.main.waitFor((expected: string) => document.getElementById('result')?.textContent === expected, [text]);
 }
 
-/** Types an expression into the focused editor and commits it; answers the shown result. */
+/**
+ * Types an expression into the focused editor and commits it; answers the shown result. The
+ * typing is drawn before Return: until then a result committed before can still show.
+ */
 async function commit(app: App, expression: string): Promise<string> {
   await app.main.type(expression);
+  await app.main.waitFor(() => document.getElementById('result')?.dataset.state === 'preview', {
+    message: 'the typed expression drawn',
+  });
   await app.main.press('Enter');
   const shown = await app.main.waitFor(() => {
     const result = document.getElementById('result');
@@ -60,14 +67,14 @@ pageTest('the memory keys store, recall and clear one value; all clear offers it
   const app = await launch({ seed: { preferences: ACCEPTED } });
   await commit(app, '6*7');
   await app.main.click('.memory-row [data-action="memory-add"]');
-  expect(await hiddenOf(app, '#ambient-memory')).toBe(false);
+  await eventually(() => hiddenOf(app, '#ambient-memory')).toBe(false);
   await savedWorkspace(app, (workspace) => workspace.memory === '42');
 
   await app.main.type('1+');
   await app.main.click('.memory-row [data-action="memory-recall"]');
-  expect(await app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value)).toBe(
-    '1+42',
-  );
+  await eventually(() =>
+    app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value),
+  ).toBe('1+42');
   expect(await commit(app, '')).toBe('43');
 
   await app.main.click('.memory-row [data-action="memory-subtract"]');
@@ -89,7 +96,7 @@ pageTest('the memory keys store, recall and clear one value; all clear offers it
 
   await app.main.click('.memory-row [data-action="memory-clear"]');
   await savedWorkspace(app, (workspace) => workspace.memory === '');
-  expect(await hiddenOf(app, '#ambient-memory')).toBe(true);
+  await eventually(() => hiddenOf(app, '#ambient-memory')).toBe(true);
 });
 
 pageTest(
@@ -106,19 +113,20 @@ pageTest(
 
     await items[1]!.click();
     await app.main.waitFor(() => (document.getElementById('expression') as HTMLTextAreaElement).value === '2+3');
-    expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('expression');
+    await eventually(() => app.main.evaluate(() => document.activeElement?.id)).toBe('expression');
 
     await app.main.click('#clear-history');
     await app.main.waitFor(() => (document.getElementById('clear-history-dialog') as HTMLDialogElement).open);
-    expect(await app.main.evaluate(() => (document.activeElement as HTMLButtonElement).value)).toBe('cancel');
+    await eventually(() => app.main.evaluate(() => (document.activeElement as HTMLButtonElement).value)).toBe('cancel');
     await app.main.press('Enter');
+    await app.main.waitFor(() => !(document.getElementById('clear-history-dialog') as HTMLDialogElement).open);
     expect(await app.main.findAll('#history-list .history-item')).toHaveLength(2);
 
     await app.main.click('#clear-history');
     await app.main.click('#clear-history-dialog button[value="confirm"]');
     await app.main.waitFor(() => document.querySelector('#history-list .empty-history') !== null);
     await savedWorkspace(app, (workspace) => tapeOf(workspace).length === 0);
-    expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('clear-history');
+    await eventually(() => app.main.evaluate(() => document.activeElement?.id)).toBe('clear-history');
   },
 );
 
@@ -164,7 +172,7 @@ pageTest(
     for (const [action, shown] of steps) {
       await commit(app, '5');
       await app.main.click(action);
-      expect(await expression(), action).toBe(shown);
+      await eventually(expression, { message: action }).toBe(shown);
       await app.main.press('Escape');
     }
 
@@ -173,6 +181,6 @@ pageTest(
     expect(await expression()).toBe('');
     expect(await app.main.findAll('#history-list .history-item')).toHaveLength(5);
     await app.main.press('Backspace');
-    expect(await expression()).toBe('2×3');
+    await eventually(expression).toBe('2×3');
   },
 );

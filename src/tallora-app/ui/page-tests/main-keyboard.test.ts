@@ -1,9 +1,10 @@
 // The main window through the keyboard alone: every shortcut reaches its action, and Escape
 // closes what is open, innermost first.
 import { expect } from 'vitest';
-import { pageTest, waitFor, type App } from './support';
+import { currentTermsVersion } from '../src/shared/terms';
+import { eventually, pageTest, waitFor, type App } from './support';
 
-const ACCEPTED = { accepted_terms_version: '2026-11-29' };
+const ACCEPTED = { accepted_terms_version: currentTermsVersion };
 
 /** What the page shows that the shortcuts change. */
 interface Seen {
@@ -91,7 +92,14 @@ pageTest('every shortcut of the main window reaches its action', async ({ launch
   for (const row of rows) {
     // Each row starts from an empty expression; results, memory and settings carry over.
     await app.main.press('Escape');
+    // The row's start drawn first, or what the chord is to change could show before it acted.
+    const typed = (row.typed ?? '').replaceAll('*', '×');
     if (row.typed) await app.main.type(row.typed);
+    await app.main.waitFor(
+      (wanted: string) => (document.getElementById('expression') as HTMLTextAreaElement).value === wanted,
+      [typed],
+      { message: `the row's start, ${JSON.stringify(typed)}` },
+    );
     await app.main.press(row.chord);
     let last: Seen | undefined;
     const matches = async (): Promise<boolean> => {
@@ -124,20 +132,21 @@ pageTest(
     await app.main.type('12');
     await app.main.click('#open-info');
     await app.main.press('Ctrl+H');
-    expect(await seen(app)).toMatchObject({ drawer: 'true', expression: '12' });
-    expect(await app.main.find('#info-panel').then((panel) => panel.property('hidden'))).toBe(false);
+    const infoHidden = () => app.main.find('#info-panel').then((panel) => panel.property('hidden'));
+    await eventually(() => seen(app)).toMatchObject({ drawer: 'true', expression: '12' });
+    await eventually(infoHidden).toBe(false);
 
     await app.main.press('Escape');
-    expect(await app.main.find('#info-panel').then((panel) => panel.property('hidden'))).toBe(true);
+    await eventually(infoHidden).toBe(true);
     expect(await seen(app)).toMatchObject({ drawer: 'true', expression: '12' });
 
     await app.main.press('Escape');
-    expect(await seen(app)).toMatchObject({ drawer: 'false', expression: '12' });
-    expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('open-history');
+    await eventually(() => seen(app)).toMatchObject({ drawer: 'false', expression: '12' });
+    await eventually(() => app.main.evaluate(() => document.activeElement?.id)).toBe('open-history');
 
     await app.main.click('#expression');
     await app.main.press('Escape');
-    expect(await seen(app)).toMatchObject({ expression: '' });
+    await eventually(() => seen(app)).toMatchObject({ expression: '' });
   },
 );
 
@@ -148,7 +157,7 @@ pageTest('Escape closes the More sheet and the unit converter without touching t
   await app.main.waitFor(() => (document.getElementById('more-dialog') as HTMLDialogElement).open);
   await app.main.press('Escape');
   await app.main.waitFor(() => !(document.getElementById('more-dialog') as HTMLDialogElement).open);
-  expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('open-more');
+  await eventually(() => app.main.evaluate(() => document.activeElement?.id)).toBe('open-more');
 
   await app.main.click('#open-more');
   await app.main.click('[data-more="units"]');

@@ -1,9 +1,10 @@
 // The calculator's layout measured in the real page: what a picture of it would show broken
 // (at the window's smallest size, and with results too long for their card).
 import { expect } from 'vitest';
-import { display, pageTest } from './support';
+import { currentTermsVersion } from '../src/shared/terms';
+import { display, eventually, pageTest } from './support';
 
-const ACCEPTED = { accepted_terms_version: '2026-11-29' };
+const ACCEPTED = { accepted_terms_version: currentTermsVersion };
 
 interface Box {
   left: number;
@@ -109,7 +110,7 @@ pageTest(
     await narrow.main.waitFor(() => document.activeElement?.id === 'expression');
     expect(await narrow.main.evaluate(placeholder)).toEqual({ visibility: 'hidden', align: 'center', focused: true });
     await narrow.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).blur());
-    expect((await narrow.main.evaluate(placeholder)).visibility).toBe('visible');
+    await eventually(async () => (await narrow.main.evaluate(placeholder)).visibility).toBe('visible');
     await narrow.quit();
 
     const wide = await launch({ seed: { preferences: ACCEPTED, mainWindowSize: { width: 1180, height: 860 } } });
@@ -176,14 +177,15 @@ pageTest('a short wide window keeps the whole display in view and gives the keyp
   // An expression of two lines: the badges above it stay in view.
   await app.main.type('123456789*987654321-1234567/7654321+99999');
   await app.main.waitFor(() => document.getElementById('result')?.dataset.state === 'preview');
-  expect(await app.main.evaluate(layout)).toEqual(settled);
+  // The type is fitted and the keypad measured in the frames after the text is drawn.
+  await eventually(() => app.main.evaluate(layout)).toEqual(settled);
 
   // An error line under it: the result card keeps its room, its copy button clear of the chip.
   await app.main.press('Ctrl+a');
   await app.main.type('(1+2');
   await app.main.press('Enter');
   await app.main.waitFor(() => document.getElementById('error-container')?.dataset.visible === 'true');
-  expect(await app.main.evaluate(layout)).toEqual(settled);
+  await eventually(() => app.main.evaluate(layout)).toEqual(settled);
 });
 
 /** Whether the result's first and last characters show inside its card, and where the keypad is. */
@@ -285,14 +287,14 @@ pageTest('the "Window too narrow" notice stays under the open History drawer', a
   await app.main.waitFor(() => document.getElementById('notice')?.dataset.visible === 'true');
   await app.main.click('#open-history');
   await app.main.waitFor(() => document.getElementById('app-shell')!.dataset.historyDrawer === 'true');
-  // What shows where the notice is: the drawer (or its scrim), not the notice.
-  const atNotice = await app.main.evaluate(() => {
-    const rect = document.getElementById('notice')!.getBoundingClientRect();
-    const shown = document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2);
-    return shown?.closest('#notice, .history-panel, .history-scrim')?.className ?? null;
-  });
-  expect(atNotice).not.toBe('notice');
-  expect(atNotice).not.toBeNull();
+  // What shows where the notice is: the drawer (or its scrim), not the notice, once it has slid in.
+  const atNotice = () =>
+    app.main.evaluate(() => {
+      const rect = document.getElementById('notice')!.getBoundingClientRect();
+      const shown = document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2);
+      return shown?.closest('#notice, .history-panel, .history-scrim')?.className ?? null;
+    });
+  await eventually(atNotice).toMatch(/\bhistory-(panel|scrim)\b/);
 });
 
 for (const [width, height] of [

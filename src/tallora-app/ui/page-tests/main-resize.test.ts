@@ -3,10 +3,11 @@
 // never those of a width it had before.
 import { isDeepStrictEqual } from 'node:util';
 import { expect } from 'vitest';
+import { currentTermsVersion } from '../src/shared/terms';
 import type { Mode } from '../src/shared/preferences-model';
 import { pageTest, waitFor } from './support';
 
-const ACCEPTED = { accepted_terms_version: '2026-11-29' };
+const ACCEPTED = { accepted_terms_version: currentTermsVersion };
 
 // Crosses 580 and 1120 px without crossing 880 px, and the other way round.
 const STEPS: ReadonlyArray<readonly [number, number]> = [

@@ -3,7 +3,7 @@
 import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/shared/terms';
 import { ONE_LINE_ONLY as ONE_LINE } from '../src/shared/pasted-line';
-import { display, pageTest, waitFor, type App, type Page } from './support';
+import { display, eventually, pageTest, waitFor, type App, type Page } from './support';
 import { summonWidget } from './support/other-clients';
 
 const AGREED = { accepted_terms_version: currentTermsVersion, key_sound: false };
@@ -56,7 +56,8 @@ pageTest(
       message: 'the notice',
     });
     expect(await valueOf(app.main, 'expression')).toBe('5');
-    expect(await app.main.evaluate(() => document.getElementById('status')?.textContent)).toBe(ONE_LINE);
+    // The notice shows at once; the status line with the next drawn frame.
+    await eventually(() => app.main.evaluate(() => document.getElementById('status')?.textContent)).toBe(ONE_LINE);
 
     // The widget refuses them too, in its own error line.
     let widget = await summonWidget(app);
@@ -75,7 +76,11 @@ pageTest(
       message: 'the pasted line',
     });
     await display.pressKeys('Return');
-    await app.main.waitFor(() => document.getElementById('result')?.textContent === '12');
+    await app.main.waitFor(
+      () =>
+        document.getElementById('result')?.dataset.state === 'committed' &&
+        document.getElementById('result')?.textContent === '12',
+    );
 
     widget = await summonWidget(app);
     await display.pressKeys('ctrl+v');

@@ -1,15 +1,23 @@
 // Saved files the start cannot use, saves that cannot be written, and the everyday actions that
 // must keep or erase the user's work, on the real application: what stays on disk, byte for
 // byte, and what the user is told.
-import { execFile } from 'node:child_process';
 import { mkdirSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { promisify } from 'node:util';
 import { expect } from 'vitest';
-import { DEFAULT_STORED_PREFERENCES, display, pageTest, waitFor, type App, type Page } from './support';
+import { currentTermsVersion } from '../src/shared/terms';
+import {
+  DEFAULT_STORED_PREFERENCES,
+  display,
+  dragKey,
+  eventually,
+  pageTest,
+  waitFor,
+  type App,
+  type Page,
+} from './support';
 import { grabKey } from './support/other-clients';
 
-const ACCEPTED = { accepted_terms_version: '2026-11-29' };
+const ACCEPTED = { accepted_terms_version: currentTermsVersion };
 const KEPT = 'The next save keeps this file as';
 const entry = (n: number) => ({
   expression: `${n}+${n}`,
@@ -36,8 +44,10 @@ function shownNotice(page: Page): Promise<string | null> {
   );
 }
 
+/** Types and commits an expression; the typing is drawn before Return, or the last result could pass for this one. */
 async function commit(app: App, expression: string): Promise<void> {
   await app.main.type(expression);
+  await app.main.waitFor(() => document.getElementById('result')?.dataset.state === 'preview');
   await app.main.press('Enter');
   await app.main.waitFor(() => document.getElementById('result')?.dataset.state === 'committed');
 }
@@ -148,7 +158,7 @@ pageTest(
       expect(keptCopies(app, 'preferences.json'), fault).toEqual([]);
 
       await app.main.click('#terms-agree');
-      await waitFor(() => app.home.readPreferences()?.accepted_terms_version === '2026-11-29', {
+      await waitFor(() => app.home.readPreferences()?.accepted_terms_version === currentTermsVersion, {
         message: `${fault}: the agreement saved`,
       });
       expect(keptCopies(app, 'preferences.json'), fault).toEqual([text]);
@@ -254,7 +264,8 @@ pageTest(
     });
     expect(workspace).toMatchObject({ tape: [], last_result_context: null });
     expect(workspace.document).toMatch(/^# Notes and sums live together here\n/);
-    expect(app.home.readPreferences()).toMatchObject({
+    // The defaults are saved after the erased workspace, without waiting for it to be told.
+    await eventually(() => app.home.readPreferences()).toMatchObject({
       theme: 'system',
       accepted_terms_version: '',
       widget_shortcut: 'CmdOrCtrl+Alt+J',
@@ -270,47 +281,12 @@ pageTest(
   },
 );
 
-const xdotool = (args: string[]) => promisify(execFile)('xdotool', args);
-
-/** Swipes down on the "=" key with the X pointer: its alternate, clear-result. */
-async function swipeDownOnEquals(app: App): Promise<void> {
-  const window = await display.windowGeometry(await app.windowOf('main'));
-  const box = await app.main.evaluate(() => {
-    const r = document.querySelector('.keypad [data-action="calculate"]')!.getBoundingClientRect();
-    return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-  });
-  const x = Math.round(window.x + box.x);
-  const y = Math.round(window.y + box.y);
-  await xdotool([
-    'mousemove',
-    String(x),
-    String(y),
-    'sleep',
-    '0.05',
-    'mousedown',
-    '1',
-    'sleep',
-    '0.05',
-    'mousemove',
-    String(x),
-    String(y + 15),
-    'sleep',
-    '0.05',
-    'mousemove',
-    String(x),
-    String(y + 30),
-    'sleep',
-    '0.05',
-    'mouseup',
-    '1',
-  ]);
-}
-
 pageTest('a cleared result stays cleared after a restart', async ({ launch }) => {
   const app = await launch({ seed: { preferences: ACCEPTED } });
   await commit(app, '6*7');
   await waitFor(() => app.home.readWorkspace()?.last_result_context === '42', { message: 'ans saved' });
-  await swipeDownOnEquals(app);
+  // Swiped down on "=": its alternate, clear-result.
+  await dragKey(app, 'calculate', 0, 30);
   await app.main.waitFor(() => document.getElementById('status')?.textContent === 'Cleared');
   await waitFor(() => app.home.readWorkspace()?.last_result_context === null, { message: 'the cleared result saved' });
   await app.quit();

@@ -3,7 +3,7 @@
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect } from 'vitest';
-import { display, pageTest, waitFor, type App, type Page } from './support';
+import { display, eventually, pageTest, waitFor, type App, type Page } from './support';
 
 async function openSettings(app: App, category: string): Promise<Page> {
   await app.main.invoke('show_settings_window', { category });
@@ -21,12 +21,13 @@ pageTest('"Launch on startup" writes and removes the autostart entry, and the tr
   await settings.click('#settings-autostart');
   await waitFor(() => existsSync(entry), { message: 'the autostart entry' });
   expect(readFileSync(entry, 'utf8')).toMatch(/^Exec=.*--minimized/m);
-  expect(app.home.readPreferences()?.autostart).toBe(true);
+  // The entry and the preference are written by two commands.
+  await eventually(() => app.home.readPreferences()?.autostart).toBe(true);
   await waitFor(async () => (await app.tray!.menu()).find((item) => item.label === 'Launch on startup')?.checked);
 
   await settings.click('#settings-autostart');
   await waitFor(() => !existsSync(entry), { message: 'the autostart entry to go' });
-  expect(app.home.readPreferences()?.autostart).toBe(false);
+  await eventually(() => app.home.readPreferences()?.autostart).toBe(false);
 });
 
 pageTest('a reset takes start at login back out of the desktop, as the switch would', async ({ launch }) => {
@@ -53,13 +54,14 @@ pageTest('the command-line row installs the launcher in the home and removes it'
   await settings.click('#settings-install-cli');
   await settings.waitFor(() => document.getElementById('settings-cli-status')!.textContent === 'Installed');
   expect(readFileSync(launcher, 'utf8').split('\n')[1]).toContain('Installed by Tallora.');
-  const row = await settings.evaluate(() => ({
-    button: document.querySelector('#settings-install-cli [data-cli-label]')!.textContent,
-    message: document.getElementById('settings-message')!.textContent,
-    // The home's bin folder is not on this PATH: the help shows the line to add, as code.
-    command: document.querySelector('#settings-cli-help:not([hidden]) code')?.textContent,
-  }));
-  expect(row).toEqual({
+  const row = () =>
+    settings.evaluate(() => ({
+      button: document.querySelector('#settings-install-cli [data-cli-label]')!.textContent,
+      message: document.getElementById('settings-message')!.textContent,
+      // The home's bin folder is not on this PATH: the help shows the line to add, as code.
+      command: document.querySelector('#settings-cli-help:not([hidden]) code')?.textContent,
+    }));
+  await eventually(row).toEqual({
     button: 'Remove',
     message: 'Command line installed',
     command: `export PATH="${join(app.home.path, '.local/bin')}:$PATH"`,
@@ -68,7 +70,7 @@ pageTest('the command-line row installs the launcher in the home and removes it'
   await settings.click('#settings-install-cli');
   await settings.waitFor(() => document.getElementById('settings-cli-status')!.textContent === 'Not installed');
   expect(existsSync(launcher)).toBe(false);
-  expect(await settings.evaluate(() => document.getElementById('settings-message')!.textContent)).toBe(
+  await eventually(() => settings.evaluate(() => document.getElementById('settings-message')!.textContent)).toBe(
     'Command line removed',
   );
 });

@@ -1,9 +1,10 @@
 // The settings window beside the main window: opened from it, changing what it shows, sending
 // it a constant, and resets that reach it.
 import { expect } from 'vitest';
+import { currentTermsVersion } from '../src/shared/terms';
 import { pageTest, waitFor, type App, type Page, type StoredRecord } from './support';
 
-const ACCEPTED = { accepted_terms_version: '2026-11-29' };
+const ACCEPTED = { accepted_terms_version: currentTermsVersion };
 
 async function settingsOf(app: App): Promise<Page> {
   const settings = await app.page('settings');
@@ -15,6 +16,8 @@ async function settingsOf(app: App): Promise<Page> {
 async function commit(app: App, expression: string): Promise<string> {
   await app.main.click('#expression');
   await app.main.type(expression);
+  // Drawn before Return, or a result committed before could pass for this one.
+  await app.main.waitFor(() => document.getElementById('result')?.dataset.state === 'preview');
   await app.main.press('Enter');
   return String(
     await app.main.waitFor(() => {
@@ -144,6 +147,8 @@ pageTest('"Reset everything" erases the work, and the open main window does not 
   );
   await app.main.waitFor(() => (document.getElementById('terms-dialog') as HTMLDialogElement).open);
   await app.main.click('#terms-agree');
+  // The gate closes with the next drawn frame; until then it holds the keys and the pointer.
+  await app.main.waitFor(() => !(document.getElementById('terms-dialog') as HTMLDialogElement).open);
 
   // The main window's next save holds only what comes after the reset.
   expect(await commit(app, '1+1')).toBe('2');

@@ -1,7 +1,7 @@
 // The widget's summon shortcut from the settings: a chord typed into its field and applied is
 // the one the whole display answers; one another client holds is refused and changes nothing.
 import { expect } from 'vitest';
-import { display, pageTest, waitFor, type App, type Page } from './support';
+import { display, eventually, pageTest, waitFor, type App, type Page } from './support';
 import { grabKey } from './support/other-clients';
 
 async function widgetSettings(app: App): Promise<Page> {
@@ -25,8 +25,8 @@ pageTest('a new chord applied in the settings summons the widget from the whole 
   await settings.waitFor(
     () => document.getElementById('settings-message')!.textContent === 'Ctrl + Alt + K is active.',
   );
-  expect(
-    await settings.evaluate(() => (document.getElementById('settings-widget-shortcut') as HTMLInputElement).value),
+  await eventually(() =>
+    settings.evaluate(() => (document.getElementById('settings-widget-shortcut') as HTMLInputElement).value),
   ).toBe('Ctrl + Alt + K');
   // Saved through the settings' own save, so every window hears of it.
   await waitFor(() => app.home.readPreferences()?.widget_shortcut === 'Ctrl+Alt+K');

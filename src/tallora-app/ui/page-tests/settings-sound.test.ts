@@ -1,5 +1,6 @@
 // "Preview sound" in the settings, heard on a sound card of the test's own.
 import { expect } from 'vitest';
+import { currentTermsVersion } from '../src/shared/terms';
 import { pageTest, SILENCE_PEAK, type NullSink } from './support';
 
 /** How long a preview phrase lasts (key, key, equals, clear) and the manager keeps it alive. */
@@ -27,7 +28,7 @@ pageTest(
   async ({ launch }) => {
     const app = await launch({
       audio: true,
-      seed: { preferences: { accepted_terms_version: '2026-11-29', key_sound: false } },
+      seed: { preferences: { accepted_terms_version: currentTermsVersion, key_sound: false } },
     });
     const audio = app.audio!;
     await audio.recording();

@@ -3,7 +3,8 @@
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect } from 'vitest';
-import { DEFAULT_STORED_PREFERENCES, pageTest, waitFor, type App, type Page } from './support';
+import { currentTermsVersion } from '../src/shared/terms';
+import { DEFAULT_STORED_PREFERENCES, eventually, pageTest, waitFor, type App, type Page } from './support';
 
 /** Every field away from its default, as the preferences file holds it. */
 const CHANGED = {
@@ -52,7 +53,7 @@ const CHANGED = {
   widget_enabled: false,
   widget_shortcut: 'Ctrl+Alt+Shift+K',
   autostart: false,
-  accepted_terms_version: '2026-11-29',
+  accepted_terms_version: currentTermsVersion,
 };
 
 async function accountSettings(app: App): Promise<Page> {
@@ -137,6 +138,6 @@ pageTest('"Import settings" opens the chooser; a file that is not ours changes n
     () =>
       document.getElementById('settings-account-error')!.textContent === 'That file is not a Tallora settings file.',
   );
-  expect(await settings.evaluate(() => document.getElementById('settings-message')!.textContent)).toBe('');
+  await eventually(() => settings.evaluate(() => document.getElementById('settings-message')!.textContent)).toBe('');
   expect(app.home.readPreferences()?.precision).toBe(16);
 });

@@ -1,7 +1,8 @@
 // The settings window in the real application: how it opens, its search, its narrow layout,
 // the looks it shares with the other windows, and "Insert in Line".
 import { expect } from 'vitest';
-import { pageTest, waitFor, type Page } from './support';
+import { currentTermsVersion } from '../src/shared/terms';
+import { eventually, pageTest, waitFor, type Page } from './support';
 
 /** Waits until the settings page has booted. */
 async function booted(settings: Page): Promise<void> {
@@ -56,7 +57,9 @@ pageTest(
       await settings.evaluate(() => document.querySelector('[data-title="Hide from the Dock"] mark')?.textContent),
     ).toBe('Dock');
     await settings.press('Enter');
-    expect(await settings.focused().then((element) => element.attribute('id'))).toBe('settings-hide-dock-icon');
+    await eventually(() => settings.focused().then((element) => element.attribute('id'))).toBe(
+      'settings-hide-dock-icon',
+    );
 
     await settings.evaluate(() => {
       const field = document.getElementById('settings-search') as HTMLInputElement;
@@ -198,7 +201,7 @@ pageTest('the window follows the theme, font theme and motion preferences', asyn
 });
 
 pageTest('"Insert in Line" sends the constant to the main window and closes the settings', async ({ launch }) => {
-  const app = await launch({ seed: { preferences: { accepted_terms_version: '2026-11-29' } } });
+  const app = await launch({ seed: { preferences: { accepted_terms_version: currentTermsVersion } } });
   await app.main.invoke('show_settings_window', { category: 'constants' });
   const settings = await app.page('settings');
   await booted(settings);
@@ -238,6 +241,11 @@ pageTest('"Reset everything" asks first: dismissed it keeps everything, accepted
   expect(workspace).toMatchObject({ tape: [], last_result_context: null });
   expect(workspace.document).toBe(workspace.recovery_document);
   expect(workspace.document).toMatch(/^# Notes and sums live together here\n/);
-  expect(app.home.readPreferences()).toMatchObject({ theme: 'system', precision: 0, accepted_terms_version: '' });
+  // The defaults are saved after the erased workspace, without waiting for it to be told.
+  await eventually(() => app.home.readPreferences()).toMatchObject({
+    theme: 'system',
+    precision: 0,
+    accepted_terms_version: '',
+  });
   await settings.waitFor(() => document.documentElement.dataset.theme === 'light', { message: 'the reset look drawn' });
 });

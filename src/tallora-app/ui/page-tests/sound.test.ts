@@ -4,7 +4,7 @@ import { expect } from 'vitest';
 import type { TimingRecord } from '../src/shared/sound/diagnostics';
 import type * as Engine from '../src/shared/sound/sound-engine';
 import { currentTermsVersion } from '../src/shared/terms';
-import { pageTest, SILENCE_PEAK, type App } from './support';
+import { eventually, pageTest, SILENCE_PEAK, type App } from './support';
 
 interface SoundPage {
   soundContext: AudioContext;
@@ -26,7 +26,7 @@ const STYLES = [
 
 pageTest("every style's clips decode in the web view, and a key sound reaches the sound card", async ({ launch }) => {
   // Agreed terms: the gate would keep the clicks off the page.
-  const app = await launch({ audio: true, seed: { preferences: { accepted_terms_version: '2026-11-29' } } });
+  const app = await launch({ audio: true, seed: { preferences: { accepted_terms_version: currentTermsVersion } } });
   const audio = app.audio!;
 
   // A click gives the audio context the user's gesture it needs to start; the engine's chunk is
@@ -119,9 +119,9 @@ pageTest('a key pressed with the pointer clicks, and is silent once key sound is
   mark = audio.mark();
   await app.main.click(key);
   expect((await audio.loudnessSince(mark, 800)).peak).toBeLessThan(SILENCE_PEAK);
-  expect(await app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value)).toBe(
-    '777',
-  );
+  await eventually(() =>
+    app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value),
+  ).toBe('777');
 
   // Switched on again, the button confirms with a click of its own, on a new audio context.
   await app.main.click('#toggle-sound');

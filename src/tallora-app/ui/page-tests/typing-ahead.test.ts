@@ -4,7 +4,7 @@ import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/shared/terms';
-import { display, pageTest, waitFor, type App } from './support';
+import { display, eventually, pageTest, waitFor, type App } from './support';
 
 const run = promisify(execFile);
 const AGREED = { accepted_terms_version: currentTermsVersion, key_sound: false };
@@ -73,11 +73,13 @@ pageTest(
     tape = await savedTape(app, 4);
     expect(tape.map((entry) => entry.expression)).toEqual(['ans×2', SLOW, '5×5', SLOW]);
     expect(approxValue(tape[0]!.canonical)).toBeCloseTo(2 * slowResult, 9);
-    const shown = await app.main.evaluate(() => ({
-      expression: (document.getElementById('expression') as HTMLTextAreaElement).value,
-      echo: document.getElementById('expression-echo')?.textContent,
-    }));
-    expect(shown).toEqual({ expression: '', echo: 'ans×2 =' });
+    // Saved and drawn are two ways on from the answer: either may come first.
+    await eventually(() =>
+      app.main.evaluate(() => ({
+        expression: (document.getElementById('expression') as HTMLTextAreaElement).value,
+        echo: document.getElementById('expression-echo')?.textContent,
+      })),
+    ).toEqual({ expression: '', echo: 'ans×2 =' });
   },
 );
 
