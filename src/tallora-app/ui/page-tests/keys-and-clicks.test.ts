@@ -210,3 +210,28 @@ pageTest(
     expect((await switches(app)).complex).toBe('true');
   },
 );
+
+pageTest(
+  'closed to the tray with Alt+F4 and opened again, the window takes the very first key typed',
+  async ({ launch }) => {
+    const app = await launch({
+      windowManager: true,
+      tray: true,
+      seed: { preferences: { ...AGREED, mode: 'basic', close_to_tray: true } },
+    });
+    await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'expression');
+    // The Alt of Alt+F4 reaches the page; the window is hidden before the page has answered it
+    // or after, as the machine goes: a few rounds meet the first case.
+    for (const digit of ['1', '2', '3', '4']) {
+      await display.focusWindow(await app.windowOf('main'));
+      await display.pressKeys('alt+F4');
+      await waitFor(async () => (await app.windowsOf('main')).length === 0, { message: 'the main window hidden' });
+      await app.tray!.click('Open Tallora');
+      await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'expression');
+      await display.typeText(`${digit}+1`);
+      await expressionIs(app, `${digit}+1`);
+      await display.pressKeys('ctrl+l');
+      await expressionIs(app, '');
+    }
+  },
+);

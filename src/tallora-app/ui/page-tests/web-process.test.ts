@@ -11,7 +11,6 @@ import { promisify } from 'node:util';
 import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/shared/terms';
 import { display, pageTest, waitFor, type App } from './support';
-import { timeScale } from './support/programs';
 
 const run = promisify(execFile);
 const AGREED = { accepted_terms_version: currentTermsVersion, key_sound: false, mode: 'basic' };
@@ -88,27 +87,16 @@ interface Entry {
 
 const savedTape = (app: App): Entry[] => (app.home.readWorkspace()?.tape ?? []) as Entry[];
 
-/**
- * Waits for the display's keyboard focus to be in the main window, and a moment more: a page that
- * was loaded again while its window was hidden can miss a key pressed the instant the window
- * shows (WebKit's, not seen for a page loaded hidden at start).
- */
+/** Waits for the display's keyboard focus to be in the main window. */
 async function keysReachTheWindow(app: App): Promise<void> {
   const main = await app.windowOf('main');
   await waitFor(async () => (await display.focusedWindow()) === main, { message: 'the keyboard in the main window' });
-  // WebKit hands the focus to a new web process's page some time after X gives it to the window.
-  await sleep(1000 * Math.min(timeScale, 3));
 }
 
-/**
- * Types a calculation through X and waits for it on the saved tape. `settle` pauses between the
- * keys and Return: in a page loaded again while its window was hidden, a Return right behind the
- * keys is at times not committed, a fault still open.
- */
-async function calculate(app: App, keys: string, expression: string, settle = 0): Promise<void> {
+/** Types a calculation through X, Return right behind it, and waits for it on the saved tape. */
+async function calculate(app: App, keys: string, expression: string): Promise<void> {
   const before = savedTape(app).length;
   await display.typeText(keys);
-  if (settle > 0) await sleep(settle);
   await display.pressKeys('Return');
   await waitFor(() => savedTape(app).length === before + 1 && savedTape(app)[0]?.expression === expression, {
     message: `${expression} on the saved tape`,
@@ -199,8 +187,9 @@ pageTest(
     await sleep(5000);
     await app.tray!.click('Open Tallora');
     await noticeShown(app, strip, atRest);
+    // Alt+F4 hid the window with its Alt perhaps still unanswered: the first key typed goes in all the same.
     await keysReachTheWindow(app);
-    await calculate(app, '3*3', '3×3', 2000);
+    await calculate(app, '3*3', '3×3');
     expect(savedTape(app).map((entry) => entry.expression)).toEqual(['3×3', '9×4']);
   },
 );

@@ -54,6 +54,7 @@ import {
 import { clearKeyPressed, installKeyGestures, markKeyPressed, type KeyGestures } from './swipe';
 import { trackModifierKeys } from './modifier-keys';
 import { followSuperKey } from './super-key';
+import { takeModifierPresses } from '../shared/modifier-presses';
 import { installTouchProbe } from './touch-probe';
 import { bindTermsAgree, guardTermsGate, termsNeeded } from '../shared/terms';
 import { initUnitConverter, openUnitConverter } from './unit-converter/unit-converter';
@@ -239,6 +240,8 @@ export function startMainWindow(page: Document = document): void {
   app.addEventListener('click', (event) => routeClick(view, event, feedback, gestures), { signal });
   keepKeysWithEditor(view, app, page);
   const superKey = followSuperKey();
+  // Closed to the tray by Alt+F4, the window must not lose the first key typed when it comes back.
+  takeModifierPresses();
   window.addEventListener('keydown', (event) => routeKeyDown(view, event, feedback, superKey.held()), { signal });
 
   void bootMainWindow({

@@ -18,6 +18,7 @@ import { undoKeyAction, type UndoKey } from '../shared/undo-keys';
 import { bindOneLinePaste } from '../shared/one-line-paste';
 import { selectsWhole } from '../shared/long-text';
 import { pageSignal, stopPage } from '../shared/page-signal';
+import { takeModifierPresses } from '../shared/modifier-presses';
 import { browserStorage, loadLocalPreferences, type UiPreferences } from '../shared/preferences-model';
 import { bindWindowDrag } from './drag';
 import {
@@ -94,6 +95,8 @@ function runWidget(host: HTMLElement): WidgetPage {
 
   const state = createWidgetState();
   const signal = pageSignal();
+  // Hidden by Alt+F4, the widget must not lose the first key typed when it is summoned again.
+  takeModifierPresses(view);
   let instantTimer: number | undefined;
   let copiedTimer: number | undefined;
   /** The field's undo history, in source text. */
