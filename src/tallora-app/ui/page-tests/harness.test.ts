@@ -220,5 +220,5 @@ pageTest('a sound card of its own hears what the page plays, and silence otherwi
   });
   const before = audio.mark();
   await app.main.click('#play');
-  expect((await audio.loudnessSince(before, 1000)).peak).toBeGreaterThan(SILENCE_PEAK * 10);
+  expect((await audio.loudnessAbove(before, SILENCE_PEAK * 10)).peak).toBeGreaterThan(SILENCE_PEAK * 10);
 });

@@ -100,7 +100,7 @@ pageTest(
     for (const [control, acted, typed, shown, result] of rows) {
       const before = await switches(app);
       await app.clickWithPointer('main', control);
-      await expect.poll(() => acted(before), { timeout: 10_000, message: `${control} acted` }).toBe(true);
+      await eventually(() => acted(before), { message: `${control} acted` }).toBe(true);
       const afterClick = await switches(app);
       await display.typeText(typed);
       await expressionIs(app, shown);
@@ -114,12 +114,9 @@ pageTest(
     await app.main.waitFor(() => document.activeElement?.id === 'line-input');
     const beforeTheme = await switches(app);
     await app.clickWithPointer('main', '#theme');
-    await expect
-      .poll(async () => (await switches(app)).themeSetting !== beforeTheme.themeSetting, {
-        timeout: 10_000,
-        message: 'the theme button acted',
-      })
-      .toBe(true);
+    await eventually(async () => (await switches(app)).themeSetting !== beforeTheme.themeSetting, {
+      message: 'the theme button acted',
+    }).toBe(true);
     await display.pressKeys('Return');
     await display.typeText('a*3');
     await app.main.waitFor(
@@ -164,9 +161,9 @@ pageTest(
     for (const key of ['Return', 'space']) {
       const before = await switches(app);
       await display.pressKeys(key);
-      await expect
-        .poll(async () => (await switches(app)).themeSetting !== before.themeSetting, { timeout: 10_000, message: key })
-        .toBe(true);
+      await eventually(async () => (await switches(app)).themeSetting !== before.themeSetting, { message: key }).toBe(
+        true,
+      );
       expect(await app.main.evaluate(() => document.activeElement?.id)).toBe('theme');
     }
   },

@@ -252,18 +252,11 @@ for (const { name, width, height, preferences, input } of [
         return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
       });
       await display.scrollWheel(await app.windowOf('main'), card.x, card.y, 30);
-      await app.main
-        .waitFor(
-          () => {
-            const result = document.getElementById('result')!;
-            return result.scrollTop > 0 && result.scrollTop + result.clientHeight >= result.scrollHeight - 1;
-          },
-          { timeout: 5000 },
-        )
-        .catch(() => undefined);
-      const scrolled = await app.main.evaluate(resultInView);
-      expect(scrolled.last, 'the last digit').toBe(true);
-      expect(scrolled.padTop, 'the keypad moved').toBe(before.padTop);
+      // The wheel's steps reach the page one after the other, slowly on a busy machine.
+      await eventually(async () => (await app.main.evaluate(resultInView)).last, { message: 'the last digit' }).toBe(
+        true,
+      );
+      expect((await app.main.evaluate(resultInView)).padTop, 'the keypad moved').toBe(before.padTop);
     },
   );
 }

@@ -4,7 +4,7 @@ import { expect } from 'vitest';
 import type { TimingRecord } from '../src/shared/sound/diagnostics';
 import type * as Engine from '../src/shared/sound/sound-engine';
 import { currentTermsVersion } from '../src/shared/terms';
-import { eventually, pageTest, SILENCE_PEAK, type App } from './support';
+import { eventually, pageTest, SILENCE_PEAK, waitFor, type App } from './support';
 
 interface SoundPage {
   soundContext: AudioContext;
@@ -81,7 +81,7 @@ pageTest("every style's clips decode in the web view, and a key sound reaches th
     return engine.play('key', 'high');
   });
   expect(outcome).toBe('scheduled');
-  expect((await audio.loudnessSince(before, 1000)).peak).toBeGreaterThan(SILENCE_PEAK * 10);
+  expect((await audio.loudnessAbove(before, SILENCE_PEAK * 10)).peak).toBeGreaterThan(SILENCE_PEAK * 10);
 });
 
 /** Opens the main page again with the "soundDebug" flag, which records the sound manager's timings. */
@@ -111,11 +111,13 @@ pageTest('a key pressed with the pointer clicks, and is silent once key sound is
   await new Promise((resolve) => setTimeout(resolve, 300));
   let mark = audio.mark();
   await app.main.click(key);
-  expect((await audio.loudnessSince(mark, 800)).peak).toBeGreaterThan(SILENCE_PEAK * 10);
+  expect((await audio.loudnessAbove(mark, SILENCE_PEAK * 10)).peak).toBeGreaterThan(SILENCE_PEAK * 10);
   expect(await lastTiming(app)).toMatchObject({ role: 'key', origin: 'pointer', outcome: 'scheduled' });
 
   await app.main.click('#toggle-sound');
   await app.main.waitFor(() => window.talloraSoundDiagnostics!.state() === 'disposed');
+  // The click heard above may still be on its way to the recording.
+  await waitFor(() => audio.silentFor(300), { message: 'the last click to have passed' });
   mark = audio.mark();
   await app.main.click(key);
   expect((await audio.loudnessSince(mark, 800)).peak).toBeLessThan(SILENCE_PEAK);

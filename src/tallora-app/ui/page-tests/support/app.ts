@@ -211,6 +211,9 @@ export class App implements PageHost {
   async clickWithPointer(name: PageName, css: string, holdMs = 0): Promise<void> {
     const page = await this.page(name);
     const window = await windowOrigin(await this.windowOf(name));
+    // An element that is still sliding into place (a pane that has just opened or closed) would
+    // let the click land beside it: it must stand still from one probe to the next.
+    let last: { x: number; y: number } | undefined;
     await waitFor(
       async () => {
         const centre = await page.evaluate((selector: string) => {
@@ -219,9 +222,15 @@ export class App implements PageHost {
           const box = element.getBoundingClientRect();
           return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
         }, css);
+        const still = centre !== undefined && last !== undefined && centre.x === last.x && centre.y === last.y;
+        last = centre;
         if (!centre) return false;
         await movePointer(window.x + centre.x, window.y + centre.y);
-        return page.evaluate((selector: string) => document.querySelector(selector)?.matches(':hover'), css);
+        const hovered = await page.evaluate(
+          (selector: string) => document.querySelector(selector)?.matches(':hover'),
+          css,
+        );
+        return still && hovered;
       },
       { message: `the pointer over ${css}`, interval: 100, signal: this.signal },
     );

@@ -4,6 +4,7 @@ import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import type { ProcessGroup } from './processes';
+import { timeScale } from './programs';
 import { waitFor } from './wait';
 
 const SINK = 'tallora_test';
@@ -74,7 +75,34 @@ export class NullSink {
   /** What was played from `mark` on, once `settle` milliseconds have passed for the sound to arrive. */
   async loudnessSince(mark: number, settle = 300): Promise<Loudness> {
     await sleep(settle);
-    return loudness(Buffer.concat(this.chunks).subarray(mark - (mark % 2)));
+    return loudness(this.since(mark));
+  }
+
+  /**
+   * What was played from `mark` on, once its peak is above `peak` or `timeout` milliseconds
+   * (scaled) have passed. A sound reaches the recording a moment after it is played, a long
+   * moment on a busy machine: for a sound that must be heard. Silence is measured over a fixed
+   * time with `loudnessSince`.
+   */
+  async loudnessAbove(mark: number, peak: number, timeout = 5000): Promise<Loudness> {
+    const deadline = Date.now() + timeout * timeScale;
+    for (;;) {
+      const heard = loudness(this.since(mark));
+      if (heard.peak > peak || Date.now() >= deadline) return heard;
+      await sleep(50);
+    }
+  }
+
+  /** The recording from `mark` on, from whole samples. */
+  private since(mark: number): Buffer {
+    const start = mark - (mark % 2);
+    let offset = this.received;
+    let index = this.chunks.length;
+    while (index > 0 && offset > start) {
+      index -= 1;
+      offset -= this.chunks[index]!.length;
+    }
+    return Buffer.concat(this.chunks.slice(index)).subarray(start - offset);
   }
 
   /** What was played in the next `milliseconds`. */
