@@ -113,6 +113,8 @@ pageTest(
     await eventually(sendShut).toBe(false);
 
     await app.clickWithPointer('main', '#units-from-input');
+    // The pointer's press reaches the page on its own way: typed keys may overtake it.
+    await app.main.waitFor(() => document.activeElement?.id === 'units-from-input');
     await display.pressKeys('ctrl+a');
     await display.typeText('furlongs');
     await waitFor(async () => (await text(app, 'units-error')) === 'Unknown unit', { message: 'Unknown unit' });
@@ -131,6 +133,8 @@ pageTest(
     );
 
     await app.clickWithPointer('main', '#units-from-input');
+    // The pointer's press reaches the page on its own way: typed keys may overtake it.
+    await app.main.waitFor(() => document.activeElement?.id === 'units-from-input');
     await display.pressKeys('ctrl+a');
     await display.typeText('ft');
     await waitFor(async () => (await text(app, 'units-expression')) === '1 × ft to mm', { message: 'the new formula' });
