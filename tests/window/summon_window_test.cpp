@@ -2,9 +2,12 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -86,8 +89,7 @@ private:
             ++unmapped_[title(event.xunmap.window)];
           }
           break;
-        default:
-          break;
+        default: break;
       }
     }
   }
@@ -128,13 +130,38 @@ std::vector<std::pair<std::string, std::string>> saved_tape(const TempHome& home
   return tape;
 }
 
+/// Wall-clock milliseconds of the main page's own mark `name`, from the marks build's log, or none.
+std::optional<double> page_mark(const std::filesystem::path& log, const std::string& name) {
+  std::ifstream file(log);
+  std::string line;
+  while (std::getline(file, line)) {
+    const auto at = line.find(" page-marks ");
+    if (at == std::string::npos) continue;
+    const auto marks = nlohmann::json::parse(line.substr(at + 12), nullptr, false);
+    if (!marks.is_array() || marks.empty() || !marks[0].is_number()) continue;
+    for (std::size_t i = 1; i < marks.size(); ++i) {
+      if (marks[i].is_array() && marks[i].size() == 2 && marks[i][0] == name && marks[i][1].is_number()) {
+        return marks[0].get<double>() + marks[i][1].get<double>();
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+double now_ms() {
+  return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 TEST(WindowSummon, AMinimizedStartShowsNothingOnScreenAndASummonedWindowTakesKeysAtOnce) {
   const TempHome home;
   auto preferences = service::StoredPreferences::defaults();
   preferences.accepted_terms_version = "2026-11-29";
   home.save_preferences(preferences);
   MapRecorder recorder;
-  Child app({Programs::tallora(), "--minimized"}, home.environment());
+  // The product's window code, telling its moments (and, once shown, the page's own marks).
+  const auto log = home.path() / "marks.log";
+  Child app({"/bin/sh", "-c", "exec \"$0\" --minimized 2>\"$1\"", Programs::startup_marks(), log.string()},
+            home.environment());
 
   // The main page draws once while it waits in the tray, in a window mapped away from the
   // screen and unmapped again; nothing is ever mapped where the user could see it.
@@ -149,6 +176,7 @@ TEST(WindowSummon, AMinimizedStartShowsNothingOnScreenAndASummonedWindowTakesKey
   EXPECT_TRUE(windows_titled("Tallora").empty());
   const std::size_t seen = before.size();
 
+  const double summoned_at = now_ms();
   Child again({Programs::tallora()}, home.environment());
   EXPECT_EQ(again.wait(10s), 0);
   ASSERT_TRUE(wait_until([] { return windows_titled("Tallora").size() == 1; }, 5s));
@@ -163,7 +191,10 @@ TEST(WindowSummon, AMinimizedStartShowsNothingOnScreenAndASummonedWindowTakesKey
   EXPECT_TRUE(wait_until(
       [&] {
         const auto tape = saved_tape(home);
-        return !tape.empty() && tape.back() == std::pair<std::string, std::string>("123\xC3\x97" "3", "369");
+        return !tape.empty() && tape.back() == std::pair<std::string, std::string>(
+                                                   "123\xC3\x97"
+                                                   "3",
+                                                   "369");
       },
       5s))
       << "the expression typed after the summon was not calculated and saved: " << [&] {
@@ -171,6 +202,13 @@ TEST(WindowSummon, AMinimizedStartShowsNothingOnScreenAndASummonedWindowTakesKey
            for (const auto& [expression, displayed] : saved_tape(home)) listed += expression + " = " + displayed + "; ";
            return listed;
          }();
+
+  // The page learns that it is shown only now: its booting guard lifts after the summon, not
+  // when it drew away from the screen (a notice's time would have run there too).
+  std::optional<double> interactive;
+  ASSERT_TRUE(wait_until([&] { return (interactive = page_mark(log, "tallora-interactive")).has_value(); }, 10s));
+  EXPECT_GE(*interactive, summoned_at - 100)
+      << "the page saw itself shown " << static_cast<long>(summoned_at - *interactive) << " ms before the summon";
 }
 
 }  // namespace
