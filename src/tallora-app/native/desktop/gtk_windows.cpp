@@ -99,9 +99,10 @@ GdkWindowState window_state(GtkWidget* widget) {
   return window != nullptr ? gdk_window_get_state(window) : GdkWindowState{};
 }
 
-/// How long after its page has loaded a held window is shown away from the screen, and how long
-/// it stays there after the page has drawn two frames (or at most, when it draws none).
-constexpr guint warm_delay_ms = 300;
+/// How long after its page has loaded a held window starts to be shown away from the screen
+/// (once the page has booted), and how long it stays there after the page has drawn two frames
+/// (or at most, when it draws none).
+constexpr guint warm_delay_ms = 100;
 constexpr guint warm_settle_ms = 60;
 constexpr guint warm_limit_ms = 2000;
 
@@ -332,11 +333,17 @@ std::optional<shell::CreateFailure> GtkWindows::make_window(std::string_view lab
 
 void GtkWindows::on_held_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto& window = *static_cast<Window*>(data);
-  if (event != WEBKIT_LOAD_FINISHED || !window.held || window.warmth != Window::Warmth::cold ||
-      window.warm_source != 0) {
+  if (!window.held) {
     return;
   }
-  window.warm_source = g_timeout_add(warm_delay_ms, start_warm_up, &window);
+  if (event == WEBKIT_LOAD_STARTED) {
+    // The page loads again (its web process ended): the new one has not been told it stays
+    // unseen, so the window leaves at once, and the new process draws once more when loaded.
+    stop_warm_up(window);
+    window.warmth = Window::Warmth::cold;
+  } else if (event == WEBKIT_LOAD_FINISHED && window.warmth == Window::Warmth::cold && window.warm_source == 0) {
+    window.warm_source = g_timeout_add(warm_delay_ms, start_warm_up, &window);
+  }
 }
 
 namespace {
@@ -379,11 +386,9 @@ gboolean GtkWindows::start_warm_up(gpointer data) {
   }
   window.warmth = Window::Warmth::warming;
   window.warm_cancel = GObjectRef<GCancellable>::adopt(g_cancellable_new());
-  // However the page answers (or not), the window goes back out of sight in time.
-  window.warm_source = g_timeout_add(warm_limit_ms, end_warm_up_in_time, &window);
-  // The page first learns that it stays unseen, then the window maps.
-  run_in_page(window.page->view(), "window.__TALLORA_UNSEEN__.hold(); return true;", window.warm_cancel.get(),
-              show_away, &window);
+  // The page first learns that it stays unseen; the window maps once the page has booted.
+  run_in_page(window.page->view(), "return window.__TALLORA_UNSEEN__.hold();", window.warm_cancel.get(), show_away,
+              &window);
   return G_SOURCE_REMOVE;
 }
 
@@ -409,6 +414,8 @@ void GtkWindows::show_away(gpointer data, bool held_unseen) {
   gtk_window_get_size(GTK_WINDOW(window.widget), &width, &height);
   gdk_window_move(gdk_window, -width - away_margin, -height - away_margin);
   gtk_widget_show(window.widget);
+  // However the page answers (or not), the window goes back out of sight in time.
+  window.warm_source = g_timeout_add(warm_limit_ms, end_warm_up_in_time, &window);
   run_in_page(window.page->view(), "return window.__TALLORA_UNSEEN__.drawn();", window.warm_cancel.get(), after_drawn,
               &window);
 }

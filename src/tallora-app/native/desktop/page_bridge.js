@@ -88,9 +88,18 @@
     return null;
   }
 
+  // Settles once the page has booted (it asks to be revealed then, hidden or not).
+  let booted = () => undefined;
+  const hasBooted = new Promise((done) => {
+    booted = () => done(true);
+  });
+
   function invoke(cmd, args) {
     try {
       const name = String(cmd);
+      if (name === 'frontend_ready') {
+        booted();
+      }
       const payload = args === undefined ? {} : args;
       const refusal = nestingRefusal(name, payload);
       if (refusal !== null) {
@@ -184,8 +193,10 @@
   }
   Object.defineProperty(window, '__TALLORA_UNSEEN__', {
     value: Object.freeze({
+      // Answers once the page has booted, so that what it draws is what a summon shows.
       hold: () => {
         unseen = true;
+        return hasBooted;
       },
       drawn,
       release,
