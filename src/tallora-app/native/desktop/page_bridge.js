@@ -187,7 +187,7 @@
     }
     unseen = false;
     // Shown for real while the window was still away from the screen: the page hears it now.
-    if (!documentHidden.get.call(document)) {
+    if (documentHidden && !documentHidden.get.call(document)) {
       document.dispatchEvent(new Event('visibilitychange', { bubbles: true }));
     }
   }
