@@ -152,7 +152,20 @@ double now_ms() {
   return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-TEST(WindowSummon, AMinimizedStartShowsNothingOnScreenAndASummonedWindowTakesKeysAtOnce) {
+/// With a window manager or without one (as on the benchmark's display).
+class WindowSummon : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WindowSummon, AMinimizedStartShowsNothingOnScreenAndASummonedWindowTakesKeysAtOnce) {
+  const bool managed = GetParam();
+  std::optional<Child> window_manager;
+  if (managed) {
+    window_manager.emplace(std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"}, Environment{});
+    ASSERT_TRUE(wait_until(
+        [] {
+          return run_tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos;
+        },
+        5s));
+  }
   const TempHome home;
   auto preferences = service::StoredPreferences::defaults();
   preferences.accepted_terms_version = "2026-11-29";
@@ -170,6 +183,8 @@ TEST(WindowSummon, AMinimizedStartShowsNothingOnScreenAndASummonedWindowTakesKey
   const auto& before = recorder.maps();
   EXPECT_FALSE(before.empty());
   for (const auto& map : before) {
+    // The window manager's own windows stay out of this (it frames only windows it manages).
+    if (managed && map.title != "Tallora") continue;
     EXPECT_FALSE(map.on_screen) << "\"" << map.title << "\" was mapped on screen";
     EXPECT_TRUE(map.override_redirect) << "\"" << map.title << "\" was mapped for the window manager";
   }
@@ -182,9 +197,11 @@ TEST(WindowSummon, AMinimizedStartShowsNothingOnScreenAndASummonedWindowTakesKey
   ASSERT_TRUE(wait_until([] { return windows_titled("Tallora").size() == 1; }, 5s));
   const auto& after = recorder.maps();
   ASSERT_GT(after.size(), seen);
-  EXPECT_EQ(after.back().title, "Tallora");
-  EXPECT_TRUE(after.back().on_screen);
-  EXPECT_FALSE(after.back().override_redirect);
+  if (!managed) {
+    EXPECT_EQ(after.back().title, "Tallora");
+    EXPECT_TRUE(after.back().on_screen);
+    EXPECT_FALSE(after.back().override_redirect);
+  }
 
   // Straight from the keyboard, with no click: the window and its page have the keys.
   (void)run_tool({"xdotool", "key", "1", "2", "3", "asterisk", "3", "Return"});
@@ -210,6 +227,13 @@ TEST(WindowSummon, AMinimizedStartShowsNothingOnScreenAndASummonedWindowTakesKey
   EXPECT_GE(*interactive, summoned_at - 100)
       << "the page saw itself shown " << static_cast<long>(summoned_at - *interactive) << " ms before the summon";
 }
+
+std::string managed_name(const ::testing::TestParamInfo<bool>& param) {
+  return param.param ? "UnderAWindowManager" : "WithoutOne";
+}
+
+// Not ::testing::Bool: Xlib.h defines Bool as a macro.
+INSTANTIATE_TEST_SUITE_P(Display, WindowSummon, ::testing::Values(false, true), managed_name);
 
 }  // namespace
 }  // namespace tallora::window_testing

@@ -348,32 +348,24 @@ void GtkWindows::on_held_load_changed(WebKitWebView*, WebKitLoadEvent event, gpo
 
 namespace {
 
-/// Runs `script` in the page of `view`, then `next` with `window` and whether the script ran,
-/// unless `cancel` was cancelled first (the window may be gone by then).
-void run_in_page(WebKitWebView* view, const char* script, GCancellable* cancel, void (*next)(gpointer, bool),
+/// Runs `script` in the page of `view`; `done` gets `window`, which it must not touch until
+/// `script_ran` has told that the run was not cancelled (the window may be gone by then).
+void run_in_page(WebKitWebView* view, const char* script, GCancellable* cancel, GAsyncReadyCallback done,
                  gpointer window) {
-  struct Step {
-    void (*next)(gpointer, bool);
-    gpointer window;
-  };
-  webkit_web_view_call_async_javascript_function(
-      view, script, -1, nullptr, nullptr, nullptr, cancel,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        const std::unique_ptr<Step> step(static_cast<Step*>(data));
-        GError* error = nullptr;
-        JSCValue* value =
-            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        if (value != nullptr) {
-          g_object_unref(value);
-        }
-        const bool ran = error == nullptr;
-        const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-        g_clear_error(&error);
-        if (!cancelled) {
-          step->next(step->window, ran);
-        }
-      },
-      new Step{next, window});
+  webkit_web_view_call_async_javascript_function(view, script, -1, nullptr, nullptr, nullptr, cancel, done, window);
+}
+
+/// Whether the script of `run_in_page` ran (false on an error), or none when it was cancelled.
+std::optional<bool> script_ran(GObject* view, GAsyncResult* result) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (value != nullptr) {
+    g_object_unref(value);
+  }
+  const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  const bool ran = error == nullptr;
+  g_clear_error(&error);
+  return cancelled ? std::nullopt : std::optional(ran);
 }
 
 }  // namespace
@@ -381,7 +373,8 @@ void run_in_page(WebKitWebView* view, const char* script, GCancellable* cancel, 
 gboolean GtkWindows::start_warm_up(gpointer data) {
   auto& window = *static_cast<Window*>(data);
   window.warm_source = 0;
-  if (!window.held || gtk_widget_get_visible(window.widget) != FALSE) {
+  // Only X lets a window be placed away from the screen, out of the window manager's hands.
+  if (!window.held || gtk_widget_get_visible(window.widget) != FALSE || !display_is_x11()) {
     return G_SOURCE_REMOVE;
   }
   window.warmth = Window::Warmth::warming;
@@ -392,9 +385,13 @@ gboolean GtkWindows::start_warm_up(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-void GtkWindows::show_away(gpointer data, bool held_unseen) {
-  auto& window = *static_cast<Window*>(data);
+void GtkWindows::show_away(GObject* view, GAsyncResult* result, gpointer data) {
+  const auto held_unseen = script_ran(view, result);
   if (!held_unseen) {
+    return;
+  }
+  auto& window = *static_cast<Window*>(data);
+  if (!*held_unseen) {
     end_warm_up(window);  // not the page that can be told
     return;
   }
@@ -420,7 +417,10 @@ void GtkWindows::show_away(gpointer data, bool held_unseen) {
               &window);
 }
 
-void GtkWindows::after_drawn(gpointer data, bool) {
+void GtkWindows::after_drawn(GObject* view, GAsyncResult* result, gpointer data) {
+  if (!script_ran(view, result)) {
+    return;
+  }
   auto& window = *static_cast<Window*>(data);
   // The page has drawn; the view takes its frames a moment later.
   if (window.warm_source != 0) {

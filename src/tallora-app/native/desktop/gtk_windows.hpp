@@ -104,8 +104,8 @@ private:
   static void size_hidden(Window& window, int width, int height);
   static void on_held_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer window);
   static gboolean start_warm_up(gpointer window);
-  static void show_away(gpointer window, bool held_unseen);
-  static void after_drawn(gpointer window, bool);
+  static void show_away(GObject* view, GAsyncResult* result, gpointer window);
+  static void after_drawn(GObject* view, GAsyncResult* result, gpointer window);
   static gboolean end_warm_up_in_time(gpointer window);
   static void end_warm_up(Window& window);
   /// Ends a showing away from the screen now, and forgets one still to come.
