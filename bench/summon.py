@@ -10,6 +10,7 @@ no window manager) and the session bus.
   second:   the marks build runs as the instance started at login (`--minimized`), left alone for
             --idle seconds; then a second `tallora` is spawned, timed to the main window's
             MapNotify and to the main page taking a key; the instance is stopped after each round.
+            Just before the summon, the Pss of the instance and its helper processes is read.
   tray:     the same instance, summoned through the tray's "Open Tallora" instead: the stand-in
             panel (tests/window/tray_watcher.py) sends the menu item its "clicked" event, as a
             panel does; timed from the moment the panel is told to click.
@@ -30,8 +31,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop_home  # noqa: E402
-from desktop import (MAIN_TITLE, MapWatch, MeasureError, TrayPanel, descendants, launch_once, spawn,  # noqa: E402
-                     stop_tree, wait_child)
+from desktop import (MAIN_TITLE, MapWatch, MeasureError, TrayPanel, descendants, launch_once, memory_of,  # noqa: E402
+                     pss_of, spawn, stop_tree, wait_child)
 
 TAKEN_KEY = "command main evaluate_expression"
 BOOTED = "command main frontend_ready"
@@ -119,18 +120,30 @@ def running_instance(marks_host, home, log, idle):
     return pid
 
 
+def pss_by_name(pid):
+    """Pss in kB of `pid` and the processes below it, summed per program name."""
+    found = {}
+    for process in descendants(pid):
+        memory = memory_of(process)
+        if memory:
+            found[memory[0]] = found.get(memory[0], 0) + pss_of(process)
+    return found
+
+
 def stop(pid):
     stop_tree(descendants(pid))
     wait_child(pid)
 
 
 def summon_second(tallora, marks_host, home, seed, watch, keyboard, idle, key_every):
-    """(mapped ms, keys ms, ms until the second process ended, booted before) of one second launch."""
+    """(mapped ms, keys ms, ms until the second process ended, booted before, Pss by name before)
+    of one second launch."""
     seed(home)
     log = os.path.join(home, "marks.log")
     instance = running_instance(marks_host, home, log, idle)
     try:
         booted = first_mark(log, BOOTED) is not None
+        pss = pss_by_name(instance)
         watch.mapped(0)
         start = time.monotonic()
         ending = Ending(spawn([tallora], home))
@@ -143,7 +156,7 @@ def summon_second(tallora, marks_host, home, seed, watch, keyboard, idle, key_ev
         ended, status = (ending.at - start) * 1000, ending.status
         if status != 0:
             raise MeasureError(f"the second launch ended with status {status}")
-        return mapped, keys, ended, booted
+        return mapped, keys, ended, booted, pss
     finally:
         stop(instance)
 
@@ -248,6 +261,10 @@ def main():
     row("  second tallora: spawn to its end", [s[2] for s in second], "ms")
     row('  tray "Open Tallora": click to main window mapped', [t[0] for t in tray], "ms")
     row('  tray "Open Tallora": click to the page taking a key', [t[1] for t in tray], "ms", "<= 30 ms")
+    print("instance running in the tray, just before the second launch:")
+    row("  sum of Pss", [sum(s[4].values()) / 1024 for s in second], "MiB")
+    for name in sorted({name for s in second for name in s[4]}):
+        row(f"    Pss of {name}", [s[4].get(name, 0) / 1024 for s in second], "MiB")
     booted = sum(s[3] for s in second) + sum(t[2] for t in tray)
     print()
     print(f"the main page had booted before the summon in {booted} of {2 * options.rounds} summons; keys: "

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -208,6 +210,36 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds tim
   return true;
 }
 
+namespace {
+
+/// Whether any of the X window `id` lies on the screen: a window mapped away from it, where
+/// the application lets its page draw ahead, is no window the user sees.
+bool on_screen(const std::string& id) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    return true;
+  }
+  auto* previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  XWindowAttributes attributes{};
+  bool shown = true;
+  if (XGetWindowAttributes(display, static_cast<Window>(std::stoul(id)), &attributes) != 0) {
+    const int screen = DefaultScreen(display);
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, static_cast<Window>(std::stoul(id)), DefaultRootWindow(display), 0, 0, &x, &y,
+                          &child);
+    shown = x < DisplayWidth(display, screen) && y < DisplayHeight(display, screen) && x + attributes.width > 0 &&
+            y + attributes.height > 0;
+  }
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  return shown;
+}
+
+}  // namespace
+
 std::vector<std::string> windows_titled(const std::string& title, bool visible_only) {
   std::vector<std::string> argv{"xdotool", "search"};
   if (visible_only) {
@@ -222,7 +254,7 @@ std::vector<std::string> windows_titled(const std::string& title, bool visible_o
     if (end == std::string::npos) {
       end = text.size();
     }
-    if (end > start) {
+    if (end > start && (!visible_only || on_screen(text.substr(start, end - start)))) {
       ids.push_back(text.substr(start, end - start));
     }
     start = end + 1;
@@ -234,6 +266,7 @@ void press_keys(const std::string& keys) { (void)run_tool({"xdotool", "key", key
 
 std::string Programs::tallora() { return TALLORA_BINARY; }
 std::string Programs::automation_host() { return TALLORA_AUTOMATION_HOST; }
+std::string Programs::startup_marks() { return TALLORA_STARTUP_MARKS; }
 std::string Programs::grab_key() { return TALLORA_GRAB_KEY; }
 std::string Programs::tray_watcher() { return TALLORA_TRAY_WATCHER; }
 

@@ -58,7 +58,8 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds tim
 
 using tallora::testing::TempHome;
 
-/// X11 window ids of the windows whose title is exactly `title` (visible ones only by default).
+/// X11 window ids of the windows whose title is exactly `title` (by default only those mapped
+/// with some part on the screen).
 std::vector<std::string> windows_titled(const std::string& title, bool visible_only = true);
 /// Presses a key combination ("ctrl+shift+space") for the whole display.
 void press_keys(const std::string& keys);
@@ -68,6 +69,8 @@ struct Programs {
   static std::string tallora();
   static std::string automation_host();
   static std::string grab_key();
+  /// The windowed application telling its start-up moments on standard error.
+  static std::string startup_marks();
   static std::string tray_watcher();
 };
 

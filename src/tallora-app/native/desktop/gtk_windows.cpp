@@ -24,6 +24,14 @@ struct GtkWindows::Window {
   /// Made ahead, before anything asked for it: the window layer does not see it until it does.
   /// Its page still gets every event.
   bool held = false;
+  /// The one showing of a held window away from the screen, so that the web process sets up its
+  /// drawing before the user asks for the window.
+  enum class Warmth { cold, warming, warm } warmth = Warmth::cold;
+  guint warm_source = 0;
+  GObjectRef<GCancellable> warm_cancel;
+  bool away = false;  // mapped away from the screen, outside the window manager's hands
+  int home_x = 0;
+  int home_y = 0;
 };
 
 namespace {
@@ -91,6 +99,15 @@ GdkWindowState window_state(GtkWidget* widget) {
   return window != nullptr ? gdk_window_get_state(window) : GdkWindowState{};
 }
 
+/// How long after its page has loaded a held window starts to be shown away from the screen
+/// (once the page has booted), and how long it stays there after the page has drawn two frames
+/// (or at most, when it draws none).
+constexpr guint warm_delay_ms = 100;
+constexpr guint warm_settle_ms = 60;
+constexpr guint warm_limit_ms = 2000;
+
+constexpr int away_margin = 64;
+
 guint32 server_time(GtkWidget* widget) {
 #if TALLORA_HAVE_X11
   GdkWindow* window = gtk_widget_get_window(widget);
@@ -130,6 +147,7 @@ GtkWindows::~GtkWindows() {
   prepared_.clear();
   for (auto& window : windows_) {
     // Without its handlers, so that the window layer hears nothing of the teardown.
+    stop_warm_up(*window);
     window->signals.clear();
     window->page.reset();
     gtk_widget_destroy(window->widget);
@@ -182,6 +200,12 @@ std::optional<shell::CreateFailure> GtkWindows::create_window(std::string_view l
   return run_on_main([&]() -> std::optional<shell::CreateFailure> {
     if (Window* held = find_held(label)) {
       // Made ahead with its page booted: handing it over costs nothing.
+      stop_warm_up(*held);
+      if (held->warmth != Window::Warmth::cold) {
+        // Sent ahead of the show: the page hears of it as of any other.
+        webkit_web_view_evaluate_javascript(held->page->view(), "window.__TALLORA_UNSEEN__.release()", -1, nullptr,
+                                            nullptr, nullptr, nullptr, nullptr);
+      }
       held->held = false;
       if (inner_size && held->look.resizable &&
           (static_cast<int>(inner_size->width) != held->width ||
@@ -298,9 +322,148 @@ std::optional<shell::CreateFailure> GtkWindows::make_window(std::string_view lab
     if (web_.marking()) {
       window.signals.emplace_back(widget, "map-event", G_CALLBACK(on_map_event), &window);
     }
+    if (held) {
+      window.signals.emplace_back(view, "load-changed", G_CALLBACK(on_held_load_changed), &window);
+    }
     apply_policy(window);
     windows_.push_back(std::move(record));
     return std::nullopt;
+  }
+}
+
+void GtkWindows::on_held_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto& window = *static_cast<Window*>(data);
+  if (!window.held) {
+    return;
+  }
+  if (event == WEBKIT_LOAD_STARTED) {
+    // The page loads again (its web process ended): the new one has not been told it stays
+    // unseen, so the window leaves at once, and the new process draws once more when loaded.
+    stop_warm_up(window);
+    window.warmth = Window::Warmth::cold;
+  } else if (event == WEBKIT_LOAD_FINISHED && window.warmth == Window::Warmth::cold && window.warm_source == 0) {
+    window.warm_source = g_timeout_add(warm_delay_ms, start_warm_up, &window);
+  }
+}
+
+namespace {
+
+/// Runs `script` in the page of `view`; `done` gets `window`, which it must not touch until
+/// `script_ran` has told that the run was not cancelled (the window may be gone by then).
+void run_in_page(WebKitWebView* view, const char* script, GCancellable* cancel, GAsyncReadyCallback done,
+                 gpointer window) {
+  webkit_web_view_call_async_javascript_function(view, script, -1, nullptr, nullptr, nullptr, cancel, done, window);
+}
+
+/// Whether the script of `run_in_page` ran (false on an error), or none when it was cancelled.
+std::optional<bool> script_ran(GObject* view, GAsyncResult* result) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (value != nullptr) {
+    g_object_unref(value);
+  }
+  const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  const bool ran = error == nullptr;
+  g_clear_error(&error);
+  return cancelled ? std::nullopt : std::optional(ran);
+}
+
+}  // namespace
+
+gboolean GtkWindows::start_warm_up(gpointer data) {
+  auto& window = *static_cast<Window*>(data);
+  window.warm_source = 0;
+  // Only X lets a window be placed away from the screen, out of the window manager's hands.
+  if (!window.held || gtk_widget_get_visible(window.widget) != FALSE || !display_is_x11()) {
+    return G_SOURCE_REMOVE;
+  }
+  window.warmth = Window::Warmth::warming;
+  window.warm_cancel = GObjectRef<GCancellable>::adopt(g_cancellable_new());
+  // The page first learns that it stays unseen; the window maps once the page has booted.
+  run_in_page(window.page->view(), "return window.__TALLORA_UNSEEN__.hold();", window.warm_cancel.get(), show_away,
+              &window);
+  return G_SOURCE_REMOVE;
+}
+
+void GtkWindows::show_away(GObject* view, GAsyncResult* result, gpointer data) {
+  const auto held_unseen = script_ran(view, result);
+  if (!held_unseen) {
+    return;
+  }
+  auto& window = *static_cast<Window*>(data);
+  if (!*held_unseen) {
+    end_warm_up(window);  // not the page that can be told
+    return;
+  }
+  gtk_widget_realize(window.widget);
+  GdkWindow* gdk_window = gtk_widget_get_window(window.widget);
+  if (gdk_window == nullptr) {
+    end_warm_up(window);
+    return;
+  }
+  gdk_window_get_position(gdk_window, &window.home_x, &window.home_y);
+  // Away from every monitor and out of the window manager's hands: no one sees it, no task bar
+  // lists it, and it takes no focus.
+  gdk_window_set_override_redirect(gdk_window, TRUE);
+  window.away = true;
+  int width = 0;
+  int height = 0;
+  gtk_window_get_size(GTK_WINDOW(window.widget), &width, &height);
+  gdk_window_move(gdk_window, -width - away_margin, -height - away_margin);
+  gtk_widget_show(window.widget);
+  // However the page answers (or not), the window goes back out of sight in time.
+  window.warm_source = g_timeout_add(warm_limit_ms, end_warm_up_in_time, &window);
+  run_in_page(window.page->view(), "return window.__TALLORA_UNSEEN__.drawn();", window.warm_cancel.get(), after_drawn,
+              &window);
+}
+
+void GtkWindows::after_drawn(GObject* view, GAsyncResult* result, gpointer data) {
+  if (!script_ran(view, result)) {
+    return;
+  }
+  auto& window = *static_cast<Window*>(data);
+  // The page has drawn; the view takes its frames a moment later.
+  if (window.warm_source != 0) {
+    g_source_remove(window.warm_source);
+  }
+  window.warm_source = g_timeout_add(warm_settle_ms, end_warm_up_in_time, &window);
+}
+
+gboolean GtkWindows::end_warm_up_in_time(gpointer data) {
+  auto& window = *static_cast<Window*>(data);
+  window.warm_source = 0;
+  end_warm_up(window);
+  return G_SOURCE_REMOVE;
+}
+
+void GtkWindows::end_warm_up(Window& window) {
+  if (window.warmth != Window::Warmth::warming) {
+    return;
+  }
+  if (window.warm_source != 0) {
+    g_source_remove(std::exchange(window.warm_source, 0));
+  }
+  if (window.warm_cancel) {
+    g_cancellable_cancel(window.warm_cancel.get());
+    window.warm_cancel.reset();
+  }
+  GdkWindow* gdk_window = gtk_widget_get_window(window.widget);
+  if (gdk_window != nullptr && std::exchange(window.away, false)) {
+    gtk_widget_hide(window.widget);
+    gdk_window_set_override_redirect(gdk_window, FALSE);
+    gdk_window_move(gdk_window, window.home_x, window.home_y);
+  }
+  window.warmth = Window::Warmth::warm;
+}
+
+void GtkWindows::stop_warm_up(Window& window) {
+  if (window.warm_source != 0) {
+    g_source_remove(std::exchange(window.warm_source, 0));
+  }
+  end_warm_up(window);
+  if (window.warm_cancel) {
+    g_cancellable_cancel(window.warm_cancel.get());
+    window.warm_cancel.reset();
   }
 }
 
@@ -620,12 +783,16 @@ void GtkWindows::forget(Window* window) {
   }
   auto record = std::move(*found);
   windows_.erase(found);
+  stop_warm_up(*record);
   record->signals.clear();
   record->page.reset();
 }
 
 gboolean GtkWindows::on_map_event(GtkWidget*, GdkEvent*, gpointer data) {
   auto& window = *static_cast<Window*>(data);
+  if (window.warmth == Window::Warmth::warming) {
+    return FALSE;  // away from the screen
+  }
   window.owner->web_.mark("mapped " + window.label);
   if (window.label == context::MAIN_WINDOW) {
     // The page marks its own moments after it is shown; ask for them once they are set.

@@ -102,6 +102,14 @@ private:
   std::optional<shell::CreateFailure> make_window(std::string_view label, std::optional<shell::LogicalSize> inner_size,
                                                   bool held);
   static void size_hidden(Window& window, int width, int height);
+  static void on_held_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer window);
+  static gboolean start_warm_up(gpointer window);
+  static void show_away(GObject* view, GAsyncResult* result, gpointer window);
+  static void after_drawn(GObject* view, GAsyncResult* result, gpointer window);
+  static gboolean end_warm_up_in_time(gpointer window);
+  static void end_warm_up(Window& window);
+  /// Ends a showing away from the screen now, and forgets one still to come.
+  static void stop_warm_up(Window& window);
   void apply_policy(Window& window) const;
   void forget(Window* window);
   /// Puts a message in place of a view whose page was left stopped, and back again.

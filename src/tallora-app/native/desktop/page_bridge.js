@@ -88,9 +88,18 @@
     return null;
   }
 
+  // Settles once the page has booted (it asks to be revealed then, hidden or not).
+  let booted = () => undefined;
+  const hasBooted = new Promise((done) => {
+    booted = () => done(true);
+  });
+
   function invoke(cmd, args) {
     try {
       const name = String(cmd);
+      if (name === 'frontend_ready') {
+        booted();
+      }
       const payload = args === undefined ? {} : args;
       const refusal = nestingRefusal(name, payload);
       if (refusal !== null) {
@@ -137,6 +146,65 @@
       }
     }
   }
+
+  // The native side may show a window once away from the screen, before the user asks for it,
+  // so that WebKit sets up its drawing ahead. The page is not seen there: while the native side
+  // says so, the document answers that it is hidden and hears of no change of visibility, so
+  // nothing the page times while hidden (a notice, the reveal) runs unseen.
+  const documentHidden = Object.getOwnPropertyDescriptor(Document.prototype, 'hidden');
+  const documentState = Object.getOwnPropertyDescriptor(Document.prototype, 'visibilityState');
+  let unseen = false;
+  if (documentHidden && documentHidden.get && documentState && documentState.get) {
+    Object.defineProperty(Document.prototype, 'hidden', {
+      get() {
+        return unseen || documentHidden.get.call(this);
+      },
+      enumerable: documentHidden.enumerable,
+      configurable: false,
+    });
+    Object.defineProperty(Document.prototype, 'visibilityState', {
+      get() {
+        return unseen ? 'hidden' : documentState.get.call(this);
+      },
+      enumerable: documentState.enumerable,
+      configurable: false,
+    });
+    window.addEventListener(
+      'visibilitychange',
+      (event) => {
+        if (unseen) {
+          event.stopImmediatePropagation();
+        }
+      },
+      true,
+    );
+  }
+  // Resolves once the page has drawn two frames (it draws none while the window is hidden).
+  const drawn = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));
+  function release() {
+    if (!unseen) {
+      return;
+    }
+    unseen = false;
+    // Shown for real while the window was still away from the screen: the page hears it now.
+    if (documentHidden && !documentHidden.get.call(document)) {
+      document.dispatchEvent(new Event('visibilitychange', { bubbles: true }));
+    }
+  }
+  Object.defineProperty(window, '__TALLORA_UNSEEN__', {
+    value: Object.freeze({
+      // Answers once the page has booted, so that what it draws is what a summon shows.
+      hold: () => {
+        unseen = true;
+        return hasBooted;
+      },
+      drawn,
+      release,
+    }),
+    enumerable: false,
+    configurable: false,
+    writable: false,
+  });
 
   Object.defineProperty(window, '__TALLORA__', {
     value: Object.freeze({ invoke, listen, emit }),
