@@ -9,6 +9,7 @@ import { describeError } from '../../shared/native/failures';
 import { evaluateDocumentLines } from '../../shared/native/ipc';
 import {
   definedVariables,
+  documentLine,
   lineErrorText,
   lineIndexAt,
   lineStatus,
@@ -757,7 +758,10 @@ function drawError(current: PageState): void {
   errorBox.dataset.visible = String(text !== '');
   // The chip repairs the focused line, so it is offered only for that line's own error.
   const own = current.lineResults[current.focusedLine]?.error === text;
-  const suggestion = text !== '' && own ? recoverySuggestion(text, lines()[current.focusedLine] ?? '') : undefined;
+  const suggestion =
+    text !== '' && own
+      ? recoverySuggestion(text, documentLine(current.document, current.focusedLine) ?? '')
+      : undefined;
   // Only what changed is written: a chip rewritten while the button is down under the pointer
   // is no longer the node the press landed on, and the release makes no click.
   const hidden = suggestion === undefined;

@@ -5,6 +5,8 @@
 // from the whole document, keeps the card's height and scroll position right. Windows start and
 // end between echo rows or blocks, so the text area lies exactly over the rows it holds.
 
+import { documentLineCount } from './document';
+
 /** A run of whole lines of a document: lines `start` to `end` - 1 (0-based). */
 export interface LineSpan {
   start: number;
@@ -47,11 +49,7 @@ export function lineWindow(
 }
 
 /** The number of lines of a text: its line breaks plus one. */
-export function lineCount(text: string): number {
-  let count = 1;
-  for (let at = text.indexOf('\n'); at !== -1; at = text.indexOf('\n', at + 1)) count += 1;
-  return count;
-}
+export const lineCount = documentLineCount;
 
 /**
  * Where lines `span` lie in `text`: from the start of the first to the end of the last, its line
