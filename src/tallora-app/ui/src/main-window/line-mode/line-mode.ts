@@ -10,6 +10,7 @@ import { evaluateDocumentLines } from '../../shared/native/ipc';
 import {
   definedVariables,
   documentLine,
+  isNoteOrBlankLine,
   lineErrorText,
   lineIndexAt,
   lineStatus,
@@ -21,8 +22,9 @@ import { createCompletion, insertAtOffset, type Completion } from './completion'
 import { blockMarkup, childOfLine, echoSpot, firstLineOf, snapToChild, splitRows } from './echo-rows';
 import { createDocumentEvaluation, type DocumentEvaluation } from './evaluation';
 import { isReplacingText, replaceFieldText } from './insert';
-import { gutterCells, variablesCountText, variablesMarkup, widestCells } from './markup';
-import { patchRows } from './patch';
+import { gutterCells, valueCellLabel, variablesCountText, variablesMarkup, widestCells } from './markup';
+import type { LineResult } from '../../shared/native/records';
+import { patchRows, patchRowsInPlace } from './patch';
 import { canonicalDocument, canonicalPart, localizedDocument, localizedPart, type ConvertedDocument } from './text';
 import { lineCount, lineWindow, linesOf, spanOffsets, withLines, WHOLE_LINES, type LineSpan } from './line-window';
 import { notify } from '../../shared/notice';
@@ -333,6 +335,7 @@ function linesOnScreen(): LineSpan | undefined {
 
 /** After a scroll, the window follows the lines on screen, with the selection when it is near. */
 function followScroll(): void {
+  if (gutterWaiting) patchGutter(nearLines());
   if (!elements || composing || pointerDown || shownCount <= WHOLE_LINES || shownOf !== state.document) return;
   const { input } = elements;
   const screen = linesOnScreen();
@@ -725,11 +728,87 @@ function drawGutter(current: PageState): void {
   if (gutterFor?.document === document && gutterFor.results === results && gutterFor.policy === policy) return;
   gutterFor = { document, results, policy };
   // Only the rows have cells: the lines after them are past those the native side evaluates.
-  const cells = gutterCells(splitDocumentLines(splitRows(document).rows), results, policy);
-  if (patchRows(elements.gutter, drawnGutter, cells)) {
-    fitGutterRowsSoon();
-    sizeGutter(widestCells(cells, results).join(''));
+  const documentLines = splitDocumentLines(splitRows(document).rows);
+  const cells = gutterCells(documentLines, results, policy);
+  gutterWaiting = { cells, lines: documentLines, results, policy };
+  patchGutter(nearLines());
+  sizeGutter(widestCells(cells, results).join(''));
+}
+
+/** Gutter cells drawn from older results, off screen, still to be brought up to date. */
+let gutterWaiting:
+  | { cells: string[]; lines: string[]; results: readonly LineResult[]; policy: PageState['preferences']['copyPolicy'] }
+  | undefined;
+let gutterLater: ReturnType<typeof setTimeout> | undefined;
+/** Cells brought up to date in one pass of the page's idle time. */
+const CELLS_AT_ONCE = 40;
+
+/**
+ * Brings the waiting gutter cells up to date, those of lines `only` when it is given: a result
+ * changed far off screen costs no layout while keys come in (a running total changes every
+ * result below the edited line); the rest follow when the page is idle, a few at a time.
+ */
+function patchGutter(only?: LineSpan): void {
+  if (!elements || !gutterWaiting) return;
+  const { cells, lines: cellLines, results, policy } = gutterWaiting;
+  const { changed, left } = patchRowsInPlace(
+    elements.gutter,
+    drawnGutter,
+    cells,
+    (cell, index) => updateValueCell(cell, cellLines[index] ?? '', results[index], index, policy),
+    only,
+  );
+  if (changed) fitGutterRowsSoon();
+  if (!left) {
+    gutterWaiting = undefined;
+    return;
   }
+  if (gutterLater !== undefined) clearTimeout(gutterLater);
+  gutterLater = setTimeout(() => {
+    gutterLater = undefined;
+    const view = elements?.card.ownerDocument.defaultView;
+    const step = (): void => {
+      const next = drawnGutter.findIndex((drawn, index) => drawn !== gutterWaiting?.cells[index]);
+      patchGutter(next === -1 ? undefined : { start: next, end: next + CELLS_AT_ONCE });
+    };
+    if (view?.requestIdleCallback) view.requestIdleCallback(step, { timeout: 2000 });
+    else step();
+  }, 50);
+}
+
+/** The lines on screen and some around them; undefined where nothing is laid out (all lines). */
+function nearLines(): LineSpan | undefined {
+  if (!elements || elements.card.clientHeight === 0) return undefined;
+  const screen = linesOnScreen();
+  if (!screen) return undefined;
+  const around = screen.end - screen.start;
+  return { start: Math.max(0, screen.start - around), end: screen.end + around };
+}
+
+/**
+ * Changes a drawn result cell to show `result` where both show a value the same way (with or
+ * without a name): the cell keeps its element. Answers whether it did.
+ */
+function updateValueCell(
+  cell: Element,
+  line: string,
+  result: LineResult | undefined,
+  index: number,
+  policy: PageState['preferences']['copyPolicy'],
+): boolean {
+  const value = result?.value;
+  const button = cell.firstElementChild;
+  if (value == null || result?.error != null || isNoteOrBlankLine(line) || !(button instanceof HTMLElement))
+    return false;
+  if (!button.classList.contains('line-value')) return false;
+  const assigned = button.querySelector('.line-assigned');
+  const displayed = button.querySelector('.line-displayed');
+  if (!displayed || (assigned === null) !== (result?.assigned == null)) return false;
+  if (assigned && assigned.textContent !== result?.assigned) assigned.textContent = result?.assigned ?? '';
+  displayed.textContent = value.displayed_text;
+  button.dataset.value = valueCopyText(value, policy);
+  button.setAttribute('aria-label', valueCellLabel(index, value.displayed_text));
+  return true;
 }
 
 let probed: string | undefined;
