@@ -679,19 +679,37 @@ function drawEcho(): void {
       : localized(state.document).text;
   const { rows: rowText, blocks } = splitRows(source);
   const highlighted = highlightRows(rowText, names);
-  const tail = blocks.join('\n');
   // The highlighter answers the same lines for the same text and names: nothing to draw.
-  if (highlighted === echoDrawnFrom && tail === echoTail && elements.echo.children.length === drawnEcho.length) return;
-  echoDrawnFrom = highlighted;
-  echoTail = tail;
-  const rows = highlighted.map((line) => `<div class="line-row">${line}</div>`);
-  for (const block of blocks) rows.push(blockMarkup(block));
-  if (patchRows(elements.echo, drawnEcho, rows)) completion?.placeMarker();
+  if (
+    highlighted === echoDrawn.lines &&
+    sameTexts(blocks, echoDrawn.blocks) &&
+    elements.echo.children.length === drawnEcho.length
+  )
+    return;
+  // Each row's and block's markup is made once: a key redraws one row, the others are the same
+  // texts as before, compared at once.
+  const rows = highlighted.map((line, index) =>
+    line === echoDrawn.lines[index] ? echoDrawn.rows[index]! : `<div class="line-row">${line}</div>`,
+  );
+  const blockRows = blocks.map((block, index) =>
+    block === echoDrawn.blocks[index] ? echoDrawn.blockRows[index]! : blockMarkup(block),
+  );
+  echoDrawn = { lines: highlighted, rows, blocks, blockRows };
+  if (patchRows(elements.echo, drawnEcho, [...rows, ...blockRows])) completion?.placeMarker();
   fitGutterRowsSoon();
 }
 
-let echoDrawnFrom: readonly string[] | undefined;
-let echoTail: string | undefined;
+/** What the echo was drawn from: the highlighted rows and the blocks, and the markup of each. */
+let echoDrawn: { lines: readonly string[]; rows: string[]; blocks: string[]; blockRows: string[] } = {
+  lines: [],
+  rows: [],
+  blocks: [],
+  blockRows: [],
+};
+
+function sameTexts(a: readonly string[], b: readonly string[]): boolean {
+  return a.length === b.length && a.every((text, index) => text === b[index]);
+}
 
 let fitFrame: number | undefined;
 
