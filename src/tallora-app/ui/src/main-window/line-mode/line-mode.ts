@@ -844,7 +844,18 @@ function sizeGutter(widest: string): void {
   const box = gutterProbe.parentElement;
   // jsdom lays nothing out: its widths are 0.
   const width = gutterProbe.getBoundingClientRect().width;
-  if (box && width > 0) box.style.width = `${width}px`;
+  if (!box || width <= 0) return;
+  // The width is written only when the gutter's own width changes: a new width laid out lays
+  // out every row of the document beside it again, and a running total's widest result grows
+  // with each key while the gutter stays at its largest width.
+  const style = box.ownerDocument.defaultView?.getComputedStyle(box);
+  const px = (value: string | undefined, fallback: number): number => {
+    const parsed = value?.endsWith('px') ? Number.parseFloat(value) : Number.NaN;
+    return Number.isFinite(parsed) ? parsed : fallback;
+  };
+  const used = Math.max(px(style?.minWidth, 0), Math.min(px(style?.maxWidth, Infinity), width));
+  if (Math.abs(used - box.getBoundingClientRect().width) < 0.5) return;
+  box.style.width = `${width}px`;
 }
 
 function drawError(current: PageState): void {
