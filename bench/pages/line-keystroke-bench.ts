@@ -104,11 +104,25 @@ function instrument(): void {
   }).observe({ entryTypes: ["mark"] });
 }
 
-/** Puts the caret at the end of line `line` (0-based). */
-function caretToLineEnd(line: number): void {
+/**
+ * Puts the caret at the end of line `line` (0-based). The editor of a long document holds only
+ * the lines around the screen: the line is scrolled into view first, and the editor's window
+ * follows.
+ */
+async function caretToLineEnd(line: number): Promise<void> {
   const input = document.getElementById("line-input") as HTMLTextAreaElement;
+  document
+    .getElementById("line-echo")!
+    .children[line]?.scrollIntoView({ block: "center" });
+  const first = (): number => Number(input.dataset.firstLine ?? "0");
+  for (let frame = 0; frame < 300; frame += 1) {
+    const held = input.value.split("\n").length;
+    if (line >= first() && line < first() + held) break;
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+  }
   const lines = input.value.split("\n");
-  const at = lines.slice(0, line + 1).join("\n").length;
+  const index = line - first();
+  const at = lines.slice(0, index + 1).join("\n").length;
   input.focus();
   input.setSelectionRange(at, at);
 }

@@ -43,6 +43,61 @@ async function typeLines(app: App, lines: string[]): Promise<void> {
   }
 }
 
+/**
+ * The document as the page shows it, from the echo's rows and blocks: the editor of a long
+ * document holds only the lines around the screen and the caret.
+ */
+function documentShown(app: App): Promise<string> {
+  return app.main.evaluate(() =>
+    [...document.getElementById('line-echo')!.children]
+      .map((child) => {
+        const shown = child.textContent ?? '';
+        // A block ending on a line break draws one more for the empty line after it.
+        return child.classList.contains('line-block') && shown.endsWith('\n') ? shown.slice(0, -1) : shown;
+      })
+      .join('\n'),
+  );
+}
+
+/** The editor's text and where it starts in the document. */
+const editorHolds = (app: App): Promise<{ first: number; value: string }> =>
+  app.main.evaluate(() => {
+    const input = document.getElementById('line-input') as HTMLTextAreaElement;
+    return { first: Number(input.dataset.firstLine ?? '0'), value: input.value };
+  });
+
+/**
+ * Puts the caret on document line `line` (0-based) at `column`, or at its end: the row is
+ * scrolled into view first, so that the editor holds the line.
+ */
+async function caretAt(app: App, line: number, column?: number): Promise<void> {
+  await app.main.evaluate((at: number) => {
+    document.getElementById('line-echo')!.children[at]?.scrollIntoView({ block: 'center' });
+  }, line);
+  await app.main.waitFor(
+    (at: number) => {
+      const input = document.getElementById('line-input') as HTMLTextAreaElement;
+      const first = Number(input.dataset.firstLine ?? '0');
+      return at >= first && at < first + input.value.split('\n').length;
+    },
+    [line],
+    { message: `the editor to hold line ${line + 1}` },
+  );
+  await app.main.evaluate(
+    (at: number, offset: number | null) => {
+      const input = document.getElementById('line-input') as HTMLTextAreaElement;
+      const lines = input.value.split('\n');
+      const index = at - Number(input.dataset.firstLine ?? '0');
+      const start = lines.slice(0, index).join('\n').length + (index > 0 ? 1 : 0);
+      const caret = start + (offset ?? lines[index]!.length);
+      input.focus();
+      input.setSelectionRange(caret, caret);
+    },
+    line,
+    column ?? null,
+  );
+}
+
 const text = (app: App, id: string): Promise<string> =>
   app.main.evaluate((element: string) => document.getElementById(element)?.textContent ?? '', id);
 
@@ -119,33 +174,24 @@ pageTest('editing one line of a 500-line document recalculates from that line on
   await waitFor(async () => (await gutterTexts(app)).at(-1) === '500', { message: 'the last line to read 500' });
 
   // The caret to the end of line 250, then one more digit on it: "line249 + 1" becomes "line249 + 11".
-  await app.main.evaluate(() => {
-    const input = document.getElementById('line-input') as HTMLTextAreaElement;
-    const lineStart = input.value.split('\n').slice(0, 249).join('\n').length + 1;
-    const at = input.value.indexOf('\n', lineStart);
-    input.focus();
-    input.setSelectionRange(at, at);
-  });
+  await caretAt(app, 249);
   await editorFocused(app);
   await app.main.type('1');
   await waitFor(async () => (await gutterTexts(app)).at(-1) === '510', { message: 'the last line to read 510' });
   const gutter = await gutterTexts(app);
   expect(gutter.slice(247, 251)).toEqual(['248', '249', '260', '261']);
   // Digits typed before the caret regroup the number around it; the caret stays where they went in.
-  await app.main.evaluate(() => {
-    const input = document.getElementById('line-input') as HTMLTextAreaElement;
-    const at = input.value.indexOf('line249 + 11') + 'line249 + 1'.length;
-    input.setSelectionRange(at, at);
-  });
+  await caretAt(app, 249, 'line249 + 1'.length);
   await app.main.type('234');
   await waitFor(async () => (await gutterTexts(app)).at(-1) === '12,840', { message: 'the last line to read 12,840' });
   expect(
     await app.main.evaluate(() => {
       const input = document.getElementById('line-input') as HTMLTextAreaElement;
-      const line = input.value.split('\n')[249];
+      const line = input.value.split('\n')[249 - Number(input.dataset.firstLine ?? '0')];
       return { line, after: input.value.slice(input.selectionStart, input.selectionStart + 2) };
     }),
   ).toEqual({ line: 'line249 + 12,341', after: '1\n' });
+  expect((await documentShown(app)).split('\n')[249]).toBe('line249 + 12,341');
   expect(gutter[0]).toBe('start 1');
   expect(await app.main.evaluate(() => document.getElementById('line-echo')?.children.length)).toBe(500);
 });
@@ -362,7 +408,7 @@ pageTest(
     await waitFor(async () => (await value()).startsWith('n = 12,345\n'), {
       message: 'the fifth digit after the fourth',
     });
-    expect((await value()).split('\n')).toHaveLength(50_000);
+    expect((await documentShown(app)).split('\n')).toHaveLength(50_000);
 
     await display.pressKeys('ctrl+a');
     await paste(`1${'+1'.repeat(99_999)}`);
@@ -372,7 +418,7 @@ pageTest(
     await waitFor(async () => (await gutterTexts(app))[0] === '100,009', {
       message: 'the key typed after the long line',
     });
-    const kept = await value();
+    const kept = await documentShown(app);
 
     // Over the bounds: refused with the native side's own words, and the document stays.
     for (const [text, message] of [
@@ -386,7 +432,7 @@ pageTest(
         [message],
         { message: 'the bound told' },
       );
-      expect(await value()).toBe(kept);
+      expect(await documentShown(app)).toBe(kept);
       expect(await notice()).toBe(message);
     }
     await waitFor(() => app.home.readWorkspace()?.document === kept.replaceAll(',', ''), {

@@ -28,6 +28,8 @@ export interface CompletionOptions<C extends CompletionConstant> {
   searchText(constant: C): string;
   /** Whether an input-method composition is running. */
   composing(): boolean;
+  /** The document line the field's text starts on (it may hold a window of a long document). */
+  firstLine?(): number;
 }
 
 export interface Completion {
@@ -146,7 +148,7 @@ export function createCompletion<C extends CompletionConstant>(options: Completi
     echo.querySelector('.completion-caret')?.remove();
     const caret = field.selectionStart;
     const text = field.value;
-    const spot = echoSpot(echo, text, caret);
+    const spot = echoSpot(echo, text, caret, options.firstLine?.() ?? 0);
     if (!spot) return;
     const marker = page.createElement('span');
     marker.className = 'completion-caret';

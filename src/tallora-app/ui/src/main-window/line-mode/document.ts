@@ -73,11 +73,12 @@ export interface LineStatus {
 export function lineStatus(input: LineStatusInput): LineStatus {
   const { document, results } = input;
   if (document === '') return { text: READY_TEXT, copyText: undefined };
-  const lines = splitDocumentLines(document);
+  // Read on every redraw: a long document is not split into all of its lines for it.
+  const count = documentLineCount(document);
   if (input.followsFocus) {
-    const index = Math.max(0, Math.min(input.focusedLine, lines.length - 1));
+    const index = Math.max(0, Math.min(input.focusedLine, count - 1));
     const number = index + 1;
-    const line = lines[index] ?? '';
+    const line = documentLine(document, index) ?? '';
     const result = results[index];
     if (line.trim() === '') return { text: `Line ${number}: no result`, copyText: undefined };
     if (isNoteOrBlankLine(line)) return { text: `Line ${number}: note`, copyText: undefined };
@@ -90,12 +91,32 @@ export function lineStatus(input: LineStatusInput): LineStatus {
     }
     return { text: `Line ${number}: no result`, copyText: undefined };
   }
-  for (let index = Math.min(results.length, lines.length) - 1; index >= 0; index -= 1) {
+  for (let index = Math.min(results.length, count) - 1; index >= 0; index -= 1) {
     const value = results[index]?.value;
     if (value != null)
       return { text: `Latest result: ${value.displayed_text}`, copyText: valueCopyText(value, input.copyPolicy) };
   }
   return { text: READY_TEXT, copyText: undefined };
+}
+
+/** The number of lines of a document: its line breaks plus one. */
+export function documentLineCount(document: string): number {
+  let count = 1;
+  for (let at = document.indexOf('\n'); at !== -1; at = document.indexOf('\n', at + 1)) count += 1;
+  return count;
+}
+
+/** Line `index` (0-based) of a document, or undefined past its end. */
+export function documentLine(document: string, index: number): string | undefined {
+  if (index < 0) return undefined;
+  let start = 0;
+  for (let line = 0; line < index; line += 1) {
+    const next = document.indexOf('\n', start);
+    if (next === -1) return undefined;
+    start = next + 1;
+  }
+  const end = document.indexOf('\n', start);
+  return document.slice(start, end === -1 ? document.length : end);
 }
 
 /** The index of the line holding position `caret`: the line breaks before it. */

@@ -1,15 +1,15 @@
 // The echo's rows: the first lines of the document each have a row of their own, highlighted,
 // which the gutter's cells stand beside; the lines after them (far more than the native side
-// evaluates) are blocks of plain text of a thousand lines each. A pasted document of tens of
-// thousands of lines then costs a few texts to lay out, as the text area does, instead of an
-// element per line and token, and a key there redraws one block.
+// evaluates) are blocks of plain text of a hundred lines each. A pasted document of tens of
+// thousands of lines then costs a few texts to lay out instead of an element per line and token,
+// a key there redraws one block, and the editor's window of the document starts and ends on them.
 import { escapeHtml } from '../../shared/dom';
 import { lineIndexAt } from './document';
 
 /** Lines drawn as rows of their own; the native side evaluates fewer. */
 export const ROW_LINES = 5000;
 /** Lines in each block after the rows. */
-export const BLOCK_LINES = 1000;
+export const BLOCK_LINES = 100;
 
 /** The first `ROW_LINES` lines of a text, and the blocks of the lines after them (none for a short text). */
 export function splitRows(text: string): { rows: string; blocks: string[] } {
@@ -41,9 +41,18 @@ export function blockMarkup(block: string): string {
   return `<div class="line-block">${escapeHtml(block)}${block.endsWith('\n') ? '\n' : ''}</div>`;
 }
 
-/** Where the echo shows position `caret` of `text`: the row (or block) and the offset in its text. */
-export function echoSpot(echo: Element, text: string, caret: number): { element: Element; offset: number } | undefined {
-  const line = lineIndexAt(text, caret);
+/**
+ * Where the echo shows position `caret` of `text`, which holds the document's lines from line
+ * `firstLine` on (a window that starts on a row or a block): the row (or block) and the offset in
+ * its text.
+ */
+export function echoSpot(
+  echo: Element,
+  text: string,
+  caret: number,
+  firstLine = 0,
+): { element: Element; offset: number } | undefined {
+  const line = firstLine + lineIndexAt(text, caret);
   if (line < ROW_LINES) {
     const row = echo.children[line];
     return row ? { element: row, offset: caret - (text.lastIndexOf('\n', caret - 1) + 1) } : undefined;
@@ -54,6 +63,24 @@ export function echoSpot(echo: Element, text: string, caret: number): { element:
   // The block starts after the line break that ends the line before its first.
   const first = ROW_LINES + block * BLOCK_LINES;
   let start = -1;
-  for (let index = 0; index < first; index += 1) start = text.indexOf('\n', start + 1);
+  for (let index = firstLine; index < first; index += 1) start = text.indexOf('\n', start + 1);
   return { element, offset: caret - (start + 1) };
+}
+
+/** The echo child (row or block) that draws line `line`. */
+export function childOfLine(line: number): number {
+  return line < ROW_LINES ? line : ROW_LINES + Math.floor((line - ROW_LINES) / BLOCK_LINES);
+}
+
+/** The first line the echo child `child` draws. */
+export function firstLineOf(child: number): number {
+  return child <= ROW_LINES ? child : ROW_LINES + (child - ROW_LINES) * BLOCK_LINES;
+}
+
+/** Line `line`, or the nearest line below (`way` -1) or above (1) where a row or block starts. */
+export function snapToChild(line: number, way: -1 | 1): number {
+  if (line <= ROW_LINES) return line;
+  const inBlock = (line - ROW_LINES) % BLOCK_LINES;
+  if (inBlock === 0) return line;
+  return way < 0 ? line - inBlock : line - inBlock + BLOCK_LINES;
 }

@@ -1,6 +1,9 @@
 // When Line mode evaluates its document, and which answers it keeps: the edits of one turn of the
 // event loop send one request, at the end of that turn, and only the newest request's answer is
-// applied.
+// applied. Edits made while a request is out wait for its answer and then send one request with
+// the document as it stands: keys typed faster than the native side answers would otherwise
+// queue a request each, every one carrying the whole document, and the answers would fall
+// further behind with every key.
 import type { LineResult } from '../../shared/native/records';
 import { documentSummary } from './document';
 
@@ -27,10 +30,16 @@ export interface DocumentEvaluation {
 }
 
 export const SUMMARY_DELAY_MS = 1000;
+/** The longest an edit waits for an outstanding request's answer before it is sent anyway. */
+export const MAX_HOLD_MS = 1000;
 
 export function createDocumentEvaluation(ports: DocumentEvaluationPorts): DocumentEvaluation {
   let sequence = 0;
   let scheduled = false;
+  /** Requests sent and not yet answered, and whether an edit waits for them. */
+  let outstanding = 0;
+  let held = false;
+  let holdTimer: ReturnType<typeof setTimeout> | undefined;
   let summaryTimer: ReturnType<typeof setTimeout> | undefined;
 
   function announceSummaryLater(results: LineResult[]): void {
@@ -44,24 +53,46 @@ export function createDocumentEvaluation(ports: DocumentEvaluationPorts): Docume
 
   async function evaluateNow(): Promise<void> {
     scheduled = false;
+    held = false;
+    if (holdTimer !== undefined) clearTimeout(holdTimer);
+    holdTimer = undefined;
     const lines = ports.lines();
     sequence += 1;
     const mine = sequence;
     let results: LineResult[];
+    outstanding += 1;
     try {
       results = await ports.evaluate(lines);
     } catch (failure) {
+      outstanding -= 1;
       if (mine === sequence) ports.applyFailure(failure);
+      sendHeld();
       return;
     }
-    if (mine !== sequence) return;
-    ports.applyResults(results);
-    announceSummaryLater(results);
+    outstanding -= 1;
+    if (mine === sequence) {
+      ports.applyResults(results);
+      announceSummaryLater(results);
+    }
+    sendHeld();
+  }
+
+  function sendHeld(): void {
+    if (held && outstanding === 0) void evaluateNow();
   }
 
   return {
     evaluateNow,
     schedule() {
+      if (outstanding > 0) {
+        held = true;
+        // An answer that does not come holds nothing back for long.
+        holdTimer ??= setTimeout(() => {
+          holdTimer = undefined;
+          if (held) void evaluateNow();
+        }, MAX_HOLD_MS);
+        return;
+      }
       if (scheduled) return;
       scheduled = true;
       // At the end of this task rather than on a timer: the request leaves before the page draws

@@ -9,6 +9,8 @@ import { describeError } from '../../shared/native/failures';
 import { evaluateDocumentLines } from '../../shared/native/ipc';
 import {
   definedVariables,
+  documentLine,
+  isNoteOrBlankLine,
   lineErrorText,
   lineIndexAt,
   lineStatus,
@@ -17,12 +19,14 @@ import {
   type LineStatus,
 } from './document';
 import { createCompletion, insertAtOffset, type Completion } from './completion';
-import { blockMarkup, echoSpot, splitRows } from './echo-rows';
+import { blockMarkup, childOfLine, echoSpot, firstLineOf, snapToChild, splitRows } from './echo-rows';
 import { createDocumentEvaluation, type DocumentEvaluation } from './evaluation';
 import { isReplacingText, replaceFieldText } from './insert';
-import { gutterCells, variablesCountText, variablesMarkup, widestCells } from './markup';
-import { patchRows } from './patch';
-import { canonicalDocument, localizedDocument, type ConvertedDocument } from './text';
+import { gutterCells, valueCellLabel, variablesCountText, variablesMarkup, widestCells } from './markup';
+import type { LineResult } from '../../shared/native/records';
+import { patchRows, patchRowsInPlace } from './patch';
+import { canonicalDocument, canonicalPart, localizedDocument, localizedPart, type ConvertedDocument } from './text';
+import { lineCount, lineWindow, linesOf, spanOffsets, withLines, WHOLE_LINES, type LineSpan } from './line-window';
 import { notify } from '../../shared/notice';
 import { documentBoundFailure } from '../../shared/text-bounds';
 import {
@@ -55,6 +59,8 @@ const CHIP_TITLE = 'Click to apply fix to focused line';
 
 interface Elements {
   input: HTMLTextAreaElement;
+  /** The card that scrolls the document. */
+  card: HTMLElement;
   echo: HTMLElement;
   gutter: HTMLElement;
   /** Holds the widest cells, out of sight, to size the gutter. */
@@ -87,8 +93,25 @@ const highlightRows = createDocumentHighlighter();
 let history: UndoHistory | undefined;
 /** When the editor's last key was pressed: typed runs are grouped by it. */
 let keyTime: number | undefined;
-/** The document as it was when an input-method composition began. */
+/** The document as it was when an input-method composition began, and the lines the editor held. */
 let composedFrom: string | undefined;
+let composedWindow: LineSpan | undefined;
+/** The lines of the document the editor holds, the document they are of and its line count. */
+let shown: LineSpan = { start: 0, end: 1 };
+let shownOf: string | undefined;
+let shownCount = 1;
+/** The selection (canonical positions) while the editor holds lines on screen away from it. */
+let away: Selection | undefined;
+/** The edit under way replaces all of a long document (its whole text was selected). */
+let replacingWhole = false;
+/** A pointer is down on the editor: its selection may be growing, so the window stays. */
+let pointerDown = false;
+
+interface Selection {
+  start: number;
+  end: number;
+  backward: boolean;
+}
 
 function lines(): string[] {
   return splitDocumentLines(state.document);
@@ -153,24 +176,263 @@ function recordDocumentEdit(before: string, start: number, end: number, kind: Ed
   recordEdit(history, { text: state.document, start, end }, kind, time, before);
 }
 
+// ---------------------------------------------------------------------------------------
+// The editor's window of a long document
+
+/** Whether the field's selection of all it holds stands for the whole of a longer document. */
+function selectsWholeDocument(input: HTMLTextAreaElement): boolean {
+  return (
+    (shown.start > 0 || shown.end < shownCount) &&
+    input.value !== '' &&
+    input.selectionStart === 0 &&
+    input.selectionEnd === input.value.length
+  );
+}
+
+/** The field's selection in canonical positions of the whole document. */
+function fieldSelection(input: HTMLTextAreaElement): Selection {
+  if (away) return away;
+  const document = state.document;
+  if (selectsWholeDocument(input)) return { start: 0, end: document.length, backward: false };
+  const base = shownOf === document ? spanOffsets(document, shown).start : 0;
+  const part = canonicalPart(input.value, state.preferences);
+  return {
+    start: base + part.position(input.selectionStart),
+    end: base + part.position(input.selectionEnd),
+    backward: input.selectionDirection === 'backward',
+  };
+}
+
+/** The document line at the field's position `at`. */
+function fieldLine(input: HTMLTextAreaElement, at: number): number {
+  return (shownOf === state.document ? shown.start : 0) + lineIndexAt(input.value, at);
+}
+
+/** The lines holding a selection of the document. */
+function selectionLines(selection: Selection): LineSpan {
+  const document = state.document;
+  const start = lineIndexAt(document, selection.start);
+  const end = selection.end === selection.start ? start : lineIndexAt(document, selection.end);
+  return { start, end: end + 1 };
+}
+
+/**
+ * Makes the field hold lines `span` of the document, placed over their rows, with `selection`
+ * (canonical positions) when it lies within them; one outside them is kept aside until a key
+ * or the focus brings it back.
+ */
+function showWindow(input: HTMLTextAreaElement, span: LineSpan, selection?: Selection): void {
+  const document = state.document;
+  const { start } = spanOffsets(document, span);
+  const part = linesOf(document, span);
+  const display = localizedPart(part, state.preferences);
+  shown = span;
+  shownOf = document;
+  shownCount = lineCount(document);
+  // Where the field's text starts in the document, for whoever reads the field from outside.
+  input.dataset.firstLine = String(span.start);
+  if (input.value !== display.text) input.value = display.text;
+  drawEcho();
+  placeField();
+  if (selection) {
+    const inside = selection.start >= start && selection.end <= start + part.length;
+    away = inside ? undefined : selection;
+    if (inside) {
+      input.setSelectionRange(
+        display.position(selection.start - start),
+        display.position(selection.end - start),
+        selection.backward ? 'backward' : 'forward',
+      );
+    } else input.setSelectionRange(0, 0);
+  }
+  input.classList.toggle('is-away', away !== undefined);
+}
+
+/** The window for lines `need` of the document, the current one when it still serves. */
+function windowFor(need: LineSpan, keep = true): LineSpan {
+  const next = lineWindow(shownCount, need, keep && shownOf === state.document ? shown : undefined, snapToChild);
+  return next.start === shown.start && next.end === shown.end && shownOf === state.document ? shown : next;
+}
+
+/** Moves the window when the caret or the selection came near its edges. */
+function keepSelectionInWindow(input: HTMLTextAreaElement): void {
+  if (composing || away) return;
+  const next = windowFor({
+    start: fieldLine(input, input.selectionStart),
+    end: fieldLine(input, input.selectionEnd) + 1,
+  });
+  if (next !== shown) showWindow(input, next, fieldSelection(input));
+}
+
+/** Brings back the selection that the window left aside. */
+function bringBackSelection(input: HTMLTextAreaElement): void {
+  if (!away || composing) return;
+  const selection = away;
+  away = undefined;
+  showWindow(input, windowFor(selectionLines(selection), false), selection);
+}
+
+/** Shows the document afresh (changed other than in the editor) with the caret at `caret`. */
+function showDocumentAt(input: HTMLTextAreaElement, selection: Selection): void {
+  away = undefined;
+  shownCount = lineCount(state.document);
+  showWindow(input, lineWindow(shownCount, selectionLines(selection), undefined, snapToChild), selection);
+}
+
+/**
+ * Places the field over the rows of the lines it holds: the rows above and below it keep their
+ * heights while it is typed in, so this is needed only when the window moves or the rows are
+ * laid out anew.
+ */
+function placeField(): void {
+  if (!elements) return;
+  const { input, echo } = elements;
+  const style = input.style;
+  if (shown.start === 0 && shown.end >= shownCount) {
+    for (const property of ['top', 'bottom', 'height', 'padding-top', 'padding-bottom']) style.removeProperty(property);
+    return;
+  }
+  const first = echo.children[childOfLine(shown.start)] as HTMLElement | undefined;
+  const last = echo.children[childOfLine(shown.end - 1)] as HTMLElement | undefined;
+  const layers = input.parentElement;
+  if (!first || !last || !layers) return;
+  const top = shown.start === 0 ? 0 : first.offsetTop;
+  const bottom = shown.end >= shownCount ? 0 : layers.clientHeight - (last.offsetTop + last.offsetHeight);
+  style.setProperty('top', `${top}px`);
+  style.setProperty('bottom', `${Math.max(0, bottom)}px`);
+  style.setProperty('height', 'auto');
+  if (shown.start > 0) style.setProperty('padding-top', '0');
+  else style.removeProperty('padding-top');
+  if (shown.end < shownCount) style.setProperty('padding-bottom', '0');
+  else style.removeProperty('padding-bottom');
+}
+
+/** The lines the card shows now. */
+function linesOnScreen(): LineSpan | undefined {
+  if (!elements) return undefined;
+  const { card, echo } = elements;
+  const rows = echo.children;
+  if (rows.length === 0) return undefined;
+  const top = card.getBoundingClientRect().top - echo.getBoundingClientRect().top;
+  const bottom = top + card.clientHeight;
+  // The first child that reaches below the top, and the first that starts below the bottom.
+  const firstBelow = (y: number, reach: boolean): number => {
+    let low = 0;
+    let high = rows.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      const row = rows[middle] as HTMLElement;
+      const edge = reach ? row.offsetTop + row.offsetHeight : row.offsetTop;
+      if (edge > y) high = middle;
+      else low = middle + 1;
+    }
+    return low;
+  };
+  const first = firstBelow(top, true);
+  const after = firstBelow(bottom, false);
+  return { start: firstLineOf(first), end: Math.max(firstLineOf(first) + 1, Math.min(shownCount, firstLineOf(after))) };
+}
+
+/** After a scroll, the window follows the lines on screen, with the selection when it is near. */
+function followScroll(): void {
+  if (gutterWaiting) patchGutter(nearLines());
+  if (!elements || composing || pointerDown || shownCount <= WHOLE_LINES || shownOf !== state.document) return;
+  const { input } = elements;
+  const screen = linesOnScreen();
+  if (!screen) return;
+  const selection = fieldSelection(input);
+  const selected = selectionLines(selection);
+  const both = { start: Math.min(screen.start, selected.start), end: Math.max(screen.end, selected.end) };
+  // The selection comes along while it is near what is on screen; else it waits aside.
+  const need = both.end - both.start <= 2 * (screen.end - screen.start) + 40 ? both : screen;
+  const next = windowFor(need);
+  if (next !== shown) showWindow(input, next, selection);
+}
+
+/** Lines a page key may move the caret: a screen's height of the smallest rows. */
+function pageLines(): number {
+  return Math.ceil((elements?.card.ownerDocument.defaultView?.innerHeight ?? 1000) / 12) + 1;
+}
+
+/**
+ * Before a key moves the caret, the window takes the lines it moves to. Ctrl+Home and Ctrl+End
+ * without Shift go straight to the start or end of the document. Answers whether it took the key.
+ */
+function windowBeforeKey(input: HTMLTextAreaElement, event: KeyboardEvent): boolean {
+  if (composing || event.isComposing || shownCount <= WHOLE_LINES) return false;
+  if (['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'Super', 'Hyper', 'CapsLock'].includes(event.key)) return false;
+  bringBackSelection(input);
+  const control = event.ctrlKey || event.metaKey;
+  const backward = input.selectionDirection === 'backward';
+  const focus = fieldLine(input, backward ? input.selectionStart : input.selectionEnd);
+  const anchor = fieldLine(input, backward ? input.selectionEnd : input.selectionStart);
+  let target: number | undefined;
+  if (event.key === 'ArrowUp' || event.key === 'ArrowLeft') target = focus - 1;
+  else if (event.key === 'ArrowDown' || event.key === 'ArrowRight') target = focus + 1;
+  else if (event.key === 'PageUp') target = focus - pageLines();
+  else if (event.key === 'PageDown') target = focus + pageLines();
+  else if (control && (event.key === 'Home' || event.key === 'End')) {
+    target = event.key === 'Home' ? 0 : shownCount - 1;
+    if (!event.shiftKey) {
+      const document = state.document;
+      const at = event.key === 'Home' ? 0 : document.length;
+      event.preventDefault();
+      showDocumentAt(input, { start: at, end: at, backward: false });
+      revealCaret();
+      trackFocusedLine();
+      return true;
+    }
+  }
+  if (target === undefined) return false;
+  target = Math.max(0, Math.min(shownCount - 1, target));
+  const next = windowFor({
+    start: Math.min(anchor, focus, target),
+    end: Math.max(anchor, focus, target) + 1,
+  });
+  if (next !== shown) showWindow(input, next, fieldSelection(input));
+  return false;
+}
+
 /** Stores the field's text as the canonical document and writes it back localised, caret kept. */
 function takeFieldText(input: HTMLTextAreaElement, kind: EditKind = 'replace', time = performance.now()): void {
-  const canonical = canonicalDocument(input.value, state.preferences);
+  const part = canonicalPart(input.value, state.preferences);
+  const partLines = lineCount(part.text);
   if (composing) {
     // The field is left alone while the input method works; what is stored is canonical still.
-    setDocument(canonical.text);
+    const from = composedFrom ?? state.document;
+    const span = composedWindow ?? shown;
+    const document = withLines(from, span, part.text);
+    setDocument(document);
+    shown = { start: span.start, end: span.start + partLines };
+    shownOf = document;
+    shownCount = lineCount(document);
   } else {
-    const start = canonical.position(input.selectionStart);
-    const end = canonical.position(input.selectionEnd);
     const before = composedFrom ?? state.document;
+    // A field not yet written since the document changed elsewhere holds it whole.
+    const current = shownOf === before;
+    const span = composedWindow ?? (replacingWhole || !current ? { start: 0, end: lineCount(before) } : shown);
     composedFrom = undefined;
-    setDocument(canonical.text);
+    composedWindow = undefined;
+    replacingWhole = false;
+    const base = spanOffsets(before, span).start;
+    const start = base + part.position(input.selectionStart);
+    const end = base + part.position(input.selectionEnd);
+    const document = withLines(before, span, part.text);
+    setDocument(document);
     recordDocumentEdit(before, start, end, kind, time);
-    const display = localized(canonical.text);
+    const count = (current ? shownCount : lineCount(before)) - (span.end - span.start) + partLines;
+    const whole = span.start === 0 && span.end >= (current ? shownCount : count);
+    shown = { start: span.start, end: span.start + partLines };
+    shownOf = document;
+    shownCount = count;
+    const display = localizedPart(part.text, state.preferences);
     if (input.value !== display.text) {
       input.value = display.text;
-      input.setSelectionRange(display.position(start), display.position(end));
+      input.setSelectionRange(display.position(start - base), display.position(end - base));
     }
+    drawEcho();
+    if (whole) placeField();
+    keepSelectionInWindow(input);
   }
   drawEcho();
   trackFocusedLine();
@@ -230,9 +492,14 @@ function refuseOverBound(input: HTMLTextAreaElement, event: ClipboardEvent | Dra
   // A drop goes in beside the selection; a paste replaces it.
   const start = dropped ? value.length : Math.min(input.selectionStart, input.selectionEnd);
   const end = dropped ? value.length : Math.max(input.selectionStart, input.selectionEnd);
-  const shown = value.slice(0, start) + text + value.slice(end);
+  const part = value.slice(0, start) + text + value.slice(end);
+  // The field may hold a window of the document: the bounds are the whole document's.
+  const whole = !dropped && selectsWholeDocument(input);
+  let after = part;
+  if (whole) after = text;
+  else if (shown.start > 0 || shown.end < shownCount) after = withLines(localized(state.document).text, shown, part);
   // The document is sent without the group separators the field shows.
-  const failure = documentBoundFailure(shown) && documentBoundFailure(canonicalDocument(shown, state.preferences).text);
+  const failure = documentBoundFailure(after) && documentBoundFailure(canonicalDocument(after, state.preferences).text);
   if (!failure) return;
   event.preventDefault();
   notify(failure);
@@ -241,19 +508,13 @@ function refuseOverBound(input: HTMLTextAreaElement, event: ClipboardEvent | Dra
 /** One step back or forward in the undo history; an undo is an edit like any other. */
 function stepHistory(input: HTMLTextAreaElement, key: UndoKey): void {
   if (composing) return;
-  const shown = canonicalDocument(input.value, state.preferences);
-  const current = {
-    text: state.document,
-    start: shown.position(input.selectionStart),
-    end: shown.position(input.selectionEnd),
-  };
+  const selection = fieldSelection(input);
+  const current = { text: state.document, start: selection.start, end: selection.end };
   history ??= createUndoHistory(current);
   const next = key === 'undo' ? undo(history, current) : redo(history, current);
   if (!next) return;
   setDocument(next.text);
-  const display = localized(next.text);
-  input.value = display.text;
-  input.setSelectionRange(display.position(next.start), display.position(next.end));
+  showDocumentAt(input, { start: next.start, end: next.end, backward: false });
   revealCaret();
   trackFocusedLine();
   void completion?.update(true);
@@ -266,7 +527,7 @@ function trackFocusedLine(): void {
   if (!input) return;
   const firstReport = !followsFocus;
   followsFocus = true;
-  const line = lineIndexAt(input.value, input.selectionStart);
+  const line = away ? lineIndexAt(state.document, away.start) : fieldLine(input, input.selectionStart);
   if (line !== state.focusedLine) {
     previousLine = state.focusedLine;
     updateState({ focusedLine: line });
@@ -279,6 +540,7 @@ function trackFocusedLine(): void {
 export function insertAtLineCaret(text: string): void {
   const input = elements?.input;
   if (!input) return;
+  bringBackSelection(input);
   replaceFieldText(input, input.selectionStart, input.selectionEnd, text, 'insertText');
   revealCaret();
 }
@@ -287,6 +549,7 @@ export function insertAtLineCaret(text: string): void {
 export function parenthesizeLine(): void {
   const input = elements?.input;
   if (!input) return;
+  bringBackSelection(input);
   const text = input.value;
   const start = Math.min(input.selectionStart, input.selectionEnd);
   const end = Math.max(input.selectionStart, input.selectionEnd);
@@ -305,7 +568,7 @@ function revealCaret(): void {
   if (!elements) return;
   drawEcho();
   const { input, echo } = elements;
-  const spot = echoSpot(echo, input.value, input.selectionEnd);
+  const spot = echoSpot(echo, input.value, input.selectionEnd, shown.start);
   if (!spot) return;
   // jsdom, where the page's logic is tested, lays nothing out and has no scrolling.
   if (spot.element.classList.contains('line-row')) {
@@ -327,9 +590,8 @@ export function focusLineEnd(): void {
   // A panel the state has just shown must be drawn before its editor takes the focus.
   flushState();
   input.focus();
-  const text = localized(state.document).text;
-  if (input.value !== text) input.value = text;
-  input.setSelectionRange(text.length, text.length);
+  const end = state.document.length;
+  showDocumentAt(input, { start: end, end, backward: false });
   revealCaret();
 }
 
@@ -411,22 +673,43 @@ function drawEcho(): void {
     void constantsCatalog();
   }
   const names = new Set(definedVariables(state.lineResults).keys());
-  const source = composing ? elements.input.value : localized(state.document).text;
+  const source =
+    composing && composedFrom !== undefined && composedWindow !== undefined
+      ? withLines(localized(composedFrom).text, composedWindow, elements.input.value)
+      : localized(state.document).text;
   const { rows: rowText, blocks } = splitRows(source);
   const highlighted = highlightRows(rowText, names);
-  const tail = blocks.join('\n');
   // The highlighter answers the same lines for the same text and names: nothing to draw.
-  if (highlighted === echoDrawnFrom && tail === echoTail && elements.echo.children.length === drawnEcho.length) return;
-  echoDrawnFrom = highlighted;
-  echoTail = tail;
-  const rows = highlighted.map((line) => `<div class="line-row">${line}</div>`);
-  for (const block of blocks) rows.push(blockMarkup(block));
-  if (patchRows(elements.echo, drawnEcho, rows)) completion?.placeMarker();
+  if (
+    highlighted === echoDrawn.lines &&
+    sameTexts(blocks, echoDrawn.blocks) &&
+    elements.echo.children.length === drawnEcho.length
+  )
+    return;
+  // Each row's and block's markup is made once: a key redraws one row, the others are the same
+  // texts as before, compared at once.
+  const rows = highlighted.map((line, index) =>
+    line === echoDrawn.lines[index] ? echoDrawn.rows[index]! : `<div class="line-row">${line}</div>`,
+  );
+  const blockRows = blocks.map((block, index) =>
+    block === echoDrawn.blocks[index] ? echoDrawn.blockRows[index]! : blockMarkup(block),
+  );
+  echoDrawn = { lines: highlighted, rows, blocks, blockRows };
+  if (patchRows(elements.echo, drawnEcho, [...rows, ...blockRows])) completion?.placeMarker();
   fitGutterRowsSoon();
 }
 
-let echoDrawnFrom: readonly string[] | undefined;
-let echoTail: string | undefined;
+/** What the echo was drawn from: the highlighted rows and the blocks, and the markup of each. */
+let echoDrawn: { lines: readonly string[]; rows: string[]; blocks: string[]; blockRows: string[] } = {
+  lines: [],
+  rows: [],
+  blocks: [],
+  blockRows: [],
+};
+
+function sameTexts(a: readonly string[], b: readonly string[]): boolean {
+  return a.length === b.length && a.every((text, index) => text === b[index]);
+}
 
 let fitFrame: number | undefined;
 
@@ -435,6 +718,7 @@ function fitGutterRowsSoon(): void {
   fitFrame ??= beforePaint(() => {
     fitFrame = undefined;
     fitGutterRows();
+    placeField();
   });
 }
 
@@ -462,11 +746,87 @@ function drawGutter(current: PageState): void {
   if (gutterFor?.document === document && gutterFor.results === results && gutterFor.policy === policy) return;
   gutterFor = { document, results, policy };
   // Only the rows have cells: the lines after them are past those the native side evaluates.
-  const cells = gutterCells(splitDocumentLines(splitRows(document).rows), results, policy);
-  if (patchRows(elements.gutter, drawnGutter, cells)) {
-    fitGutterRowsSoon();
-    sizeGutter(widestCells(cells, results).join(''));
+  const documentLines = splitDocumentLines(splitRows(document).rows);
+  const cells = gutterCells(documentLines, results, policy);
+  gutterWaiting = { cells, lines: documentLines, results, policy };
+  patchGutter(nearLines());
+  sizeGutter(widestCells(cells, results).join(''));
+}
+
+/** Gutter cells drawn from older results, off screen, still to be brought up to date. */
+let gutterWaiting:
+  | { cells: string[]; lines: string[]; results: readonly LineResult[]; policy: PageState['preferences']['copyPolicy'] }
+  | undefined;
+let gutterLater: ReturnType<typeof setTimeout> | undefined;
+/** Cells brought up to date in one pass of the page's idle time. */
+const CELLS_AT_ONCE = 40;
+
+/**
+ * Brings the waiting gutter cells up to date, those of lines `only` when it is given: a result
+ * changed far off screen costs no layout while keys come in (a running total changes every
+ * result below the edited line); the rest follow when the page is idle, a few at a time.
+ */
+function patchGutter(only?: LineSpan): void {
+  if (!elements || !gutterWaiting) return;
+  const { cells, lines: cellLines, results, policy } = gutterWaiting;
+  const { changed, left } = patchRowsInPlace(
+    elements.gutter,
+    drawnGutter,
+    cells,
+    (cell, index) => updateValueCell(cell, cellLines[index] ?? '', results[index], index, policy),
+    only,
+  );
+  if (changed) fitGutterRowsSoon();
+  if (!left) {
+    gutterWaiting = undefined;
+    return;
   }
+  if (gutterLater !== undefined) clearTimeout(gutterLater);
+  gutterLater = setTimeout(() => {
+    gutterLater = undefined;
+    const view = elements?.card.ownerDocument.defaultView;
+    const step = (): void => {
+      const next = drawnGutter.findIndex((drawn, index) => drawn !== gutterWaiting?.cells[index]);
+      patchGutter(next === -1 ? undefined : { start: next, end: next + CELLS_AT_ONCE });
+    };
+    if (view?.requestIdleCallback) view.requestIdleCallback(step, { timeout: 2000 });
+    else step();
+  }, 50);
+}
+
+/** The lines on screen and some around them; undefined where nothing is laid out (all lines). */
+function nearLines(): LineSpan | undefined {
+  if (!elements || elements.card.clientHeight === 0) return undefined;
+  const screen = linesOnScreen();
+  if (!screen) return undefined;
+  const around = screen.end - screen.start;
+  return { start: Math.max(0, screen.start - around), end: screen.end + around };
+}
+
+/**
+ * Changes a drawn result cell to show `result` where both show a value the same way (with or
+ * without a name): the cell keeps its element. Answers whether it did.
+ */
+function updateValueCell(
+  cell: Element,
+  line: string,
+  result: LineResult | undefined,
+  index: number,
+  policy: PageState['preferences']['copyPolicy'],
+): boolean {
+  const value = result?.value;
+  const button = cell.firstElementChild;
+  if (value == null || result?.error != null || isNoteOrBlankLine(line) || !(button instanceof HTMLElement))
+    return false;
+  if (!button.classList.contains('line-value')) return false;
+  const assigned = button.querySelector('.line-assigned');
+  const displayed = button.querySelector('.line-displayed');
+  if (!displayed || (assigned === null) !== (result?.assigned == null)) return false;
+  if (assigned && assigned.textContent !== result?.assigned) assigned.textContent = result?.assigned ?? '';
+  displayed.textContent = value.displayed_text;
+  button.dataset.value = valueCopyText(value, policy);
+  button.setAttribute('aria-label', valueCellLabel(index, value.displayed_text));
+  return true;
 }
 
 let probed: string | undefined;
@@ -484,7 +844,18 @@ function sizeGutter(widest: string): void {
   const box = gutterProbe.parentElement;
   // jsdom lays nothing out: its widths are 0.
   const width = gutterProbe.getBoundingClientRect().width;
-  if (box && width > 0) box.style.width = `${width}px`;
+  if (!box || width <= 0) return;
+  // The width is written only when the gutter's own width changes: a new width laid out lays
+  // out every row of the document beside it again, and a running total's widest result grows
+  // with each key while the gutter stays at its largest width.
+  const style = box.ownerDocument.defaultView?.getComputedStyle(box);
+  const px = (value: string | undefined, fallback: number): number => {
+    const parsed = value?.endsWith('px') ? Number.parseFloat(value) : Number.NaN;
+    return Number.isFinite(parsed) ? parsed : fallback;
+  };
+  const used = Math.max(px(style?.minWidth, 0), Math.min(px(style?.maxWidth, Infinity), width));
+  if (Math.abs(used - box.getBoundingClientRect().width) < 0.5) return;
+  box.style.width = `${width}px`;
 }
 
 function drawError(current: PageState): void {
@@ -495,7 +866,10 @@ function drawError(current: PageState): void {
   errorBox.dataset.visible = String(text !== '');
   // The chip repairs the focused line, so it is offered only for that line's own error.
   const own = current.lineResults[current.focusedLine]?.error === text;
-  const suggestion = text !== '' && own ? recoverySuggestion(text, lines()[current.focusedLine] ?? '') : undefined;
+  const suggestion =
+    text !== '' && own
+      ? recoverySuggestion(text, documentLine(current.document, current.focusedLine) ?? '')
+      : undefined;
   // Only what changed is written: a chip rewritten while the button is down under the pointer
   // is no longer the node the press landed on, and the release makes no click.
   const hidden = suggestion === undefined;
@@ -523,8 +897,16 @@ function render(current: PageState): void {
   if (!elements) return;
   const { input } = elements;
   if (!composing) {
-    const text = localized(current.document).text;
-    if (input.value !== text) input.value = text;
+    if (shownOf !== current.document) {
+      // Changed other than in the editor: the window stays near where the caret was.
+      const line = Math.min(fieldLine(input, input.selectionStart), lineCount(current.document) - 1);
+      shownCount = lineCount(current.document);
+      away = undefined;
+      showWindow(input, lineWindow(shownCount, { start: line, end: line + 1 }, undefined, snapToChild));
+    } else {
+      const text = localizedPart(linesOf(current.document, shown), current.preferences).text;
+      if (input.value !== text) input.value = text;
+    }
   }
   drawGutter(current);
   drawEcho();
@@ -553,7 +935,7 @@ function applyChip(): void {
   setDocument(documentLines.join('\n'));
   const end = documentLines.slice(0, state.focusedLine + 1).join('\n').length;
   recordDocumentEdit(before, end, end, 'replace', performance.now());
-  elements.input.value = localized(state.document).text;
+  showDocumentAt(elements.input, { start: end, end, backward: false });
   updateState({});
   scheduleDocumentEvaluation();
 }
@@ -587,19 +969,48 @@ function bindEvents(page: Document, els: Elements): void {
     },
     { signal },
   );
-  input.addEventListener('paste', (event) => refuseOverBound(input, event), { signal });
+  input.addEventListener(
+    'paste',
+    (event) => {
+      bringBackSelection(input);
+      refuseOverBound(input, event);
+    },
+    { signal },
+  );
   input.addEventListener('drop', (event) => refuseOverBound(input, event), { signal });
   input.addEventListener(
     'beforeinput',
     (event) => {
+      replacingWhole = !composing && selectsWholeDocument(input);
       typeLocalized(input, event);
     },
     { signal },
   );
+  // A copy or cut of all the editor holds of a longer document takes the whole document.
+  for (const type of ['copy', 'cut'] as const) {
+    input.addEventListener(
+      type,
+      (event) => {
+        if (!selectsWholeDocument(input)) return;
+        event.preventDefault();
+        event.clipboardData?.setData('text/plain', localized(state.document).text);
+        if (type !== 'cut') return;
+        const before = state.document;
+        setDocument('');
+        recordDocumentEdit(before, 0, 0, 'replace', performance.now());
+        showDocumentAt(input, { start: 0, end: 0, backward: false });
+        trackFocusedLine();
+        void completion?.update(true);
+        scheduleDocumentEvaluation();
+      },
+      { signal },
+    );
+  }
   input.addEventListener(
     'compositionstart',
     () => {
       composedFrom = state.document;
+      composedWindow = { ...shown };
       composing = true;
       completion?.close();
       input.classList.add('is-composing');
@@ -619,6 +1030,7 @@ function bindEvents(page: Document, els: Elements): void {
     'keydown',
     (event) => {
       keyTime = event.timeStamp;
+      if (windowBeforeKey(input, event)) return;
       const step = undoKeyAction(event);
       if (step && !event.isComposing) {
         event.preventDefault();
@@ -656,14 +1068,50 @@ function bindEvents(page: Document, els: Elements): void {
   }
   input.addEventListener('select', () => void completion?.update(false), { signal });
   input.addEventListener('pointerup', trackFocusedLine, { signal });
-  page.addEventListener(
-    'selectionchange',
+  // A press places the caret itself: a selection kept aside is dropped.
+  input.addEventListener(
+    'pointerdown',
     () => {
-      if (page.activeElement === input) trackFocusedLine();
+      pointerDown = true;
+      if (away) {
+        away = undefined;
+        input.classList.remove('is-away');
+      }
     },
     { signal },
   );
-  if (typeof ResizeObserver !== 'undefined') new ResizeObserver(() => fitGutterRows()).observe(els.echo);
+  for (const type of ['pointerup', 'pointercancel']) {
+    page.defaultView?.addEventListener(
+      type,
+      () => {
+        if (!pointerDown) return;
+        pointerDown = false;
+        followScroll();
+      },
+      { signal },
+    );
+  }
+  input.addEventListener('focus', () => bringBackSelection(input), { signal });
+  els.card.addEventListener('scroll', followScroll, { signal, passive: true });
+  page.addEventListener(
+    'selectionchange',
+    () => {
+      if (page.activeElement !== input) return;
+      // A selection placed in the field (the window parks the field's own at its start while
+      // the selection is aside) replaces the one kept aside.
+      if (away && (input.selectionStart !== 0 || input.selectionEnd !== 0)) {
+        away = undefined;
+        input.classList.remove('is-away');
+      }
+      trackFocusedLine();
+    },
+    { signal },
+  );
+  if (typeof ResizeObserver !== 'undefined')
+    new ResizeObserver(() => {
+      fitGutterRows();
+      placeField();
+    }).observe(els.echo);
   const view = page.defaultView;
   view?.visualViewport?.addEventListener('resize', () => completion?.close(), { signal });
   view?.addEventListener('orientationchange', () => completion?.close(), { signal });
@@ -681,6 +1129,7 @@ export function initLineMode(page: Document = document): (current: PageState) =>
   const handle = requireElement<HTMLButtonElement>('variables-handle', page);
   elements = {
     input,
+    card: input.closest<HTMLElement>('.line-document') ?? input,
     echo: requireElement('line-echo', page),
     gutter: requireElement('line-gutter', page),
     gutterProbe: requireElement('line-gutter', page).parentElement!.querySelector<HTMLElement>('.line-gutter-probe')!,
@@ -699,6 +1148,7 @@ export function initLineMode(page: Document = document): (current: PageState) =>
     loadCatalog: constantsCatalog,
     searchText: constantSearchText,
     composing: () => composing,
+    firstLine: () => shown.start,
   });
   bindEvents(page, elements);
   onConstantsCatalog((catalog) => {

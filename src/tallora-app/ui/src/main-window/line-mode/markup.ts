@@ -59,9 +59,14 @@ export function gutterCell(
   const assigned = result?.assigned == null ? '' : `<span class="line-assigned">${escapeHtml(result.assigned)}</span> `;
   return (
     `<li class="line-cell"><button class="line-value" type="button" tabindex="-1" ` +
-    `data-value="${escapeHtml(valueCopyText(value, copyPolicy))}" aria-label="Line ${number} result ${displayed}. Activate to copy.">` +
+    `data-value="${escapeHtml(valueCopyText(value, copyPolicy))}" aria-label="${escapeHtml(valueCellLabel(index, value.displayed_text))}">` +
     `${assigned}<span class="line-displayed">${displayed}</span></button></li>`
   );
+}
+
+/** The label of line `index`'s result button. */
+export function valueCellLabel(index: number, displayed: string): string {
+  return `Line ${index + 1} result ${displayed}. Activate to copy.`;
 }
 
 /** The gutter: one cell per document line. */

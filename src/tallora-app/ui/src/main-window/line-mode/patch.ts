@@ -34,3 +34,40 @@ export function patchRows(container: Element, drawn: string[], next: readonly st
   drawn.splice(start, oldEnd - start, ...next.slice(start, newEnd));
   return true;
 }
+
+/**
+ * As `patchRows`, but when the rows keep their number each changed row is changed on its own,
+ * and a row that `update` can change in place (answering true) keeps its element: an element
+ * made anew is parsed and laid out from nothing. Only the rows in `only` are changed when it is
+ * given; answers whether any row changed and whether changed rows outside `only` were left as
+ * they were drawn.
+ */
+export function patchRowsInPlace(
+  container: Element,
+  drawn: string[],
+  next: readonly string[],
+  update: (element: Element, index: number) => boolean,
+  only?: { start: number; end: number },
+): { changed: boolean; left: boolean } {
+  if (container.children.length !== drawn.length || drawn.length !== next.length)
+    return { changed: patchRows(container, drawn, next), left: false };
+  const start = Math.max(0, only?.start ?? 0);
+  const end = Math.min(next.length, only?.end ?? next.length);
+  let changed = false;
+  let left = false;
+  for (let index = 0; index < next.length; index += 1) {
+    const markup = next[index]!;
+    if (drawn[index] === markup) continue;
+    if (index < start || index >= end) {
+      left = true;
+      continue;
+    }
+    changed = true;
+    drawn[index] = markup;
+    const element = container.children[index]!;
+    if (update(element, index)) continue;
+    element.insertAdjacentHTML('afterend', markup);
+    element.remove();
+  }
+  return { changed, left };
+}

@@ -71,3 +71,10 @@ export const canonicalDocument = createLineConverter((line, preferences) => cano
 
 /** The display form of a canonical document. */
 export const localizedDocument = createLineConverter((line, preferences) => localizeExpression(line, preferences));
+
+/**
+ * The same conversions for the part of the document the editor holds, with caches of their own:
+ * converting the part and the whole document by turns would otherwise convert every line anew.
+ */
+export const canonicalPart = createLineConverter((line, preferences) => canonicalizeInput(line, preferences));
+export const localizedPart = createLineConverter((line, preferences) => localizeExpression(line, preferences));

@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import {
+  documentLine,
+  documentLineCount,
   appendDocumentLine,
   definedVariables,
   documentSummary,
@@ -139,5 +141,14 @@ describe('lineIndexAt and appendDocumentLine', () => {
   ];
   it.each(cases)('appends to %j', (document, expected) => {
     expect(appendDocumentLine(document, '1 × km to mi')).toBe(expected);
+  });
+});
+
+describe('documentLine and documentLineCount', () => {
+  // The same answers as splitting the document into its lines.
+  it.each(['', 'a', 'a\n', '\n\n', 'one\ntwo\n\nfour'])('of %j', (text) => {
+    const lines = text.split('\n');
+    expect(documentLineCount(text)).toBe(lines.length);
+    for (let index = -1; index <= lines.length; index += 1) expect(documentLine(text, index)).toBe(lines[index]);
   });
 });

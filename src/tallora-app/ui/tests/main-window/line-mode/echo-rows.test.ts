@@ -1,5 +1,14 @@
 import { describe, expect, it } from 'vitest';
-import { BLOCK_LINES, blockMarkup, echoSpot, ROW_LINES, splitRows } from '../../../src/main-window/line-mode/echo-rows';
+import {
+  BLOCK_LINES,
+  blockMarkup,
+  childOfLine,
+  echoSpot,
+  firstLineOf,
+  ROW_LINES,
+  snapToChild,
+  splitRows,
+} from '../../../src/main-window/line-mode/echo-rows';
 
 const lines = (count: number, from = 0): string =>
   Array.from({ length: count }, (_, index) => `x${from + index}`).join('\n');
@@ -59,5 +68,44 @@ describe('echoSpot', () => {
     ['the second block', text.indexOf(second) + 2, ROW_LINES + 1, `x${ROW_LINES + BLOCK_LINES}\n`.length + 2],
   ])('finds %s', (_, caret, child, offset) => {
     expect(echoSpot(echo, text, caret)).toEqual({ element: echo.children[child], offset });
+  });
+});
+
+describe('echoSpot in a window of the document', () => {
+  const text = lines(ROW_LINES + 3 * BLOCK_LINES);
+  const echo = document.createElement('div');
+  const split = splitRows(text);
+  echo.innerHTML = [
+    ...split.rows.split('\n').map((line) => `<div class="line-row">${line}</div>`),
+    ...split.blocks.map(blockMarkup),
+  ].join('');
+  // The window holds the second block and the third.
+  const first = ROW_LINES + BLOCK_LINES;
+  const window = text.split('\n').slice(first).join('\n');
+  it.each([
+    ['the first line of the window', 1, ROW_LINES + 1, 1],
+    [
+      'a line in the next block',
+      window.indexOf(`x${first + BLOCK_LINES + 2}`) + 1,
+      ROW_LINES + 2,
+      `x${first + BLOCK_LINES}\nx${first + BLOCK_LINES + 1}\n`.length + 1,
+    ],
+  ])('finds %s', (_, caret, child, offset) => {
+    expect(echoSpot(echo, window, caret, first)).toEqual({ element: echo.children[child], offset });
+  });
+});
+
+describe('the echo children of lines', () => {
+  it.each([
+    [0, 0, 0],
+    [ROW_LINES - 1, ROW_LINES - 1, ROW_LINES - 1],
+    [ROW_LINES, ROW_LINES, ROW_LINES],
+    [ROW_LINES + BLOCK_LINES - 1, ROW_LINES, ROW_LINES],
+    [ROW_LINES + BLOCK_LINES + 1, ROW_LINES + 1, ROW_LINES + BLOCK_LINES],
+  ])('line %i is drawn by child %i, which starts on line %i', (line, child, firstLine) => {
+    expect(childOfLine(line)).toBe(child);
+    expect(firstLineOf(child)).toBe(firstLine);
+    expect(snapToChild(line, -1)).toBe(firstLine);
+    expect(snapToChild(line, 1)).toBe(line === firstLine ? line : firstLine + BLOCK_LINES);
   });
 });

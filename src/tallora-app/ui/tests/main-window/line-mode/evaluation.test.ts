@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { LineResult } from '../../../src/shared/native/records';
 import {
   createDocumentEvaluation,
+  MAX_HOLD_MS,
   SUMMARY_DELAY_MS,
   type DocumentEvaluationPorts,
 } from '../../../src/main-window/line-mode/evaluation';
@@ -60,6 +61,58 @@ describe('document evaluation', () => {
     expect(native.calls).toHaveLength(0);
     await vi.advanceTimersByTimeAsync(0);
     expect(native.calls.map((call) => call.lines)).toEqual([['1', '2', '3']]);
+  });
+
+  it('holds the edits made while a request is out, then sends one request with the newest document', async () => {
+    const evaluation = createDocumentEvaluation(ports);
+    evaluation.schedule();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(native.calls).toHaveLength(1);
+    // Keys typed before the answer: no request each.
+    for (const text of ['1\n23', '1\n234', '1\n2345']) {
+      document = text;
+      evaluation.schedule();
+      await vi.advanceTimersByTimeAsync(0);
+    }
+    expect(native.calls).toHaveLength(1);
+    // The answer is shown (it is the newest request's), and the held edits go at once.
+    const first = [result('1'), result('2')];
+    native.calls[0]!.resolve(first);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(applied).toEqual([first]);
+    expect(native.calls.map((call) => call.lines)).toEqual([
+      ['1', '2'],
+      ['1', '2345'],
+    ]);
+    // A failure too lets the held edits go.
+    document = '1\n23456';
+    evaluation.schedule();
+    native.calls[1]!.reject(new Error('no'));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(failures).toHaveLength(1);
+    expect(native.calls.at(-1)!.lines).toEqual(['1', '23456']);
+    // With nothing out, an edit is sent at the end of its turn again.
+    native.calls.at(-1)!.resolve([result('1'), result('23456')]);
+    await vi.advanceTimersByTimeAsync(0);
+    document = '1';
+    evaluation.schedule();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(native.calls.at(-1)!.lines).toEqual(['1']);
+    expect(native.calls).toHaveLength(4);
+  });
+
+  it('sends held edits anyway when an answer is long in coming', async () => {
+    const evaluation = createDocumentEvaluation(ports);
+    void evaluation.evaluateNow();
+    document = '1\n23';
+    evaluation.schedule();
+    await vi.advanceTimersByTimeAsync(MAX_HOLD_MS - 1);
+    expect(native.calls).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(native.calls.map((call) => call.lines)).toEqual([
+      ['1', '2'],
+      ['1', '23'],
+    ]);
   });
 
   it('keeps the answer of the newest request when two answer out of order', async () => {

@@ -73,10 +73,17 @@ beforeAll(() => {
 });
 afterAll(() => Reflect.deleteProperty(window, '__TALLORA__'));
 
-beforeEach(() => {
-  calls.length = 0;
+beforeEach(async () => {
   setPreferences({ ...state.preferences, mode: 'line', groupingSeparator: 'comma', decimalSeparator: 'period' });
   setDocument('');
+  updateState({ lineResults: [], focusedLine: 0 });
+  flushState();
+  // Every request of the test before is answered, as the native side always does: edits held
+  // for an answer go out, and are answered in turn.
+  while (calls.length > 0) {
+    for (const call of calls.splice(0)) call.resolve([]);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  }
   updateState({ lineResults: [], focusedLine: 0 });
   resetLineStatus();
   input.value = '';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { patchRows } from '../../../src/main-window/line-mode/patch';
+import { patchRows, patchRowsInPlace } from '../../../src/main-window/line-mode/patch';
 
 const row = (text: string) => `<li>${text}</li>`;
 const texts = (list: Element) => [...list.children].map((child) => child.textContent);
@@ -45,5 +45,45 @@ describe('patchRows', () => {
     list.lastElementChild!.remove();
     patchRows(list, drawn, ['a', 'b'].map(row));
     expect(texts(list)).toEqual(['a', 'b']);
+  });
+});
+
+describe('patchRowsInPlace', () => {
+  const drawnList = (rows: string[]): { list: Element; drawn: string[]; elements: Element[] } => {
+    const list = document.createElement('ol');
+    const drawn: string[] = [];
+    patchRows(list, drawn, rows.map(row));
+    return { list, drawn, elements: [...list.children] };
+  };
+  // Rows whose text starts with "=" are changed in place by the update; others are made anew.
+  const update = (next: string[]) => (element: Element, index: number) => {
+    if (!next[index]!.startsWith('=')) return false;
+    element.textContent = next[index]!;
+    return true;
+  };
+  it.each([
+    ['every changed row, in place or anew', undefined, ['=A', 'b', 'C', '=D'], ['=A', 'b', 'C', '=D'], false],
+    [
+      'only the rows asked for; the others wait',
+      { start: 2, end: 4 },
+      ['=A', 'b', 'C', '=D'],
+      ['a', 'b', 'C', '=D'],
+      true,
+    ],
+  ])('%s', (_, only, next, shown, left) => {
+    const { list, drawn, elements } = drawnList(['a', 'b', 'c', 'd']);
+    expect(patchRowsInPlace(list, drawn, next.map(row), update(next), only)).toEqual({ changed: true, left });
+    expect(texts(list)).toEqual(shown);
+    expect(drawn).toEqual(shown.map(row));
+    // A row changed in place keeps its element; one made anew does not.
+    expect(list.children[3]).toBe(elements[3]);
+    expect(list.children[2]).not.toBe(elements[2]);
+    expect(list.children[1]).toBe(elements[1]);
+  });
+
+  it('patches as patchRows does when the number of rows changes', () => {
+    const { list, drawn } = drawnList(['a', 'b']);
+    expect(patchRowsInPlace(list, drawn, ['a', 'x', 'b'].map(row), () => true)).toEqual({ changed: true, left: false });
+    expect(texts(list)).toEqual(['a', 'x', 'b']);
   });
 });
