@@ -298,7 +298,11 @@ GtkWidget* PageView::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer
 void PageView::restart() {
   stopped_ = false;
   restarted_at_ = std::chrono::steady_clock::now();
-  const std::string address = WebContent::page_address(page_, true);
+  load(WebContent::page_address(page_, true));
+}
+
+void PageView::load(const std::string& address) {
+  awaiting_page_ = true;
   webkit_web_view_load_uri(view(), address.c_str());
 }
 
@@ -389,8 +393,7 @@ std::unique_ptr<PageView> WebContent::create_view(std::string label, std::string
                                         options_.automation ? TRUE : FALSE, nullptr));
   webkit_web_view_set_background_color(view, &background);
   auto page_view = std::make_unique<PageView>(*this, std::move(label), std::string(page), view, std::move(manager));
-  const std::string address = page_address(page);
-  webkit_web_view_load_uri(view, address.c_str());
+  page_view->load(page_address(page));
   if (marking()) {
     mark("view-created " + page_view->label());
   }
@@ -442,7 +445,8 @@ void WebContent::serve(WebKitURISchemeRequest* request, gpointer self) {
     content.mark("served " + std::string(request_path));
   }
   if (is_page(file) && content.options_.served_answers) {
-    if (const PageView* page = content.view_of(webkit_uri_scheme_request_get_web_view(request))) {
+    PageView* page = content.view_of(webkit_uri_scheme_request_get_web_view(request));
+    if (page != nullptr && std::exchange(page->awaiting_page_, false)) {
       auto commands = content.options_.served_answers(page->label(), request_path);
       if (!commands.empty()) {
         content.serve_with_answers(request, std::move(file), page->label(), std::move(commands));
@@ -453,7 +457,7 @@ void WebContent::serve(WebKitURISchemeRequest* request, gpointer self) {
   finish_request(request, std::move(file), content.page_policy_);
 }
 
-const PageView* WebContent::view_of(WebKitWebView* view) const {
+PageView* WebContent::view_of(WebKitWebView* view) const {
   auto found = std::ranges::find_if(views_, [view](const PageView* page) { return page->view() == view; });
   return found == views_.end() ? nullptr : *found;
 }

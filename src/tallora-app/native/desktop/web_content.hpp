@@ -99,12 +99,15 @@ public:
   bool stopped() const { return stopped_; }
   /// Loads the page afresh in a new web process, telling it that it was restarted.
   void restart();
+  /// Loads the view's page; its request is the one served with the page's answers.
+  void load(const std::string& address);
 
   /// A web process that ends within this time of the restart that replaced the last one ends
   /// the restarts: a page that kills its process as it boots would otherwise loop for ever.
   static constexpr std::chrono::seconds settle_time{10};
 
 private:
+  friend class WebContent;
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                              gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -119,6 +122,9 @@ private:
   std::string page_;
   std::optional<std::chrono::steady_clock::time_point> restarted_at_;
   bool stopped_ = false;
+  /// Whether the page this view loads has not been asked for yet: only that request gets the
+  /// page's answers, not a later fetch of the same file.
+  bool awaiting_page_ = false;
   GObjectRef<WebKitWebView> view_;
   GObjectRef<WebKitUserContentManager> manager_;
   std::vector<SignalConnection> signals_;
@@ -164,7 +170,7 @@ private:
   friend class PageView;
   static void serve(WebKitURISchemeRequest* request, gpointer self);
   /// The view that made a request, when it is one of the live ones.
-  const PageView* view_of(WebKitWebView* view) const;
+  PageView* view_of(WebKitWebView* view) const;
   void serve_with_answers(WebKitURISchemeRequest* request, ServedFile file, const std::string& label,
                           std::vector<std::string> commands);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);

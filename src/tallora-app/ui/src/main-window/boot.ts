@@ -28,6 +28,7 @@ import {
   endPreferencesStep,
   endWorkspaceStep,
   failPreferencesStep,
+  flushState,
   notifyState,
   seedDocument,
   state,
@@ -160,6 +161,8 @@ async function reveal(root: HTMLElement, deferred: boolean): Promise<{ drawn: Pr
     if (deferred) frontendReady().catch(() => undefined);
     return { drawn: Promise.resolve() };
   }
+  // The boot's changes drawn first: laid out before them, the page would be laid out again.
+  flushState();
   void root.offsetHeight;
   await new Promise((resolve) => setTimeout(resolve, 0));
   if (deferred) frontendReady().catch(() => undefined);
