@@ -224,6 +224,7 @@ def main():
         row("  the same, against the plain window's page loaded", [100 * t / p[1] for t, p in zip(before, plain)], "%")
     row(f"Tallora (automation, {len(starts)} launches): session request to mapped", [s[0] for s in starts], "ms")
     row("  session request to page interactive", [s[1] for s in starts], "ms")
+    row("  main window mapped to page interactive", [s[1] - s[0] for s in starts], "ms", "100 ms")
     row("  page navigation start to interactive", [s[2] for s in starts], "ms")
     row(f'"1/3" Enter: key event to the committed result in the page ({len(equals)} presses)', [e[0] for e in equals], "ms")
     row('  key event to the frame that shows it drawn', [e[1] for e in equals], "ms", "16 ms")
