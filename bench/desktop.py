@@ -391,10 +391,14 @@ PHASES = [
     ("view-created main", "main window and view made, page load asked for"),
     ("setup-done", "rest of the setup (tray, shortcut, login item)"),
     ("served /index.html", "web process launched, main page requested"),
-    ("command main platform_capabilities", "page parsed, scripts run, shell laid out"),
+    ("served-answers main", "main page served with the saved state read"),
+    ("page tallora-script", "page parsed, its scripts loaded and run"),
+    ("page tallora-faces", "the shell's two faces loaded"),
+    ("page tallora-boot", "shell built, handlers bound"),
     ("command main frontend_ready", "boot: preferences, workspace, first render"),
     ("mapped main", "main window shown and mapped"),
-    ("page tallora-interactive", "after mapping: first frames, page interactive"),
+    ("page tallora-visible", "after mapping: the page told it is shown"),
+    ("page tallora-interactive", "after that: first frames, page interactive"),
 ]
 
 

@@ -190,6 +190,7 @@ def main():
     parser.add_argument("--plain", required=True, help="the plain WebKitGTK window (bench/plain-webview.c)")
     parser.add_argument("--launches", type=int, default=10)
     parser.add_argument("--presses", type=int, default=30)
+    parser.add_argument("--before", help="another build's tallora, started in the same rounds for comparison")
     parser.add_argument("--report", help="write the table here instead of to standard output")
     options = parser.parse_args()
     if min(options.launches, options.presses) < 1:
@@ -200,10 +201,12 @@ def main():
     watch = MapWatch()
     template = template_home(options.tallora, watch)
     try:
-        plain, tallora = [], []
+        plain, tallora, before = [], [], []
         for _ in range(options.launches):
             plain.append(plain_once(options.plain, watch))
             tallora.append(tallora_once(options.tallora, template, watch))
+            if options.before:
+                before.append(tallora_once(options.before, template, watch))
         starts, equals = automation(options.automation_host, template, watch,
                                     max(3, options.launches // 2), options.presses)
     finally:
@@ -214,8 +217,14 @@ def main():
     row("plain WebKitGTK window: spawn to static page loaded", [p[1] for p in plain], "ms")
     row(f"Tallora: spawn to main window mapped ({len(tallora)} launches)", [t for t in tallora], "ms")
     row("  the same, beyond the plain window's mapped", [t - p[0] for t, p in zip(tallora, plain)], "ms")
+    row("  the same, against the plain window's page loaded", [100 * t / p[1] for t, p in zip(tallora, plain)], "%",
+        "120 %")
+    if before:
+        row(f"--before build: spawn to main window mapped ({len(before)} launches)", before, "ms")
+        row("  the same, against the plain window's page loaded", [100 * t / p[1] for t, p in zip(before, plain)], "%")
     row(f"Tallora (automation, {len(starts)} launches): session request to mapped", [s[0] for s in starts], "ms")
     row("  session request to page interactive", [s[1] for s in starts], "ms")
+    row("  main window mapped to page interactive", [s[1] - s[0] for s in starts], "ms", "100 ms")
     row("  page navigation start to interactive", [s[2] for s in starts], "ms")
     row(f'"1/3" Enter: key event to the committed result in the page ({len(equals)} presses)', [e[0] for e in equals], "ms")
     row('  key event to the frame that shows it drawn', [e[1] for e in equals], "ms", "16 ms")

@@ -2,7 +2,8 @@
 # Times the main window under Xvfb with a session bus of its own: start to shown and to
 # interactive beside a plain WebKitGTK window, and "1/3" Enter to the result drawn
 # (bench/main-window.py says how each is measured). Figures are reported, not asserted.
-#   bench/main-window.sh [--launches N] [--presses N]
+#   bench/main-window.sh [--launches N] [--presses N] [--before OTHER/tallora]
+# (--before: another build's executable, started in the same rounds; start to mapped only)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build/release

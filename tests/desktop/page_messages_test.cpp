@@ -72,5 +72,35 @@ TEST(PageNewWindow, OnlyWhatOpenExternalOpensReachesTheBrowser) {
   }
 }
 
+TEST(ServedAnswers, GoInADataBlockThatNoTextOfTheirsCanEnd) {
+  struct Case {
+    const char* page;
+    std::size_t at;  // where the block starts
+  };
+  // A document line may hold anything a user types, markup that would end the block included.
+  const std::string answers = R"({"load_workspace":[true,{"document":"a </script><script>alert(1)</script> <!-- b"}],)"
+                              R"("load_preferences":[false,"unreadable"]})";
+  const Case cases[] = {
+      {"<html><head><title>T</title></head><body></body></html>", 28},
+      {"<p>no head</p>", 14},
+  };
+  for (const auto& c : cases) {
+    const std::string served = with_served_answers(c.page, answers);
+    const std::string open = R"(<script type="application/json" id="tallora-served-answers">)";
+    ASSERT_EQ(served.find(open), c.at) << c.page;
+    const std::size_t text_at = c.at + open.size();
+    const std::size_t close = served.find("</script>", text_at);
+    ASSERT_NE(close, std::string::npos);
+    EXPECT_EQ(served.substr(0, c.at) + served.substr(close + 9), c.page);
+    // The text the page reads back parses to the answers as sent.
+    const std::string text = served.substr(text_at, close - text_at);
+    EXPECT_EQ(text.find('<'), std::string::npos);
+    const std::string check =
+        "JSON.stringify(JSON.parse(String.raw`" + text + "`)) === JSON.stringify(" + answers + ")";
+    const Script script(check.c_str());
+    EXPECT_TRUE(jsc_value_to_boolean(script.value())) << text;
+  }
+}
+
 }  // namespace
 }  // namespace tallora::desktop

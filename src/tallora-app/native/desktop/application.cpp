@@ -27,6 +27,15 @@ public:
   std::optional<std::string> open(std::string_view url) override { return open_with_default_handler(std::string(url)); }
 };
 
+/// The main page's boot reads the capabilities, preferences and workspace first thing: they go
+/// out with the page, read when it is requested, instead of one round trip each after its scripts.
+std::vector<std::string> served_answers(std::string_view label, std::string_view path) {
+  if (label == context::MAIN_WINDOW && path == "/index.html") {
+    return {"platform_capabilities", "load_preferences", "load_workspace"};
+  }
+  return {};
+}
+
 /// Everything the running application holds, made once the toolkit is up.
 class Runtime {
 public:
@@ -36,7 +45,8 @@ public:
             config_.files, config_.page_policy,
             [this](PageCall call, PageReply reply) { commands_->handle(std::move(call), std::move(reply)); },
             [](const std::string& uri) { (void)open_with_default_handler(uri); },
-            WebOptions{(config_.data_folder).string(), config_.automation, config_.automation_name, config_.marks}),
+            WebOptions{(config_.data_folder).string(), config_.automation, config_.automation_name, config_.marks,
+                       served_answers}),
         windows_(application, web_, config_.windows, config_.window_icon,
                  [application, this](int code) {
                    exit_code_ = code;

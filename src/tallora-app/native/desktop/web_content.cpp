@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <utility>
@@ -138,7 +139,43 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
   g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
 }
 
+/// Answers a request with a file: its type, and for a page the policy header.
+void finish_request(WebKitURISchemeRequest* request, ServedFile file, const std::string& policy) {
+  const auto size = static_cast<gint64>(file.body.size());
+  auto* bytes = new std::string(std::move(file.body));
+  GBytes* body = g_bytes_new_with_free_func(
+      bytes->data(), bytes->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, bytes);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+  g_bytes_unref(body);
+
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  webkit_uri_scheme_response_set_content_type(response, file.content_type.c_str());
+  // Once a header map is set WebKit reads the type from it, so it carries the type too.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", file.content_type.c_str());
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  if (is_page(file)) {
+    soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
 }  // namespace
+
+std::string with_served_answers(std::string page, std::string_view answers_json) {
+  std::string block = "<script type=\"application/json\" id=\"" + std::string(served_answers_id) + "\">";
+  for (const char c : answers_json) {
+    block += c == '<' ? std::string_view("\\u003c") : std::string_view(&c, 1);
+  }
+  block += "</script>";
+  const std::size_t head_end = page.find("</head>");
+  page.insert(head_end == std::string::npos ? page.size() : head_end, block);
+  return page;
+}
 
 std::optional<std::string> string_property(JSCValue* object, const char* name) {
   GObjectRef<JSCValue> property = GObjectRef<JSCValue>::adopt(jsc_value_object_get_property(object, name));
@@ -261,7 +298,11 @@ GtkWidget* PageView::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer
 void PageView::restart() {
   stopped_ = false;
   restarted_at_ = std::chrono::steady_clock::now();
-  const std::string address = WebContent::page_address(page_, true);
+  load(WebContent::page_address(page_, true));
+}
+
+void PageView::load(const std::string& address) {
+  awaiting_page_ = true;
   webkit_web_view_load_uri(view(), address.c_str());
 }
 
@@ -352,8 +393,7 @@ std::unique_ptr<PageView> WebContent::create_view(std::string label, std::string
                                         options_.automation ? TRUE : FALSE, nullptr));
   webkit_web_view_set_background_color(view, &background);
   auto page_view = std::make_unique<PageView>(*this, std::move(label), std::string(page), view, std::move(manager));
-  const std::string address = page_address(page);
-  webkit_web_view_load_uri(view, address.c_str());
+  page_view->load(page_address(page));
   if (marking()) {
     mark("view-created " + page_view->label());
   }
@@ -399,32 +439,78 @@ void WebContent::serve(WebKitURISchemeRequest* request, gpointer self) {
     return;
   }
   const char* path = webkit_uri_scheme_request_get_path(request);
-  ServedFile file = content.files_(path != nullptr ? path : "/");
+  const std::string_view request_path = path != nullptr ? path : "/";
+  ServedFile file = content.files_(request_path);
   if (content.marking() && (is_page(file) || file.content_type == "text/javascript")) {
-    content.mark(std::string("served ") + (path != nullptr ? path : "/"));
+    content.mark("served " + std::string(request_path));
   }
-
-  const auto size = static_cast<gint64>(file.body.size());
-  auto* bytes = new std::string(std::move(file.body));
-  GBytes* body = g_bytes_new_with_free_func(
-      bytes->data(), bytes->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, bytes);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-  g_bytes_unref(body);
-
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
-  g_object_unref(stream);
-  webkit_uri_scheme_response_set_status(response, 200, "OK");
-  webkit_uri_scheme_response_set_content_type(response, file.content_type.c_str());
-  // Once a header map is set WebKit reads the type from it, so it carries the type too.
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", file.content_type.c_str());
-  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
-  if (is_page(file)) {
-    soup_message_headers_append(headers, "Content-Security-Policy", content.page_policy_.c_str());
+  if (is_page(file) && content.options_.served_answers) {
+    PageView* page = content.view_of(webkit_uri_scheme_request_get_web_view(request));
+    if (page != nullptr && std::exchange(page->awaiting_page_, false)) {
+      auto commands = content.options_.served_answers(page->label(), request_path);
+      if (!commands.empty()) {
+        content.serve_with_answers(request, std::move(file), page->label(), std::move(commands));
+        return;
+      }
+    }
   }
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
+  finish_request(request, std::move(file), content.page_policy_);
+}
+
+PageView* WebContent::view_of(WebKitWebView* view) const {
+  auto found = std::ranges::find_if(views_, [view](const PageView* page) { return page->view() == view; });
+  return found == views_.end() ? nullptr : *found;
+}
+
+void WebContent::serve_with_answers(WebKitURISchemeRequest* request, ServedFile file, const std::string& label,
+                                    std::vector<std::string> commands) {
+  // Gathered on the main thread; the request goes out with the last answer.
+  struct Gathering {
+    GObjectRef<WebKitURISchemeRequest> request;
+    ServedFile file;
+    std::string policy;
+    std::string label;
+    StartupMarks marks;
+    std::vector<std::string> commands;
+    std::vector<std::string> answers;
+    std::size_t waiting = 0;
+  };
+  auto gathering = std::make_shared<Gathering>();
+  gathering->request = GObjectRef<WebKitURISchemeRequest>::retain(request);
+  gathering->file = std::move(file);
+  gathering->policy = page_policy_;
+  gathering->label = label;
+  gathering->marks = options_.marks;
+  gathering->answers.resize(commands.size());
+  gathering->waiting = commands.size();
+  gathering->commands = std::move(commands);
+  const std::string origin = origin_of(webkit_uri_scheme_request_get_uri(request));
+  for (std::size_t index = 0; index < gathering->commands.size(); ++index) {
+    PageCall call{gathering->commands[index], "{}", label, origin};
+    commands_(std::move(call), [gathering, index](bool ok, std::string json) {
+      auto record = [gathering, index, ok, json = std::move(json)] {
+        gathering->answers[index] = std::string(ok ? "[true," : "[false,") + json + "]";
+        if (--gathering->waiting > 0) {
+          return;
+        }
+        std::string answers = "{";
+        for (std::size_t i = 0; i < gathering->commands.size(); ++i) {
+          answers += (i == 0 ? "" : ",") + json_quoted(gathering->commands[i]) + ":" + gathering->answers[i];
+        }
+        answers += "}";
+        gathering->file.body = with_served_answers(std::move(gathering->file.body), answers);
+        if (gathering->marks) {
+          gathering->marks("served-answers " + gathering->label);
+        }
+        finish_request(gathering->request.get(), std::move(gathering->file), gathering->policy);
+      };
+      if (on_main_thread()) {
+        record();
+      } else {
+        dispatch(std::move(record));
+      }
+    });
+  }
 }
 
 void WebContent::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {

@@ -55,7 +55,19 @@ struct WebOptions {
   /// Told when the context is made, a view is made, a page or script is served, a view's load
   /// commits or finishes, and a command arrives.
   StartupMarks marks;
+  /// The commands (without arguments) whose answers a page is served with, by the label of the
+  /// window that asks for it and the page's path; none when empty. They are asked as the page's
+  /// own calls would be, when the page is requested, and the page goes out once all have answered.
+  std::function<std::vector<std::string>(std::string_view label, std::string_view path)> served_answers;
 };
+
+/// The id of the element that carries a page's served answers: a JSON object from command name
+/// to [ok, value], as the bridge answers a call.
+inline constexpr std::string_view served_answers_id = "tallora-served-answers";
+
+/// `page` with the answers (a JSON object) in a data block at the end of its head: not a script,
+/// so the pages' policy lets it be, and '<' escaped so that no text in it can end it.
+std::string with_served_answers(std::string page, std::string_view answers_json);
 
 class WebContent;
 
@@ -87,12 +99,15 @@ public:
   bool stopped() const { return stopped_; }
   /// Loads the page afresh in a new web process, telling it that it was restarted.
   void restart();
+  /// Loads the view's page; its request is the one served with the page's answers.
+  void load(const std::string& address);
 
   /// A web process that ends within this time of the restart that replaced the last one ends
   /// the restarts: a page that kills its process as it boots would otherwise loop for ever.
   static constexpr std::chrono::seconds settle_time{10};
 
 private:
+  friend class WebContent;
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                              gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -107,6 +122,9 @@ private:
   std::string page_;
   std::optional<std::chrono::steady_clock::time_point> restarted_at_;
   bool stopped_ = false;
+  /// Whether the page this view loads has not been asked for yet: only that request gets the
+  /// page's answers, not a later fetch of the same file.
+  bool awaiting_page_ = false;
   GObjectRef<WebKitWebView> view_;
   GObjectRef<WebKitUserContentManager> manager_;
   std::vector<SignalConnection> signals_;
@@ -151,6 +169,10 @@ public:
 private:
   friend class PageView;
   static void serve(WebKitURISchemeRequest* request, gpointer self);
+  /// The view that made a request, when it is one of the live ones.
+  PageView* view_of(WebKitWebView* view) const;
+  void serve_with_answers(WebKitURISchemeRequest* request, ServedFile file, const std::string& label,
+                          std::vector<std::string> commands);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
   static WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer self);
 

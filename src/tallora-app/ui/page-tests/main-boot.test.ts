@@ -117,6 +117,37 @@ pageTest('the stored preferences and workspace reach the page at its start', asy
   expect(await app.main.find('#mode-scientific').then((radio) => radio.attribute('aria-checked'))).toBe('true');
 });
 
+pageTest('files changed on disk between two starts are what the next start shows', async ({ launch }) => {
+  const app = await launch({
+    seed: { preferences: { ...ACCEPTED, theme: 'light' }, workspace: { tape: [entry(1)], document: 'a = 1\n' } },
+  });
+  expect(await shellData(app)).toMatchObject({ mode: 'basic' });
+  expect(await app.main.findAll('#history-list .history-item')).toHaveLength(1);
+  await app.quit();
+
+  // The page is served with what the files hold when it is asked for; a document may hold
+  // markup that would end the block it travels in.
+  const document = '# </script><script>document.title = "taken"</script> <!--\nb = 2\n';
+  app.home.writeDataFile(
+    'preferences.json',
+    JSON.stringify({ ...app.home.readPreferences(), theme: 'dark', mode: 'line', font_theme: 'technical-plex' }),
+  );
+  app.home.writeDataFile(
+    'workspace.json',
+    JSON.stringify({ ...app.home.readWorkspace(), tape: [entry(3), entry(2)], memory: '7', document }),
+  );
+  const again = await launch({ home: app.home });
+  expect(await again.main.rootData()).toMatchObject({ theme: 'dark', fontTheme: 'technical-plex' });
+  expect(await shellData(again)).toMatchObject({ mode: 'line' });
+  expect(
+    await again.main.evaluate(() => (window.document.getElementById('line-input') as HTMLTextAreaElement).value),
+  ).toBe(document);
+  expect(await again.main.evaluate(() => window.document.title)).toBe('Tallora');
+  const items = await again.main.findAll('#history-list .history-item');
+  expect(await items[0]!.attribute('aria-label')).toBe('Recall 3+3, result 6');
+  expect(items).toHaveLength(2);
+});
+
 pageTest('the root follows the preferences as they change, here and from another window', async ({ launch }) => {
   const app = await launch({ seed: { preferences: { ...ACCEPTED, theme: 'light' } } });
   expect(await app.main.rootData()).toMatchObject({ theme: 'light', fontTheme: 'veloma', motion: 'system' });

@@ -3,4 +3,10 @@ import './styles/style.css';
 import { startMainWindow } from './main-window/main-window';
 import { SHELL_FACES, whenFacesLoaded } from './shared/shell-faces';
 
-void whenFacesLoaded(document.fonts, SHELL_FACES, 500).then(() => startMainWindow());
+// The benchmarks split the page's start at these marks.
+performance.mark('tallora-script');
+
+void whenFacesLoaded(document.fonts, SHELL_FACES, 500).then(() => {
+  performance.mark('tallora-faces');
+  startMainWindow();
+});

@@ -28,6 +28,7 @@ import {
   endPreferencesStep,
   endWorkspaceStep,
   failPreferencesStep,
+  flushState,
   notifyState,
   seedDocument,
   state,
@@ -42,6 +43,8 @@ import { termsNeeded } from '../shared/terms';
 import { pageSignal } from '../shared/page-signal';
 
 const WARM_WIDGET_TIMEOUT_MS = 2000;
+/** How long work put off until the first frames waits for a page that stays hidden. */
+const AFTER_FIRST_FRAMES_LIMIT_MS = 2000;
 
 function setError(slot: keyof SettingsErrors, failure: unknown): void {
   updateState({ settingsErrors: { ...state.settingsErrors, [slot]: describeError(failure) } });
@@ -139,6 +142,8 @@ function whenVisible(): Promise<void> {
  */
 async function endBootingWhenShown(root: HTMLElement): Promise<void> {
   await whenVisible();
+  // Shown: the benchmarks split the time after the mapping here.
+  performance.mark('tallora-visible');
   await nextFrame();
   await nextFrame();
   endBooting(root);
@@ -146,17 +151,22 @@ async function endBootingWhenShown(root: HTMLElement): Promise<void> {
   performance.mark('tallora-interactive');
 }
 
-/** Boot step 13: the reveal. A hidden page asks to be shown once its first layout has run. */
-async function reveal(root: HTMLElement, deferred: boolean): Promise<void> {
+/**
+ * Boot step 13: the reveal. A hidden page asks to be shown once its first layout has run.
+ * Answers once the window is asked for, with the moment the shown page has drawn its first frames.
+ */
+async function reveal(root: HTMLElement, deferred: boolean): Promise<{ drawn: Promise<void> }> {
   if (!document.hidden) {
     await endBootingWhenShown(root);
     if (deferred) frontendReady().catch(() => undefined);
-    return;
+    return { drawn: Promise.resolve() };
   }
+  // The boot's changes drawn first: laid out before them, the page would be laid out again.
+  flushState();
   void root.offsetHeight;
   await new Promise((resolve) => setTimeout(resolve, 0));
   if (deferred) frontendReady().catch(() => undefined);
-  void endBootingWhenShown(root);
+  return { drawn: endBootingWhenShown(root) };
 }
 
 /** What the first stage hands the second. */
@@ -170,6 +180,8 @@ export interface BootHooks {
 export async function bootMainWindow(hooks: BootHooks): Promise<void> {
   const signal = pageSignal();
   const root = document.documentElement;
+  // Scripts run and the shell built: the benchmarks time the boot from here.
+  performance.mark('tallora-boot');
   beginPreferencesStep();
   // A tray check item flips the saved preference, so a toggle waits for the saved record.
   let preferencesLoaded = (): void => undefined;
@@ -192,15 +204,13 @@ export async function bootMainWindow(hooks: BootHooks): Promise<void> {
   await loadNativePreferences();
   preferencesLoaded();
   hooks.enableKeySounds();
-  updateSoundPreferences(state.preferences);
-  subscribeState(() => updateSoundPreferences(state.preferences), { immediate: true });
 
   await loadNativeWorkspace();
   if (capabilities.settingsWindow) {
     void listenEvent('preferences-changed', (payload) => onPreferencesChanged(payload, previewAfterChange));
   }
 
-  await reveal(root, capabilities.deferredReveal);
+  const { drawn } = await reveal(root, capabilities.deferredReveal);
   announceRestart(window);
 
   focusEditor(hooks.view);
@@ -220,5 +230,12 @@ export async function bootMainWindow(hooks: BootHooks): Promise<void> {
       () => undefined,
     );
   }
+  // The audio context, the sound engine and its clips, and the widget's page (booted in this
+  // page's web process) wait until the window has drawn its first frames; a page left hidden
+  // gets them all the same. A key pressed before then loads the sounds it needs itself.
+  const hiddenFor = new Promise<void>((resolve) => setTimeout(resolve, AFTER_FIRST_FRAMES_LIMIT_MS));
+  await Promise.race([drawn, hiddenFor]);
+  updateSoundPreferences(state.preferences);
+  subscribeState(() => updateSoundPreferences(state.preferences), { immediate: true });
   if (capabilities.widget) whenIdle(() => warmWidget().catch(() => undefined), WARM_WIDGET_TIMEOUT_MS);
 }

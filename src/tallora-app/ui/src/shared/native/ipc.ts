@@ -12,6 +12,7 @@ import {
   type ShortcutStatus,
 } from './records';
 import { fromStoredWorkspace, toStoredWorkspace, type PageWorkspace } from './workspace-record';
+import { takeServedAnswer } from './served-answers';
 
 // ---------------------------------------------------------------------------------------
 // Commands
@@ -69,12 +70,15 @@ export const NO_NATIVE_SIDE = 'Tallora could not reach its native side.';
 
 /**
  * Invokes a command with its arguments (an argument whose value is undefined is left out) and
- * answers its JSON result; a failure carries the command's error value as it is.
+ * answers its JSON result; a failure carries the command's error value as it is. The first call
+ * of a command the page was served the answer of takes that answer (served-answers).
  */
 export function invoke<C extends CommandName>(command: C, args: CommandArguments<C> = {}): Promise<unknown> {
   const transport = typeof window === 'undefined' ? undefined : window.__TALLORA__;
   if (!transport) return Promise.reject(NO_NATIVE_SIDE);
   const present = Object.fromEntries(Object.entries(args).filter(([, value]) => value !== undefined));
+  const served = Object.keys(present).length === 0 ? takeServedAnswer(command) : undefined;
+  if (served) return served[0] ? Promise.resolve(served[1]) : Promise.reject(served[1]);
   try {
     return transport.invoke(command, present);
   } catch (error) {
