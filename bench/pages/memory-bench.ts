@@ -345,13 +345,24 @@ try {
       `growth from ${first.label} to ${last.label}: ${mib(total(first))} → ${mib(total(last))} MiB ` +
         `(${(growth * 100).toFixed(1)} %)`,
     );
+    // Anonymous memory is the process's own: the Pss of shared libraries moves with whatever
+    // else on the machine maps them.
     for (const name of new Set(last.processes.map((entry) => entry.name))) {
-      const of = (taken: Sample) =>
+      const of = (taken: Sample, field: "pssKiB" | "anonKiB") =>
         taken.processes
           .filter((entry) => entry.name === name)
-          .reduce((sum, entry) => sum + entry.pssKiB, 0);
-      console.log(`  ${name}: ${mib(of(first))} → ${mib(of(last))} MiB`);
+          .reduce((sum, entry) => sum + entry[field], 0);
+      console.log(
+        `  ${name}: ${mib(of(first, "pssKiB"))} → ${mib(of(last, "pssKiB"))} MiB (anon ${mib(of(first, "anonKiB"))} → ${mib(of(last, "anonKiB"))})`,
+      );
     }
+    const steps = samples.filter((entry) =>
+      entry.label.endsWith(" calculations"),
+    );
+    const perStep = steps
+      .slice(1)
+      .map((entry, index) => mib(total(entry) - total(steps[index]!)));
+    console.log(`growth per ${every} calculations (MiB): ${perStep.join(" ")}`);
   }
 } catch (error) {
   console.error(String(error));
