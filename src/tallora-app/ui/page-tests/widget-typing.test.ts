@@ -1,7 +1,8 @@
 // Typing into the one-line fields (the widget's and the calculator's) through the X keyboard. A
-// typed character is put in by the page, so the engine's own undo stack gains nothing however
-// long the session; what the user sees is the engine's typing: the caret after the character,
-// a selection replaced, deletion, a paste, the page's undo, and a long line scrolled to its caret.
+// typed character and a plain deletion are put in by the page, so the engine's own undo stack
+// gains nothing however long the session; what the user sees is the engine's typing: the caret
+// after the character, a selection replaced, Backspace and Delete, a paste, the page's undo, and
+// a long line scrolled to its caret.
 import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/shared/terms';
 import { display, pageTest, type App, type Page } from './support';
@@ -89,11 +90,17 @@ for (const { name, id, open } of FIELDS) {
         expect(await step(page, id, { keys: 'Left', text: '5' }, '12+534')).toMatchObject({ start: 4, end: 4 });
         await display.pressKeys('shift+Home');
         expect(await step(page, id, { text: '7' }, '734')).toMatchObject({ start: 1, end: 1, nativeUndo: false });
-        expect(await step(page, id, { keys: 'BackSpace' }, '34')).toMatchObject({ start: 0, end: 0 });
+        expect(await step(page, id, { keys: 'BackSpace' }, '34')).toMatchObject({
+          start: 0,
+          end: 0,
+          nativeUndo: false,
+        });
+        expect(await step(page, id, { keys: 'Delete' }, '4')).toMatchObject({ start: 0, end: 0, nativeUndo: false });
         await display.pressKeys('End');
-        expect(await step(page, id, { keys: 'ctrl+v' }, '349')).toMatchObject({ start: 3, end: 3 });
+        expect(await step(page, id, { keys: 'ctrl+v' }, '49')).toMatchObject({ start: 2, end: 2 });
 
         // The page's own undo steps back through each edit, typing included.
+        await step(page, id, { keys: 'ctrl+z' }, '4');
         await step(page, id, { keys: 'ctrl+z' }, '34');
         await step(page, id, { keys: 'ctrl+z' }, '734');
         await step(page, id, { keys: 'ctrl+z' }, '12+534');
