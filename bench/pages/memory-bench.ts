@@ -11,6 +11,7 @@
 //   --every N          a sample after every N calculations (default 500)
 //   --line-edits N     after the calculations: N edits of a Line-mode line (default 0)
 //   --summons N        after those: N shows and hides of the widget by its shortcut (default 0)
+//   --summon-text T    typed into the widget at each show (default "2*3"; empty: none)
 //   --idle S           a last sample after S seconds without input (default 30)
 //   --sound on|off     key sounds, with a sound card of its own when on (default off)
 //   --history-limit N  the History's length (default: the preferences' default)
@@ -58,6 +59,7 @@ const { values } = parseArgs({
     every: { type: "string", default: "500" },
     "line-edits": { type: "string", default: "0" },
     summons: { type: "string", default: "0" },
+    "summon-text": { type: "string", default: "2*3" },
     idle: { type: "string", default: "30" },
     sound: { type: "string", default: "off" },
     "history-limit": { type: "string" },
@@ -255,7 +257,7 @@ const sample = (label: string) => {
 
 console.log(
   `memory-bench: ${calculations} calculations, a sample every ${every}; ${lineEdits} Line-mode edits, ` +
-    `${summons} widget summons; key sounds ${sound ? "on" : "off"}; preferences ${JSON.stringify(preferences)}`,
+    `${summons} widget summons typing ${JSON.stringify(values["summon-text"])}; key sounds ${sound ? "on" : "off"}; preferences ${JSON.stringify(preferences)}`,
 );
 console.log(
   `machine: ${cpus().length} CPUs, load ${loadavg()
@@ -320,7 +322,7 @@ try {
         async () => (await windowsTitled("Tallora Widget")).length === 1,
         { timeout: 10_000, message: "the widget" },
       );
-      await pressKeys([...keysOf("2*3"), "Escape"], 8);
+      await pressKeys([...keysOf(values["summon-text"]), "Escape"], 8);
       await waitFor(
         async () => (await windowsTitled("Tallora Widget")).length === 0,
         { timeout: 10_000, message: "the widget to hide" },
@@ -345,13 +347,24 @@ try {
       `growth from ${first.label} to ${last.label}: ${mib(total(first))} → ${mib(total(last))} MiB ` +
         `(${(growth * 100).toFixed(1)} %)`,
     );
+    // Anonymous memory is the process's own: the Pss of shared libraries moves with whatever
+    // else on the machine maps them.
     for (const name of new Set(last.processes.map((entry) => entry.name))) {
-      const of = (taken: Sample) =>
+      const of = (taken: Sample, field: "pssKiB" | "anonKiB") =>
         taken.processes
           .filter((entry) => entry.name === name)
-          .reduce((sum, entry) => sum + entry.pssKiB, 0);
-      console.log(`  ${name}: ${mib(of(first))} → ${mib(of(last))} MiB`);
+          .reduce((sum, entry) => sum + entry[field], 0);
+      console.log(
+        `  ${name}: ${mib(of(first, "pssKiB"))} → ${mib(of(last, "pssKiB"))} MiB (anon ${mib(of(first, "anonKiB"))} → ${mib(of(last, "anonKiB"))})`,
+      );
     }
+    const steps = samples.filter((entry) =>
+      entry.label.endsWith(" calculations"),
+    );
+    const perStep = steps
+      .slice(1)
+      .map((entry, index) => mib(total(entry) - total(steps[index]!)));
+    console.log(`growth per ${every} calculations (MiB): ${perStep.join(" ")}`);
   }
 } catch (error) {
   console.error(String(error));

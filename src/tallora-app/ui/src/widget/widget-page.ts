@@ -17,6 +17,7 @@ import { createUndoHistory, editKindOf, recordEdit, redo, undo, type EditKind } 
 import { undoKeyAction, type UndoKey } from '../shared/undo-keys';
 import { bindOneLinePaste } from '../shared/one-line-paste';
 import { selectsWhole } from '../shared/long-text';
+import { bindPageInsertion } from '../shared/page-insertion';
 import { pageSignal, stopPage } from '../shared/page-signal';
 import { takeModifierPresses } from '../shared/modifier-presses';
 import { browserStorage, loadLocalPreferences, type UiPreferences } from '../shared/preferences-model';
@@ -411,6 +412,7 @@ function runWidget(host: HTMLElement): WidgetPage {
     },
     { signal: signal },
   );
+  bindPageInsertion(input, () => state.composing);
   // A copy or cut of all the field holds of a longer expression takes the whole expression.
   for (const type of ['copy', 'cut'] as const) {
     input.addEventListener(

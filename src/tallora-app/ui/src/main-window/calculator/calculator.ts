@@ -42,6 +42,7 @@ import {
 } from '../../shared/undo-history';
 import { undoKeyAction, type UndoKey } from '../../shared/undo-keys';
 import { pageSignal } from '../../shared/page-signal';
+import { bindPageInsertion } from '../../shared/page-insertion';
 import { abridged, fieldWindow, selectsWhole, withPart, type TextWindow } from '../../shared/long-text';
 import type { OneLinePaste } from '../../shared/one-line-paste';
 
@@ -599,18 +600,7 @@ function bindField(): void {
     },
     { signal },
   );
-  // The engine keeps an undo step for every native edit as long as the page lives, and the
-  // field's undo is the page's own: a typed character is put in here, which keeps none.
-  field.addEventListener(
-    'beforeinput',
-    (event) => {
-      if (event.inputType !== 'insertText' || event.isComposing || composing || event.data === null) return;
-      event.preventDefault();
-      field.setRangeText(event.data, field.selectionStart ?? 0, field.selectionEnd ?? 0, 'end');
-      field.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: event.data }));
-    },
-    { signal },
-  );
+  bindPageInsertion(field, () => composing);
   // A copy or cut of all the field holds of a longer expression takes the whole expression.
   for (const type of ['copy', 'cut'] as const) {
     field.addEventListener(
