@@ -160,6 +160,12 @@ pageTest('Escape closes the More sheet and the unit converter without touching t
   await eventually(() => app.main.evaluate(() => document.activeElement?.id)).toBe('open-more');
 
   await app.main.click('#open-more');
+  // The sheet slides in: a click on one of its items before it stands still lands beside it.
+  await app.main.waitFor(
+    () =>
+      (document.getElementById('more-dialog') as HTMLDialogElement).open &&
+      document.getAnimations().every((animation) => animation.playState !== 'running'),
+  );
   await app.main.click('[data-more="units"]');
   await app.main.waitFor(() => (document.getElementById('units-dialog') as HTMLDialogElement).open);
   await app.main.press('Escape');

@@ -302,6 +302,12 @@ for (const [width, height] of [
         await app.main.click('#open-info');
       } else {
         await app.main.click('#open-more');
+        // The sheet slides in: a click on one of its items before it stands still lands beside it.
+        await app.main.waitFor(
+          () =>
+            (document.getElementById('more-dialog') as HTMLDialogElement).open &&
+            document.getAnimations().every((animation) => animation.playState !== 'running'),
+        );
         await app.main.click('[data-more="information"]');
       }
       await app.main.waitFor(() => !document.getElementById('info-panel')!.hidden);

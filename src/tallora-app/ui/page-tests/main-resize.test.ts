@@ -1,11 +1,10 @@
 // The main window resized by the user through the window manager, back and forth across its
 // width classes: after every step each mode shows the columns and header of its new width,
 // never those of a width it had before.
-import { isDeepStrictEqual } from 'node:util';
 import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/shared/terms';
 import type { Mode } from '../src/shared/preferences-model';
-import { pageTest, waitFor } from './support';
+import { eventually, pageTest, waitFor } from './support';
 
 const ACCEPTED = { accepted_terms_version: currentTermsVersion };
 
@@ -69,10 +68,8 @@ for (const mode of ['basic', 'scientific', 'line'] as const) {
     for (const [width, height] of STEPS) {
       await app.resize('main', width, height);
       const want = expected(mode, width);
-      // The columns slide to their new widths: wait for them, then compare what is shown.
-      const settled = (): Promise<boolean> => app.main.evaluate(layout).then((shown) => isDeepStrictEqual(shown, want));
-      await waitFor(settled, { timeout: 3000 }).catch(() => undefined);
-      expect(await app.main.evaluate(layout), `${mode} at ${width} x ${height}`).toEqual(want);
+      // The columns slide to their new widths, slowly on a busy machine.
+      await eventually(() => app.main.evaluate(layout), { message: `${mode} at ${width} x ${height}` }).toEqual(want);
     }
   });
 }

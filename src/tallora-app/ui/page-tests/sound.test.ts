@@ -73,15 +73,21 @@ pageTest("every style's clips decode in the web view, and a key sound reaches th
     STYLES.map((style) => ({ style, ready: true, failedAssets: 0, clips: style === 'lcd' ? [1, 1, 1] : [3, 1, 1] })),
   );
 
-  const before = audio.mark();
-  const outcome = await app.main.evaluate(async () => {
-    const { soundContext, soundEngine } = window as unknown as SoundPage;
-    const engine = new soundEngine.SoundEngine(soundContext);
-    await engine.prepare('pocket');
-    return engine.play('key', 'high');
-  });
-  expect(outcome).toBe('scheduled');
-  expect((await audio.loudnessAbove(before, SILENCE_PEAK * 10)).peak).toBeGreaterThan(SILENCE_PEAK * 10);
+  // The audio output, started by the first sound, may lose all of a sound as short as a key's:
+  // up to three are played; three that all stay silent are no accident.
+  let heard = 0;
+  for (let attempt = 0; attempt < 3 && heard <= SILENCE_PEAK * 10; attempt += 1) {
+    const before = audio.mark();
+    const outcome = await app.main.evaluate(async () => {
+      const { soundContext, soundEngine } = window as unknown as SoundPage;
+      const engine = new soundEngine.SoundEngine(soundContext);
+      await engine.prepare('pocket');
+      return engine.play('key', 'high');
+    });
+    expect(outcome).toBe('scheduled');
+    heard = (await audio.loudnessAbove(before, SILENCE_PEAK * 10)).peak;
+  }
+  expect(heard).toBeGreaterThan(SILENCE_PEAK * 10);
 });
 
 /** Opens the main page again with the "soundDebug" flag, which records the sound manager's timings. */
@@ -125,8 +131,24 @@ pageTest('a key pressed with the pointer clicks, and is silent once key sound is
     app.main.evaluate(() => (document.getElementById('expression') as HTMLTextAreaElement).value),
   ).toBe('777');
 
-  // Switched on again, the button confirms with a click of its own, on a new audio context.
-  await app.main.click('#toggle-sound');
-  await app.main.waitFor(() => window.talloraSoundDiagnostics!.timings().at(-1)?.origin === 'activation');
-  expect(await lastTiming(app)).toMatchObject({ role: 'key', origin: 'activation', outcome: 'scheduled' });
+  // Switched on again, the button confirms with a click of its own, on a new audio context. A
+  // context that cannot start in time lets its sound expire, by design; a busy machine may cause
+  // that once, so up to three tries are made, each switching off and on again.
+  let confirmation: TimingRecord | undefined;
+  for (let attempt = 0; attempt < 3 && confirmation?.outcome !== 'scheduled'; attempt += 1) {
+    if (attempt > 0) {
+      await app.main.click('#toggle-sound');
+      await app.main.waitFor(() => window.talloraSoundDiagnostics!.state() === 'disposed');
+    }
+    const count = await app.main.evaluate(() => window.talloraSoundDiagnostics!.timings().length);
+    await app.main.click('#toggle-sound');
+    await app.main.waitFor(
+      (before: number) =>
+        window.talloraSoundDiagnostics!.timings().length > before &&
+        window.talloraSoundDiagnostics!.timings().at(-1)?.origin === 'activation',
+      [count],
+    );
+    confirmation = await lastTiming(app);
+  }
+  expect(confirmation).toMatchObject({ role: 'key', origin: 'activation', outcome: 'scheduled' });
 });

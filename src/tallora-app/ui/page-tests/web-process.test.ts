@@ -11,6 +11,7 @@ import { promisify } from 'node:util';
 import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/shared/terms';
 import { display, pageTest, waitFor, type App } from './support';
+import { timeScale } from './support/programs';
 
 const run = promisify(execFile);
 const AGREED = { accepted_terms_version: currentTermsVersion, key_sound: false, mode: 'basic' };
@@ -87,10 +88,15 @@ interface Entry {
 
 const savedTape = (app: App): Entry[] => (app.home.readWorkspace()?.tape ?? []) as Entry[];
 
-/** Waits for the display's keyboard focus to be in the main window. */
+/**
+ * Waits for the display's keyboard focus to be in the main window, and a moment more: WebKit
+ * hands the focus to a new web process's page some time after X gives it to the window, and
+ * after the crash no session is left to ask the page.
+ */
 async function keysReachTheWindow(app: App): Promise<void> {
   const main = await app.windowOf('main');
   await waitFor(async () => (await display.focusedWindow()) === main, { message: 'the keyboard in the main window' });
+  await sleep(1000 * Math.min(timeScale, 3));
 }
 
 /** Types a calculation through X, Return right behind it, and waits for it on the saved tape. */

@@ -220,9 +220,19 @@ export class App implements PageHost {
           const element = document.querySelector(selector);
           if (!element) return undefined;
           const box = element.getBoundingClientRect();
-          return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+          // A transition of the element or of a box around it may move it between two frames.
+          const moving = document
+            .getAnimations()
+            .some(
+              (animation) =>
+                animation.playState === 'running' &&
+                animation.effect instanceof KeyframeEffect &&
+                animation.effect.target?.contains(element) === true,
+            );
+          return { x: box.left + box.width / 2, y: box.top + box.height / 2, moving };
         }, css);
-        const still = centre !== undefined && last !== undefined && centre.x === last.x && centre.y === last.y;
+        const still =
+          centre !== undefined && !centre.moving && last !== undefined && centre.x === last.x && centre.y === last.y;
         last = centre;
         if (!centre) return false;
         await movePointer(window.x + centre.x, window.y + centre.y);
