@@ -92,9 +92,29 @@ async function selectionOn(app: App, anchor: number, focus: number): Promise<voi
   });
 }
 
-/** Presses `keys` `times` times, one after the other. */
-async function pressTimes(keys: string, times: number): Promise<void> {
-  for (let index = 0; index < times; index += 1) await display.pressKeys(keys);
+/** Presses between which the selection is checked. */
+const PACE = 10;
+
+/**
+ * Presses `keys` `times` times, one after the other; after every `PACE` presses, waits until the
+ * selection is where `at` says it is after that many. xdotool sends a key every 25 ms or so,
+ * while each Down that scrolls this document takes the page 150 ms (300 and more on a busy
+ * machine): sent all at once, the keys would still be queued long after the last was sent, and
+ * the page would be timed on all of them at once. Checked in runs, every key is still checked.
+ */
+async function pressTimes(
+  app: App,
+  keys: string,
+  times: number,
+  at: (presses: number) => { anchor: number; focus: number },
+): Promise<void> {
+  for (let index = 1; index <= times; index += 1) {
+    await display.pressKeys(keys);
+    if (index % PACE === 0 || index === times) {
+      const { anchor, focus } = at(index);
+      await selectionOn(app, anchor, focus);
+    }
+  }
 }
 
 /** Waits until the saved document is `expected`. */
@@ -161,18 +181,18 @@ pageTest(
 
     // A selection grown by keys from line 131 across the editor's edge, copied whole.
     await display.pressKeys('ctrl+Home');
-    await pressTimes('Down', 130);
+    await pressTimes(app, 'Down', 130, (presses) => ({ anchor: presses, focus: presses }));
     await selectionOn(app, 130, 130);
-    await pressTimes('shift+Down', 150);
+    await pressTimes(app, 'shift+Down', 150, (presses) => ({ anchor: 130, focus: 130 + presses }));
     await selectionOn(app, 130, 280);
     await display.pressKeys('ctrl+c');
     await clipboardHolds(`${lines.slice(130, 280).join('\n')}\n`, 'lines 131 to 280 copied');
     // And from near the end to the end of the document.
     await display.pressKeys('ctrl+End');
-    await pressTimes('Up', 30);
+    await pressTimes(app, 'Up', 30, (presses) => ({ anchor: LINES - 1 - presses, focus: LINES - 1 - presses }));
     await display.pressKeys('Home');
     await selectionOn(app, LINES - 31, LINES - 31);
-    await pressTimes('shift+Up', 100);
+    await pressTimes(app, 'shift+Up', 100, (presses) => ({ anchor: LINES - 31, focus: LINES - 31 - presses }));
     await selectionOn(app, LINES - 31, LINES - 131);
     await display.pressKeys('shift+ctrl+End');
     await selectionOn(app, LINES - 31, LINES - 1);
@@ -191,7 +211,7 @@ pageTest(
 
     // A key typed on line 131, then the editor moves to the end; undo still takes the key back there.
     await display.pressKeys('ctrl+Home');
-    await pressTimes('Down', 130);
+    await pressTimes(app, 'Down', 130, (presses) => ({ anchor: presses, focus: presses }));
     await selectionOn(app, 130, 130);
     await display.pressKeys('End');
     await display.typeText('5');
@@ -243,7 +263,7 @@ pageTest('a caret scrolled out of sight takes the next key where it is', async (
   });
   await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'line-input');
   await display.pressKeys('ctrl+Home');
-  await pressTimes('Down', 10);
+  await pressTimes(app, 'Down', 10, (presses) => ({ anchor: presses, focus: presses }));
   await selectionOn(app, 10, 10);
   await display.pressKeys('End');
   // The wheel takes the document far down, away from the caret: the editor follows the screen.

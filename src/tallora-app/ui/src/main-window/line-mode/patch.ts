@@ -2,6 +2,20 @@
 // of a 500-line document again costs far more than a frame, one row next to nothing.
 
 /**
+ * The HTML parser cuts a text longer than this into several text nodes. A line of a few hundred
+ * thousand characters drawn so takes the layout seconds to wrap (tens of times what the same
+ * text in one node takes), so the rows that may hold one are joined back.
+ */
+const PARSER_TEXT_LIMIT = 65_536;
+
+/** Joins the text nodes that the parser split in the children of `container` from `start`, drawn from `rows`. */
+function joinSplitTexts(container: Element, start: number, rows: readonly string[]): void {
+  rows.forEach((row, index) => {
+    if (row.length > PARSER_TEXT_LIMIT) container.children[start + index]?.normalize();
+  });
+}
+
+/**
  * Makes `container`'s children the elements of `next`, one markup text per child, given the
  * markup it holds (`drawn`, which is updated). Only the run between the unchanged rows at the
  * start and at the end is replaced, so an edit, an inserted line or a removed one touches only
@@ -11,6 +25,7 @@ export function patchRows(container: Element, drawn: string[], next: readonly st
   if (container.children.length !== drawn.length) {
     // Something else changed the rows: draw them all.
     container.innerHTML = next.join('');
+    joinSplitTexts(container, 0, next);
     drawn.length = 0;
     for (const row of next) drawn.push(row);
     return true;
@@ -30,6 +45,7 @@ export function patchRows(container: Element, drawn: string[], next: readonly st
     const before = start > 0 ? container.children[start - 1] : undefined;
     if (before) before.insertAdjacentHTML('afterend', markup);
     else container.insertAdjacentHTML('afterbegin', markup);
+    joinSplitTexts(container, start, next.slice(start, newEnd));
   }
   drawn.splice(start, oldEnd - start, ...next.slice(start, newEnd));
   return true;
@@ -68,6 +84,7 @@ export function patchRowsInPlace(
     if (update(element, index)) continue;
     element.insertAdjacentHTML('afterend', markup);
     element.remove();
+    joinSplitTexts(container, index, [markup]);
   }
   return { changed, left };
 }
