@@ -39,8 +39,6 @@ export function deletedRange(
 export interface PageInsertionOptions {
   /** Whether new lines (Enter) and deletions of a line break are the page's too: a text area's. */
   lineBreaks?: boolean;
-  /** Called after each edit the page made, once its input event has been handled. */
-  written?: () => void;
 }
 
 /**
@@ -49,7 +47,7 @@ export interface PageInsertionOptions {
  * bind this after them.
  */
 export function bindPageInsertion(field: Field, composing: () => boolean, options: PageInsertionOptions = {}): void {
-  const { lineBreaks = false, written } = options;
+  const { lineBreaks = false } = options;
   field.addEventListener(
     'beforeinput',
     (event) => {
@@ -68,7 +66,6 @@ export function bindPageInsertion(field: Field, composing: () => boolean, option
         field.setRangeText('', range[0], range[1], 'end');
       }
       field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType, data }));
-      written?.();
     },
     { signal: pageSignal() },
   );

@@ -988,9 +988,8 @@ function bindEvents(page: Document, els: Elements): void {
     { signal },
   );
   // Typing, Enter and plain deletions go in through the same input handler, native undo spared;
-  // a text change of the page's own (a completion, an inserted name) stays the engine's. The
-  // engine brings its caret into view after typing; a text written by the page is not.
-  bindPageInsertion(input, () => composing || isReplacingText(), { lineBreaks: true, written: revealCaret });
+  // a text change of the page's own (a completion, an inserted name) stays the engine's.
+  bindPageInsertion(input, () => composing || isReplacingText(), { lineBreaks: true });
   // A copy or cut of all the editor holds of a longer document takes the whole document.
   for (const type of ['copy', 'cut'] as const) {
     input.addEventListener(
