@@ -26,4 +26,17 @@ describe('deletedRange', () => {
   it.each(cases)('%s of %j at %i..%i', (inputType, value, start, end, range) => {
     expect(deletedRange(inputType, value, start, end)).toEqual(range);
   });
+
+  // A text area's line break is a character of its own, even before a combining mark.
+  const lineBreakCases: [string, string, number, number, [number, number] | undefined][] = [
+    ['deleteContentBackward', '1\n2', 2, 2, [1, 2]],
+    ['deleteContentForward', '1\n2', 1, 1, [1, 2]],
+    ['deleteContentForward', '1\n\u03012', 1, 1, [1, 2]],
+    ['deleteContentBackward', '1\n2', 1, 1, [0, 1]],
+    ['deleteContentBackward', '1\ne\u0301', 4, 4, undefined],
+    ['deleteWordBackward', '1\n2', 2, 2, undefined],
+  ];
+  it.each(lineBreakCases)('with line breaks, %s of %j at %i..%i', (inputType, value, start, end, range) => {
+    expect(deletedRange(inputType, value, start, end, true)).toEqual(range);
+  });
 });

@@ -22,6 +22,7 @@ import { createCompletion, insertAtOffset, type Completion } from './completion'
 import { blockMarkup, childOfLine, echoSpot, firstLineOf, snapToChild, splitRows } from './echo-rows';
 import { createDocumentEvaluation, type DocumentEvaluation } from './evaluation';
 import { isReplacingText, replaceFieldText } from './insert';
+import { bindPageInsertion } from '../../shared/page-insertion';
 import { gutterCells, valueCellLabel, variablesCountText, variablesMarkup, widestCells } from './markup';
 import type { LineResult } from '../../shared/native/records';
 import { patchRows, patchRowsInPlace } from './patch';
@@ -986,6 +987,9 @@ function bindEvents(page: Document, els: Elements): void {
     },
     { signal },
   );
+  // Typing, Enter and plain deletions go in through the same input handler, native undo spared;
+  // a text change of the page's own (a completion, an inserted name) stays the engine's.
+  bindPageInsertion(input, () => composing || isReplacingText(), { lineBreaks: true });
   // A copy or cut of all the editor holds of a longer document takes the whole document.
   for (const type of ['copy', 'cut'] as const) {
     input.addEventListener(
