@@ -156,7 +156,8 @@ pageTest('a document with names, ans, a note and an error shows every line and i
   await app.main.press('Enter');
   await app.main.type('rent + fod');
   await gutterReads(app, ['', 'rent 1,200', 'food 700', '1,900', '950', '⚠', '⚠']);
-  expect(await text(app, 'line-error')).toBe('');
+  // The gutter's mark is the same for the half-typed "rent +", so the last answer may still be on its way.
+  await eventually(() => text(app, 'line-error')).toBe('');
   await app.main.press('ArrowUp');
   await waitFor(async () => (await text(app, 'line-result-text')).startsWith('Line 6:'));
   await eventually(() => text(app, 'line-error')).toBe('Cannot divide by zero. Change the denominator and try again.');
