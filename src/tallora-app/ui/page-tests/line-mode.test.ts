@@ -5,6 +5,7 @@ import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/shared/terms';
 import { DOCUMENT_TOO_LONG, DOCUMENT_TOO_MANY_LINES } from '../src/shared/text-bounds';
 import { display, eventually, pageTest, waitFor, type App } from './support';
+import { documentShown } from './support/line-document';
 import { holdClipboard } from './support/x-clipboard';
 
 const LINE_MODE = { accepted_terms_version: currentTermsVersion, mode: 'line' };
@@ -41,22 +42,6 @@ async function typeLines(app: App, lines: string[]): Promise<void> {
     if (index > 0) await app.main.press('Enter');
     await app.main.type(line);
   }
-}
-
-/**
- * The document as the page shows it, from the echo's rows and blocks: the editor of a long
- * document holds only the lines around the screen and the caret.
- */
-function documentShown(app: App): Promise<string> {
-  return app.main.evaluate(() =>
-    [...document.getElementById('line-echo')!.children]
-      .map((child) => {
-        const shown = child.textContent ?? '';
-        // A block ending on a line break draws one more for the empty line after it.
-        return child.classList.contains('line-block') && shown.endsWith('\n') ? shown.slice(0, -1) : shown;
-      })
-      .join('\n'),
-  );
 }
 
 /** The editor's text and where it starts in the document. */

@@ -4,7 +4,8 @@
 import { spawnSync } from 'node:child_process';
 import { expect } from 'vitest';
 import { currentTermsVersion } from '../src/shared/terms';
-import { display, pageTest, waitFor, type App } from './support';
+import { display, pageTest, waitFor, type App, type LaunchOptions } from './support';
+import { documentShown } from './support/line-document';
 
 const LINE_MODE = { accepted_terms_version: currentTermsVersion, mode: 'line', key_sound: false };
 const LINES = 20_000;
@@ -39,19 +40,6 @@ async function clipboardHolds(expected: string, what: string): Promise<void> {
     });
     throw error;
   });
-}
-
-/** The document as the page shows it, from the echo's rows and blocks. */
-function documentShown(app: App): Promise<string> {
-  return app.main.evaluate(() =>
-    [...document.getElementById('line-echo')!.children]
-      .map((child) => {
-        const shown = child.textContent ?? '';
-        // A block ending on a line break draws one more for the empty line after it.
-        return child.classList.contains('line-block') && shown.endsWith('\n') ? shown.slice(0, -1) : shown;
-      })
-      .join('\n'),
-  );
 }
 
 /** The editor's first document line and its number of lines. */
@@ -126,22 +114,28 @@ async function savedAs(app: App, expected: string, what: string): Promise<void> 
   });
 }
 
+/** Starts the app in Line mode with `lines` as its document, once its first rows are calculated and it has the keys. */
+async function openDocument(launch: (options: LaunchOptions) => Promise<App>, lines: readonly string[]): Promise<App> {
+  const app = await launch({
+    windowManager: true,
+    seed: {
+      preferences: LINE_MODE,
+      workspace: { document: lines.join('\n'), memory: '' },
+      mainWindowSize: { width: 1180, height: 860 },
+    },
+  });
+  await app.main.waitFor(() => document.querySelectorAll('#line-gutter .line-value').length === 500, {
+    message: 'the first 500 lines calculated',
+  });
+  await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'line-input');
+  return app;
+}
+
 pageTest(
   'a 20,000-line document takes keys anywhere; copies, select-all and undo reach past what the editor holds',
   async ({ launch }) => {
     const lines = documentLines();
-    const app = await launch({
-      windowManager: true,
-      seed: {
-        preferences: LINE_MODE,
-        workspace: { document: lines.join('\n'), memory: '' },
-        mainWindowSize: { width: 1180, height: 860 },
-      },
-    });
-    await app.main.waitFor(() => document.querySelectorAll('#line-gutter .line-value').length === 500, {
-      message: 'the first 500 lines calculated',
-    });
-    await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'line-input');
+    const app = await openDocument(launch, lines);
     // The editor holds a few hundred lines at most, the echo all of them.
     expect((await editorHolds(app)).lines).toBeLessThan(500);
     expect((await documentShown(app)).split('\n')).toHaveLength(LINES);
@@ -250,18 +244,7 @@ pageTest(
 
 pageTest('a caret scrolled out of sight takes the next key where it is', async ({ launch }) => {
   const lines = documentLines().slice(0, 3000);
-  const app = await launch({
-    windowManager: true,
-    seed: {
-      preferences: LINE_MODE,
-      workspace: { document: lines.join('\n'), memory: '' },
-      mainWindowSize: { width: 1180, height: 860 },
-    },
-  });
-  await app.main.waitFor(() => document.querySelectorAll('#line-gutter .line-value').length === 500, {
-    message: 'the first 500 lines calculated',
-  });
-  await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'line-input');
+  const app = await openDocument(launch, lines);
   await display.pressKeys('ctrl+Home');
   await pressTimes(app, 'Down', 10, (presses) => ({ anchor: presses, focus: presses }));
   await selectionOn(app, 10, 10);
@@ -279,12 +262,13 @@ pageTest('a caret scrolled out of sight takes the next key where it is', async (
   lines[10] = `${lines[10]}9`;
   await app.main.waitFor(() => document.getElementById('line-echo')!.children[10]?.textContent === 'n10 = 10 + 19');
   await waitFor(() => app.home.readWorkspace()?.document === lines.join('\n'), { message: 'the key saved on line 11' });
-  // The line came back into view with the caret.
-  expect(
-    await app.main.evaluate(() => {
+  // The line comes back into view with the caret, in a frame after the key's own.
+  await app.main.waitFor(
+    () => {
       const card = document.querySelector('.line-document')!.getBoundingClientRect();
       const row = document.getElementById('line-echo')!.children[10]!.getBoundingClientRect();
       return row.top >= card.top && row.bottom <= card.bottom;
-    }),
-  ).toBe(true);
+    },
+    { message: 'line 11 in view with the caret' },
+  );
 });
