@@ -217,8 +217,14 @@ TEST(Dispatcher, DockTrayAndShortcutCommandsReachTheDesktop) {
             "ok {\"shortcut\":\"CmdOrCtrl+Shift+Space\",\"enabled\":true,\"active\":true,\"error\":null}");
   EXPECT_EQ(shell.text("settings", "apply_widget_shortcut", {{"shortcut", "Alt+K"}, {"enabled", false}}),
             "ok {\"shortcut\":\"Alt+K\",\"enabled\":false,\"active\":false,\"error\":null}");
-  EXPECT_EQ(shell.take_lines(),
-            (std::vector<json>{{{"effect", "release_shortcut"}, {"shortcut", "Control+Shift+Space"}}}));
+  // Every page hears of the stored change, so that none saves its older shortcut back.
+  const auto lines = shell.take_lines();
+  ASSERT_EQ(lines.size(), 2U);
+  EXPECT_EQ(lines[0], (json{{"effect", "release_shortcut"}, {"shortcut", "Control+Shift+Space"}}));
+  EXPECT_EQ(lines[1]["event"], "preferences-changed");
+  EXPECT_EQ(lines[1]["window"], "*");
+  EXPECT_EQ(lines[1]["payload"]["widget_shortcut"], "Alt+K");
+  EXPECT_EQ(lines[1]["payload"]["widget_enabled"], false);
   EXPECT_EQ(service::load_stored_preferences(shell.saved)->widget_shortcut, "Alt+K");
 
   EXPECT_EQ(shell.text("main", "sync_tray_menu"), "ok null");

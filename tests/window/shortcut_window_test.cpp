@@ -32,6 +32,10 @@ TEST(WidgetShortcut, ApplyingMovesTheGrabAndACombinationHeldElsewhereKeepsTheOld
   ASSERT_EQ(other.read_line(5s), "grabbed");
   WebDriverSession session(Programs::automation_host(), home.environment());
   const std::string main_page = session.window_handles().front();
+  // Booted, the page saves its whole record after the apply (the terms it accepts): that record
+  // must carry the new shortcut.
+  ASSERT_TRUE(wait_until(
+      [&] { return session.execute("return document.documentElement.hasAttribute('data-booting')") == false; }, 10s));
 
   const auto moved = session.invoke("apply_widget_shortcut", {{"shortcut", "Alt+K"}, {"enabled", true}});
   ASSERT_TRUE(moved["ok"].get<bool>()) << moved;

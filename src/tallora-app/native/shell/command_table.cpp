@@ -237,7 +237,18 @@ CommandResult widget_shortcut_status(Services& s, const NoArguments&, const std:
 
 CommandResult apply_widget_shortcut(Services& s, const ShortcutRequest& request, const std::string&) {
   auto outcome = shortcuts::apply_widget_shortcut(s.desktop, request.shortcut, request.enabled);
-  if (const auto* status = std::get_if<ShortcutStatus>(&outcome)) return CommandResult::success(to_json(*status));
+  if (const auto* status = std::get_if<ShortcutStatus>(&outcome)) {
+    // The shortcut was stored here, not by a page: every page hears of it, so that none of
+    // them writes its older record back over it with its next save.
+    if (const auto stored = service::load_stored_preferences(s.saved)) {
+      try {
+        PageEvents(s.desktop.platform).emit("preferences-changed", service::compact_json(*stored), std::nullopt);
+      } catch (const std::exception&) {
+        // A page that missed the event reads the file on its next load.
+      }
+    }
+    return CommandResult::success(to_json(*status));
+  }
   return CommandResult::failure(to_json(std::get<ShortcutCommandError>(outcome)));
 }
 
