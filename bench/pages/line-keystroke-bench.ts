@@ -7,13 +7,18 @@
 // apart (the page must keep up with them: no key waits longer than the ones before it). Each key
 // is timed from its event through its input handled, the request for the results, the native
 // answer, the results in the page, to the frame that shows them and the end of that frame's
-// rendering. LEDGER_LINES=500 (or a list) measures other lengths.
+// rendering. The CPU time the application's threads spent per key is reported beside, by kind of
+// thread: on a machine without a GPU the frames are composited in software, and a key's cost is
+// mostly in the frames it makes the web process paint and composite, not in the page's own code.
+// LEDGER_LINES=500 (or a list) measures other lengths.
 // Run from the repository's root after a build:
 //   bench/pages/run.sh line-keystroke-bench.ts [-- KEYSTROKES]
+import { readdirSync, readFileSync } from "node:fs";
 import { cpus, loadavg } from "node:os";
 import { setTimeout as sleep } from "node:timers/promises";
 import { currentTermsVersion } from "../../src/tallora-app/ui/src/shared/terms";
 import { App } from "../../src/tallora-app/ui/page-tests/support/app";
+import { commandLine } from "../../src/tallora-app/ui/page-tests/support/processes";
 import * as display from "../../src/tallora-app/ui/page-tests/support/display";
 import { Home } from "../../src/tallora-app/ui/page-tests/support/home";
 import { ledgerDocument } from "../../src/tallora-app/ui/page-tests/support/ledger";
@@ -21,6 +26,7 @@ import { ledgerDocument } from "../../src/tallora-app/ui/page-tests/support/ledg
 const PAUSE_MS = 400;
 const BURST_KEYS = 20;
 const BURST_GAP_MS = 20;
+const IDLE_MS = 2000;
 const keystrokes =
   Number(process.argv.at(-1)) > 0 ? Number(process.argv.at(-1)) : 30;
 
@@ -183,8 +189,9 @@ async function oneAtATime(
   line: number,
   count: number,
   label: string,
-): Promise<Timing[]> {
+): Promise<{ timings: Timing[]; cpu: string }> {
   await startMeasuring(app, line);
+  const before = cpuTimes(app);
   for (let index = 0; index < count; index += 1) {
     // Digits keep the line valid, and each one changes its result and every result below.
     await display.typeText(String((index % 9) + 1));
@@ -193,7 +200,8 @@ async function oneAtATime(
     // next one starts alone.
     await allRendered(app, index + 1, label);
   }
-  return relative(await recordedKeys(app));
+  const cpu = cpuReport(before, cpuTimes(app), count);
+  return { timings: relative(await recordedKeys(app)), cpu };
 }
 
 /** Types BURST_KEYS digits BURST_GAP_MS apart at the end of line `line`; answers each one's timing. */
@@ -201,19 +209,94 @@ async function burst(
   app: App,
   line: number,
   label: string,
-): Promise<{ timings: Timing[]; typing: number; lastShown: number }> {
+): Promise<{
+  timings: Timing[];
+  typing: number;
+  lastShown: number;
+  cpu: string;
+}> {
   await startMeasuring(app, line);
+  const before = cpuTimes(app);
   const digits = Array.from({ length: BURST_KEYS }, (_, index) =>
     String((index % 9) + 1),
   ).join("");
   await display.typeTextWithDelay(digits, BURST_GAP_MS);
   const recorded = await allRendered(app, BURST_KEYS, label);
+  const cpu = cpuReport(before, cpuTimes(app), BURST_KEYS);
   const first = recorded[0]!.key;
   return {
     timings: relative(recorded),
     typing: recorded.at(-1)!.key - first,
     lastShown: recorded.at(-1)!.rendered! - first,
+    cpu,
   };
+}
+
+/** The kinds of threads the application's processes spend their time in. */
+function threadKind(program: string, thread: string): string {
+  const process = program.includes("WebKitWebProcess")
+    ? "web"
+    : program.includes("WebKitNetworkProcess")
+      ? "network"
+      : "ui";
+  const kind = /^llvmpipe/.test(thread)
+    ? "GL rasterizer (llvmpipe)"
+    : /^SkiaCPUWorker/.test(thread)
+      ? "paint workers (Skia)"
+      : /^(WebKitWebProces|tallora-automat|tallora)$/.test(thread)
+        ? "main thread"
+        : thread.replace(/[-:]?\d+$/, "");
+  return `${process}: ${kind}`;
+}
+
+/** CPU time (ms) so far of each kind of thread of the application's processes. */
+function cpuTimes(app: App): Map<string, number> {
+  const times = new Map<string, number>();
+  for (const pid of app.processes.processes()) {
+    const program = commandLine(pid).split(" ")[0] ?? "";
+    let tasks: string[];
+    try {
+      tasks = readdirSync(`/proc/${pid}/task`);
+    } catch {
+      continue;
+    }
+    for (const task of tasks) {
+      try {
+        const thread = readFileSync(
+          `/proc/${pid}/task/${task}/comm`,
+          "utf8",
+        ).trim();
+        const ran =
+          Number(
+            readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(
+              " ",
+            )[0],
+          ) / 1e6;
+        const kind = threadKind(program, thread);
+        times.set(kind, (times.get(kind) ?? 0) + ran);
+      } catch {
+        // ended meanwhile
+      }
+    }
+  }
+  return times;
+}
+
+/** The CPU time per key of each kind of thread between two readings, largest first. */
+function cpuReport(
+  before: Map<string, number>,
+  after: Map<string, number>,
+  keys: number,
+): string {
+  const spent = [...after]
+    .map(([kind, ms]) => [kind, (ms - (before.get(kind) ?? 0)) / keys] as const)
+    .filter(([, ms]) => ms >= 0.5)
+    .sort((a, b) => b[1] - a[1]);
+  const total = spent.reduce((sum, [, ms]) => sum + ms, 0);
+  return [
+    `  CPU per key, all threads: ${total.toFixed(1)} ms`,
+    ...spent.map(([kind, ms]) => `    ${kind}: ${ms.toFixed(1)} ms`),
+  ].join("\n");
 }
 
 function stats(values: number[]): string {
@@ -238,7 +321,7 @@ function stages(label: string, timings: Timing[]): string {
 
 function burstReport(
   label: string,
-  run: { timings: Timing[]; typing: number; lastShown: number },
+  run: { timings: Timing[]; typing: number; lastShown: number; cpu: string },
 ): string {
   const rendered = run.timings.map((t) => t.rendered);
   const half = Math.floor(rendered.length / 2);
@@ -250,6 +333,7 @@ function burstReport(
     stages(label, run.timings),
     `  keys typed over ${run.typing.toFixed(0)} ms; the last one's frame rendered ${run.lastShown.toFixed(0)} ms after the first key`,
     `  key to frame rendered, median of keys 1-${half}: ${median(firstHalf).toFixed(1)} ms, of keys ${half + 1}-${rendered.length}: ${median(secondHalf).toFixed(1)} ms (a backlog grows from the first to the second)`,
+    run.cpu,
   ].join("\n");
 }
 
@@ -302,6 +386,11 @@ async function session(
     await app.main.evaluate(instrument);
     // A few keys first, so that the page's code is warm.
     await oneAtATime(app, lines - 1, 5, "warm-up");
+    const idle = cpuTimes(app);
+    await sleep(IDLE_MS);
+    console.error(
+      `${lines} lines, idle${cpuReport(idle, cpuTimes(app), IDLE_MS / 1000).replace(" per key", " per second")}`,
+    );
     await scenarios(app);
   } finally {
     await app.quit();
@@ -321,16 +410,18 @@ async function main(): Promise<void> {
       // The native side evaluates the first 500 lines: line 250 changes the results of 250 lines
       // of either document; the middle of the long one changes only its text.
       for (const line of lines > 500 ? [250, lines / 2] : [250]) {
+        const alone = await oneAtATime(
+          app,
+          line - 1,
+          keystrokes,
+          `${lines}:${line} one at a time`,
+        );
         report.push(
           stages(
             `${lines} lines, one key at a time on line ${line}`,
-            await oneAtATime(
-              app,
-              line - 1,
-              keystrokes,
-              `${lines}:${line} one at a time`,
-            ),
+            alone.timings,
           ),
+          `${alone.cpu} (with the ${PAUSE_MS} ms pause after it)`,
         );
         report.push(
           burstReport(
@@ -338,7 +429,7 @@ async function main(): Promise<void> {
             await burst(app, line - 1, `${lines}:${line} burst`),
           ),
         );
-        console.error(report.slice(-2).join("\n"));
+        console.error(report.slice(-3).join("\n"));
       }
     });
   }
