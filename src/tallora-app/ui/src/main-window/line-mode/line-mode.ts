@@ -759,40 +759,62 @@ let gutterWaiting:
   | { cells: string[]; lines: string[]; results: readonly LineResult[]; policy: PageState['preferences']['copyPolicy'] }
   | undefined;
 let gutterLater: ReturnType<typeof setTimeout> | undefined;
-/** Cells brought up to date in one pass of the page's idle time. */
+/** Cells brought up to date at a time while the page's idle time lasts. */
 const CELLS_AT_ONCE = 40;
+/**
+ * How long the gutter waits after its last change before the cells off screen follow: each pass
+ * draws a frame, and a frame costs the page more than the cells do, so typing keys at a normal
+ * pace draws none.
+ */
+const GUTTER_REST_MS = 300;
 
 /**
  * Brings the waiting gutter cells up to date, those of lines `only` when it is given: a result
  * changed far off screen costs no layout while keys come in (a running total changes every
- * result below the edited line); the rest follow when the page is idle, a few at a time.
+ * result below the edited line); the rest follow when the page is idle.
  */
 function patchGutter(only?: LineSpan): void {
-  if (!elements || !gutterWaiting) return;
+  if (patchGutterCells(only)) patchGutterLater();
+}
+
+/** Patches the waiting cells (those of lines `only` when given); answers whether some still wait. */
+function patchGutterCells(only?: LineSpan): boolean {
+  if (!elements || !gutterWaiting) return false;
   const { cells, lines: cellLines, results, policy } = gutterWaiting;
-  const { changed, left } = patchRowsInPlace(
+  const { anew, left } = patchRowsInPlace(
     elements.gutter,
     drawnGutter,
     cells,
     (cell, index) => updateValueCell(cell, cellLines[index] ?? '', results[index], index, policy),
     only,
   );
-  if (changed) fitGutterRowsSoon();
-  if (!left) {
-    gutterWaiting = undefined;
-    return;
-  }
+  // A cell changed in place keeps its height; one made anew takes its row's.
+  if (anew) fitGutterRowsSoon();
+  if (!left) gutterWaiting = undefined;
+  return left;
+}
+
+/** The waiting cells follow once the page is idle, as many in one frame as its idle time allows. */
+function patchGutterLater(): void {
   if (gutterLater !== undefined) clearTimeout(gutterLater);
   gutterLater = setTimeout(() => {
     gutterLater = undefined;
     const view = elements?.card.ownerDocument.defaultView;
-    const step = (): void => {
-      const next = drawnGutter.findIndex((drawn, index) => drawn !== gutterWaiting?.cells[index]);
-      patchGutter(next === -1 ? undefined : { start: next, end: next + CELLS_AT_ONCE });
+    const step = (deadline?: IdleDeadline): void => {
+      let from = 0;
+      for (;;) {
+        const waiting = gutterWaiting?.cells;
+        const next = drawnGutter.findIndex((drawn, index) => index >= from && drawn !== waiting?.[index]);
+        from = next;
+        const left = patchGutterCells(next === -1 ? undefined : { start: next, end: next + CELLS_AT_ONCE });
+        if (!left) return;
+        if (!deadline || deadline.didTimeout || deadline.timeRemaining() <= 1) break;
+      }
+      patchGutterLater();
     };
     if (view?.requestIdleCallback) view.requestIdleCallback(step, { timeout: 2000 });
     else step();
-  }, 50);
+  }, GUTTER_REST_MS);
 }
 
 /** The lines on screen and some around them; undefined where nothing is laid out (all lines). */

@@ -55,8 +55,8 @@ export function patchRows(container: Element, drawn: string[], next: readonly st
  * As `patchRows`, but when the rows keep their number each changed row is changed on its own,
  * and a row that `update` can change in place (answering true) keeps its element: an element
  * made anew is parsed and laid out from nothing. Only the rows in `only` are changed when it is
- * given; answers whether any row changed and whether changed rows outside `only` were left as
- * they were drawn.
+ * given; answers whether any row changed, whether any was made anew (or all were redrawn) and
+ * whether changed rows outside `only` were left as they were drawn.
  */
 export function patchRowsInPlace(
   container: Element,
@@ -64,12 +64,15 @@ export function patchRowsInPlace(
   next: readonly string[],
   update: (element: Element, index: number) => boolean,
   only?: { start: number; end: number },
-): { changed: boolean; left: boolean } {
-  if (container.children.length !== drawn.length || drawn.length !== next.length)
-    return { changed: patchRows(container, drawn, next), left: false };
+): { changed: boolean; anew: boolean; left: boolean } {
+  if (container.children.length !== drawn.length || drawn.length !== next.length) {
+    const changed = patchRows(container, drawn, next);
+    return { changed, anew: changed, left: false };
+  }
   const start = Math.max(0, only?.start ?? 0);
   const end = Math.min(next.length, only?.end ?? next.length);
   let changed = false;
+  let anew = false;
   let left = false;
   for (let index = 0; index < next.length; index += 1) {
     const markup = next[index]!;
@@ -82,9 +85,10 @@ export function patchRowsInPlace(
     drawn[index] = markup;
     const element = container.children[index]!;
     if (update(element, index)) continue;
+    anew = true;
     element.insertAdjacentHTML('afterend', markup);
     element.remove();
     joinSplitTexts(container, index, [markup]);
   }
-  return { changed, left };
+  return { changed, anew, left };
 }

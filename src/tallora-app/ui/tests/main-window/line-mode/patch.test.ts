@@ -72,7 +72,11 @@ describe('patchRowsInPlace', () => {
     ],
   ])('%s', (_, only, next, shown, left) => {
     const { list, drawn, elements } = drawnList(['a', 'b', 'c', 'd']);
-    expect(patchRowsInPlace(list, drawn, next.map(row), update(next), only)).toEqual({ changed: true, left });
+    expect(patchRowsInPlace(list, drawn, next.map(row), update(next), only)).toEqual({
+      changed: true,
+      anew: true,
+      left,
+    });
     expect(texts(list)).toEqual(shown);
     expect(drawn).toEqual(shown.map(row));
     // A row changed in place keeps its element; one made anew does not.
@@ -81,9 +85,25 @@ describe('patchRowsInPlace', () => {
     expect(list.children[1]).toBe(elements[1]);
   });
 
+  it('says no row was made anew when every changed row was changed in place', () => {
+    const { list, drawn, elements } = drawnList(['a', 'b', 'c']);
+    const next = ['a', '=B', '=C'];
+    expect(patchRowsInPlace(list, drawn, next.map(row), update(next))).toEqual({
+      changed: true,
+      anew: false,
+      left: false,
+    });
+    expect([...list.children]).toEqual(elements);
+    expect(texts(list)).toEqual(next);
+  });
+
   it('patches as patchRows does when the number of rows changes', () => {
     const { list, drawn } = drawnList(['a', 'b']);
-    expect(patchRowsInPlace(list, drawn, ['a', 'x', 'b'].map(row), () => true)).toEqual({ changed: true, left: false });
+    expect(patchRowsInPlace(list, drawn, ['a', 'x', 'b'].map(row), () => true)).toEqual({
+      changed: true,
+      anew: true,
+      left: false,
+    });
     expect(texts(list)).toEqual(['a', 'x', 'b']);
   });
 });
