@@ -674,10 +674,28 @@ function drawEcho(): void {
     void constantsCatalog();
   }
   const names = new Set(definedVariables(state.lineResults).keys());
-  const source =
+  const composed =
     composing && composedFrom !== undefined && composedWindow !== undefined
       ? withLines(localized(composedFrom).text, composedWindow, elements.input.value)
-      : localized(state.document).text;
+      : undefined;
+  // A key draws the echo from its input handler and again from the render that follows: the
+  // second finds the same document, names and preferences, and a long document is not converted
+  // and highlighted again for nothing.
+  const from =
+    composed !== undefined
+      ? undefined
+      : { document: state.document, names: [...names].join('\n'), preferences: state.preferences };
+  if (
+    from &&
+    echoFrom &&
+    from.document === echoFrom.document &&
+    from.names === echoFrom.names &&
+    from.preferences === echoFrom.preferences &&
+    elements.echo.children.length === drawnEcho.length
+  )
+    return;
+  echoFrom = from;
+  const source = composed ?? localized(state.document).text;
   const { rows: rowText, blocks } = splitRows(source);
   const highlighted = highlightRows(rowText, names);
   // The highlighter answers the same lines for the same text and names: nothing to draw.
@@ -699,6 +717,9 @@ function drawEcho(): void {
   if (patchRows(elements.echo, drawnEcho, [...rows, ...blockRows])) completion?.placeMarker();
   fitGutterRowsSoon();
 }
+
+/** The document, variable names and preferences the echo was last drawn from (none while composing). */
+let echoFrom: { document: string; names: string; preferences: PageState['preferences'] } | undefined;
 
 /** What the echo was drawn from: the highlighted rows and the blocks, and the markup of each. */
 let echoDrawn: { lines: readonly string[]; rows: string[]; blocks: string[]; blockRows: string[] } = {
@@ -1179,6 +1200,8 @@ export function initLineMode(page: Document = document): (current: PageState) =>
   bindEvents(page, elements);
   onConstantsCatalog((catalog) => {
     learnConstantIdentifiers(catalog.map((constant) => constant.identifier));
+    // The same text is highlighted anew with the constants' names.
+    echoFrom = undefined;
     drawEcho();
   });
   return render;
