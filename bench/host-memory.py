@@ -12,6 +12,9 @@ The windowed application's memory-bench.ts measures the whole process, WebKit's 
 this one tells what of that is the command side's own.
 
   bench/host-memory.py [--calcs 5000] [--every 500] [--host build/release/tests/tallora-host]
+
+With the sanitizer build's host (--host build/asan/tests/tallora-host --malloc libc) the host's
+leak check runs at its exit, after the whole session.
 """
 import argparse
 import json
@@ -91,8 +94,11 @@ class Host:
 
     def close(self):
         self.process.stdin.close()
-        self.process.wait(timeout=60)
+        status = self.process.wait(timeout=60)
         shutil.rmtree(self.home, ignore_errors=True)
+        # A sanitizer build's leak check fails the exit.
+        if status != 0:
+            sys.exit(f"host-memory: the host exited with status {status}")
 
 
 def main():
