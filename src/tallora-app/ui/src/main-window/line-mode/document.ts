@@ -9,6 +9,25 @@ export function splitDocumentLines(document: string): string[] {
   return document.split('\n');
 }
 
+/** The native side calculates no line past this many: a later line never has a result. */
+export const CALCULATED_LINES = 500;
+
+/** The first `count` lines of a document (all of a shorter one), without splitting the rest. */
+export function firstDocumentLines(document: string, count: number): string[] {
+  const lines: string[] = [];
+  let start = 0;
+  while (lines.length < count) {
+    const end = document.indexOf('\n', start);
+    if (end === -1) {
+      lines.push(document.slice(start));
+      break;
+    }
+    lines.push(document.slice(start, end));
+    start = end + 1;
+  }
+  return lines;
+}
+
 /** Whether a line is blank or a note ("#" first). */
 export function isNoteOrBlankLine(line: string): boolean {
   const trimmed = line.trim();

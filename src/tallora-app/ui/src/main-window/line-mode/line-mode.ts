@@ -8,8 +8,10 @@ import { copyText, requireElement } from '../../shared/dom';
 import { describeError } from '../../shared/native/failures';
 import { evaluateDocumentLines } from '../../shared/native/ipc';
 import {
+  CALCULATED_LINES,
   definedVariables,
   documentLine,
+  firstDocumentLines,
   isNoteOrBlankLine,
   lineErrorText,
   lineIndexAt,
@@ -767,8 +769,9 @@ function drawGutter(current: PageState): void {
   const policy = current.preferences.copyPolicy;
   if (gutterFor?.document === document && gutterFor.results === results && gutterFor.policy === policy) return;
   gutterFor = { document, results, policy };
-  // Only the rows have cells: the lines after them are past those the native side evaluates.
-  const documentLines = splitDocumentLines(splitRows(document).rows);
+  // Only the lines the native side calculates have cells: a cell past them would stay empty, and
+  // each cell more is one more for the gutter's layout to walk whenever a result changes.
+  const documentLines = firstDocumentLines(document, CALCULATED_LINES);
   const cells = gutterCells(documentLines, results, policy);
   gutterWaiting = { cells, lines: documentLines, results, policy };
   patchGutter(nearLines());

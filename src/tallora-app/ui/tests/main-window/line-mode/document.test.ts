@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import {
   documentLine,
   documentLineCount,
+  firstDocumentLines,
   appendDocumentLine,
   definedVariables,
   documentSummary,
@@ -144,11 +145,13 @@ describe('lineIndexAt and appendDocumentLine', () => {
   });
 });
 
-describe('documentLine and documentLineCount', () => {
+describe('documentLine, documentLineCount and firstDocumentLines', () => {
   // The same answers as splitting the document into its lines.
   it.each(['', 'a', 'a\n', '\n\n', 'one\ntwo\n\nfour'])('of %j', (text) => {
     const lines = text.split('\n');
     expect(documentLineCount(text)).toBe(lines.length);
     for (let index = -1; index <= lines.length; index += 1) expect(documentLine(text, index)).toBe(lines[index]);
+    for (let count = 0; count <= lines.length + 1; count += 1)
+      expect(firstDocumentLines(text, count)).toEqual(lines.slice(0, count));
   });
 });

@@ -105,6 +105,16 @@ describe('Line mode', () => {
     expect(documentCalls()[0]!.args.lines).toEqual(['x = 1234567×2', 'y']);
   });
 
+  it('gives cells only to the lines the native side calculates', async () => {
+    type(Array.from({ length: 503 }, (_, index) => `${index}`).join('\n'));
+    await vi.waitFor(() => expect(documentCalls()).toHaveLength(1));
+    await answer(Array.from({ length: 503 }, (_, index) => (index < 500 ? value(`${index}`) : none)));
+    const cells = document.querySelectorAll('#line-gutter .line-cell');
+    expect(cells).toHaveLength(500);
+    expect(cells[499]!.textContent).toBe('499');
+    expect(document.querySelectorAll('#line-echo .line-row')).toHaveLength(503);
+  });
+
   it('keeps the caret on its character when grouping moves the text', () => {
     type('12345', 3);
     expect(input.value).toBe('12,345');
