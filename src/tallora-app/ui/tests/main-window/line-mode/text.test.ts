@@ -50,4 +50,35 @@ describe('line-wise conversion', () => {
     const after = 'a = 1000\nb = 20000\nc = 3000';
     expect(whole(localizedDocument(after, period), after.length)).toEqual(localizeExpression(after, period));
   });
+
+  it('follows a run of edits anywhere in the text, line breaks included', () => {
+    // Each step edits the text the previous one left: the converter reuses what it converted.
+    const edits: [at: number, remove: number, insert: string][] = [
+      [0, 0, '9'],
+      [12, 0, '\n'],
+      [13, 0, '5000'],
+      [5, 3, ''],
+      [8, 0, '\n\n1234'],
+      [0, 9, ''],
+      [-1, 0, '\n7777'],
+      [-5, 5, ''],
+      [3, 0, '1,234.5'],
+      [-1, 0, '\n'],
+      [0, 1000, 'x = 12345'],
+      [0, 1000, ''],
+      [0, 0, '1000\n1000\n1000'],
+      [5, 0, '1000\n'],
+    ];
+    for (const preferences of [period, comma]) {
+      let text = 'a = 1000\nb = 2000\n\nc = 3000 × 12\n# note 1234\nd = 45678';
+      localizedDocument(text, preferences);
+      canonicalDocument(text, preferences);
+      for (const [at, remove, insert] of edits) {
+        const start = at < 0 ? Math.max(0, text.length + at + 1) : Math.min(at, text.length);
+        text = text.slice(0, start) + insert + text.slice(start + remove);
+        expect(whole(localizedDocument(text, preferences), text.length)).toEqual(localizeExpression(text, preferences));
+        expect(whole(canonicalDocument(text, preferences), text.length)).toEqual(canonicalizeInput(text, preferences));
+      }
+    }
+  });
 });
