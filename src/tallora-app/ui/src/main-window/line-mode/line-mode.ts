@@ -25,7 +25,7 @@ import { blockMarkup, childOfLine, echoSpot, firstLineOf, snapToChild, splitRows
 import { createDocumentEvaluation, type DocumentEvaluation } from './evaluation';
 import { isReplacingText, replaceFieldText } from './insert';
 import { bindPageInsertion } from '../../shared/page-insertion';
-import { gutterCells, valueCellLabel, variablesCountText, variablesMarkup, widestCells } from './markup';
+import { gutterCell, gutterCells, valueCellLabel, variablesCountText, variablesMarkup, widestCells } from './markup';
 import type { LineResult } from '../../shared/native/records';
 import { patchRows, patchRowsInPlace } from './patch';
 import { canonicalDocument, canonicalPart, localizedDocument, localizedPart, type ConvertedDocument } from './text';
@@ -761,21 +761,55 @@ function fitGutterRows(): void {
   }
 }
 
-let gutterFor: { document: string; results: PageState['lineResults']; policy: string } | undefined;
+let gutterFor:
+  | { document: string; results: PageState['lineResults']; policy: string; lines: string[]; cells: string[] }
+  | undefined;
 
 function drawGutter(current: PageState): void {
   if (!elements) return;
   const { document, lineResults: results } = current;
   const policy = current.preferences.copyPolicy;
   if (gutterFor?.document === document && gutterFor.results === results && gutterFor.policy === policy) return;
-  gutterFor = { document, results, policy };
   // Only the lines the native side calculates have cells: a cell past them would stay empty, and
   // each cell more is one more for the gutter's layout to walk whenever a result changes.
   const documentLines = firstDocumentLines(document, CALCULATED_LINES);
-  const cells = gutterCells(documentLines, results, policy);
+  const before = gutterFor;
+  const sameResults = before?.results === results && before.policy === policy;
+  // With the same results a cell reads its line only for whether it is a note or blank: a key
+  // that changes a line's text leaves its cell, and the others, as they were.
+  const cells = sameResults
+    ? keptCells(before.lines, before.cells, documentLines, results, policy)
+    : gutterCells(documentLines, results, policy);
+  gutterFor = { document, results, policy, lines: documentLines, cells };
+  if (sameResults && sameTexts(cells, before.cells)) {
+    // Nothing the gutter shows changed: no cell to patch, no width to measure (either reads the
+    // layout, which a key in a burst would otherwise pay for at once).
+    if (gutterWaiting) {
+      gutterWaiting = { cells, lines: documentLines, results, policy };
+      patchGutterLater();
+    }
+    return;
+  }
   gutterWaiting = { cells, lines: documentLines, results, policy };
   patchGutter(nearLines());
   sizeGutter(widestCells(cells, results).join(''));
+}
+
+/** The cells of `lines` for the results the cells `cells` of `previous` lines were made from. */
+function keptCells(
+  previous: readonly string[],
+  cells: readonly string[],
+  lines: readonly string[],
+  results: readonly LineResult[],
+  policy: PageState['preferences']['copyPolicy'],
+): string[] {
+  return lines.map((line, index) => {
+    const was = previous[index];
+    const cell = cells[index];
+    return cell !== undefined && was !== undefined && isNoteOrBlankLine(was) === isNoteOrBlankLine(line)
+      ? cell
+      : gutterCell(line, results[index], index, policy);
+  });
 }
 
 /** Gutter cells drawn from older results, off screen, still to be brought up to date. */
