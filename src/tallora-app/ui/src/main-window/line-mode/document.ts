@@ -1,6 +1,7 @@
 // Pure helpers over a Line-mode document and its results: no DOM, no native calls.
 import type { CalculationResponse, LineResult } from '../../shared/native/records';
 import type { CopyPolicy } from '../../shared/preferences-model';
+import { MAX_DOCUMENT_CHARACTERS, MAX_DOCUMENT_LINES } from '../../shared/text-bounds';
 
 export const READY_TEXT = 'Line mode ready. Each line is calculated as you type.';
 
@@ -26,6 +27,27 @@ export function firstDocumentLines(document: string, count: number): string[] {
     start = end + 1;
   }
   return lines;
+}
+
+/**
+ * The lines a request for the results of `lines` carries. The native side answers a line past
+ * the calculated ones with an empty result, so those lines are not sent (their results are
+ * `uncalculatedResults`), unless the document may be over the native side's bounds, whose
+ * refusal is then the answer as before.
+ */
+export function requestedLines(lines: readonly string[]): readonly string[] {
+  if (lines.length <= CALCULATED_LINES || lines.length > MAX_DOCUMENT_LINES) return lines;
+  // UTF-16 units bound the characters the native side counts from above.
+  let units = 0;
+  for (const line of lines) units += line.length;
+  return units <= MAX_DOCUMENT_CHARACTERS ? lines.slice(0, CALCULATED_LINES) : lines;
+}
+
+/** The answer for `count` lines from the answer for the lines sent: empty results for the rest. */
+export function uncalculatedResults(results: LineResult[], count: number): LineResult[] {
+  for (let index = results.length; index < count; index += 1)
+    results.push({ value: null, assigned: null, error: null, error_kind: null });
+  return results;
 }
 
 /** Whether a line is blank or a note ("#" first). */

@@ -16,7 +16,9 @@ import {
   lineErrorText,
   lineIndexAt,
   lineStatus,
+  requestedLines,
   splitDocumentLines,
+  uncalculatedResults,
   valueCopyText,
   type LineStatus,
 } from './document';
@@ -152,7 +154,10 @@ function createEvaluation(): DocumentEvaluation {
         // once it is made).
         markOnce('tallora-line-request');
         try {
-          return await evaluateDocumentLines(documentLines, state.preferences);
+          const sent = requestedLines(documentLines);
+          const results = await evaluateDocumentLines(sent, state.preferences);
+          // An answer of another length than asked is applied as it came.
+          return results.length === sent.length ? uncalculatedResults(results, documentLines.length) : results;
         } finally {
           markOnce('tallora-line-answer');
         }

@@ -11,7 +11,9 @@ import {
   lineIndexAt,
   lineStatus,
   READY_TEXT,
+  requestedLines,
   splitDocumentLines,
+  uncalculatedResults,
   type LineStatusInput,
 } from '../../../src/main-window/line-mode/document';
 import type { LineResult } from '../../../src/shared/native/records';
@@ -153,5 +155,31 @@ describe('documentLine, documentLineCount and firstDocumentLines', () => {
     for (let index = -1; index <= lines.length; index += 1) expect(documentLine(text, index)).toBe(lines[index]);
     for (let count = 0; count <= lines.length + 1; count += 1)
       expect(firstDocumentLines(text, count)).toEqual(lines.slice(0, count));
+  });
+});
+
+describe('requestedLines and uncalculatedResults', () => {
+  const lines = (count: number, text = '1 + 1'): string[] => Array.from({ length: count }, () => text);
+  it.each([
+    ['a short document', lines(3), 3],
+    ['as many lines as are calculated', lines(500), 500],
+    ['a longer document', lines(5000), 500],
+    // Either may be over the native side's bounds: it is sent whole for the native refusal.
+    ['more lines than the bound', lines(100_001, ''), 100_001],
+    ['more characters than the bound', [...lines(600, 'x'), 'y'.repeat(4_000_000)], 601],
+  ])('sends %s with its lines to be calculated', (_, given, sent) => {
+    expect(requestedLines(given)).toHaveLength(sent);
+    expect(requestedLines(given)).toEqual(given.slice(0, sent));
+  });
+
+  it('answers the lines not sent as the native side would: empty', () => {
+    const value = { canonical_text: '2', displayed_text: '2', copy_text: '2', exact: true, rounded: false };
+    const answer = [{ value, assigned: null, error: null, error_kind: null }];
+    expect(uncalculatedResults([...answer], 3)).toEqual([
+      ...answer,
+      { value: null, assigned: null, error: null, error_kind: null },
+      { value: null, assigned: null, error: null, error_kind: null },
+    ]);
+    expect(uncalculatedResults([...answer], 1)).toEqual(answer);
   });
 });
