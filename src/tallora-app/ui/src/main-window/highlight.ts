@@ -98,13 +98,20 @@ const ASSIGNMENT = /^\s*([A-Za-z_][A-Za-z0-9_]*)\s*=(?!=)/;
 /** The names a document assigns, so they are coloured as variables before any result arrives. */
 export function documentVariableNames(document: string): Set<string> {
   const names = new Set<string>();
-  const none: ReadonlySet<string> = new Set();
   for (const line of document.split('\n')) {
-    if (isNoteLine(line)) continue;
-    const name = ASSIGNMENT.exec(line)?.[1];
-    if (name !== undefined && tokenClass(name, none) === undefined) names.add(name);
+    const name = assignedName(line);
+    if (name !== undefined) names.add(name);
   }
   return names;
+}
+
+const noNames: ReadonlySet<string> = new Set();
+
+/** The variable a line assigns, if any. */
+function assignedName(line: string): string | undefined {
+  if (isNoteLine(line)) return undefined;
+  const name = ASSIGNMENT.exec(line)?.[1];
+  return name !== undefined && tokenClass(name, noNames) === undefined ? name : undefined;
 }
 
 function highlightLine(line: string, names: ReadonlySet<string>): string {
@@ -119,29 +126,88 @@ export function highlightDocumentLines(document: string, names: ReadonlySet<stri
 
 /**
  * `highlightDocumentLines` that remembers each line's markup while the names and the vocabulary
- * stay the same, so that an edit highlights only the lines it changed.
+ * stay the same, so that an edit highlights only the lines it changed, and the names each line
+ * assigns, so that it reads only those lines for the names the document defines.
  */
 export function createDocumentHighlighter(): (document: string, names: ReadonlySet<string>) => string[] {
   let cache = new Map<string, string>();
   let cachedFor = '';
-  let last: { document: string; names: string; lines: string[] } | undefined;
+  let last:
+    | {
+        document: string;
+        names: string;
+        texts: string[];
+        lines: string[];
+        /** The name each line assigns, and how many lines assign each, for `vocabulary`. */
+        assigned: (string | undefined)[];
+        counts: Map<string, number>;
+        vocabulary: number;
+      }
+    | undefined;
   return (document, names) => {
     const given = `${vocabulary}\n${[...names].sort().join(' ')}`;
     if (last?.document === document && last.names === given) return last.lines;
-    const known = new Set([...names, ...documentVariableNames(document)]);
-    const key = `${vocabulary}\n${[...known].sort().join(' ')}`;
-    if (key !== cachedFor) {
-      cache = new Map();
-      cachedFor = key;
+    const texts = document.split('\n');
+    // The lines from `first` to `after` (`oldAfter` in the last document) are the ones that differ.
+    let first = 0;
+    let after = texts.length;
+    let oldAfter = 0;
+    let assigned: (string | undefined)[];
+    let counts: Map<string, number>;
+    const count = (name: string | undefined, by: number): void => {
+      if (name !== undefined) counts.set(name, (counts.get(name) ?? 0) + by);
+    };
+    if (last && last.vocabulary === vocabulary) {
+      const old = last.texts;
+      oldAfter = old.length;
+      const shorter = Math.min(old.length, texts.length);
+      while (first < shorter && old[first] === texts[first]) first += 1;
+      while (after > first && oldAfter > first && old[oldAfter - 1] === texts[after - 1]) {
+        after -= 1;
+        oldAfter -= 1;
+      }
+      counts = new Map(last.counts);
+      for (let index = first; index < oldAfter; index += 1) count(last.assigned[index], -1);
+      const middle = texts.slice(first, after).map(assignedName);
+      for (const name of middle) count(name, 1);
+      assigned = [...last.assigned.slice(0, first), ...middle, ...last.assigned.slice(oldAfter)];
+    } else {
+      counts = new Map();
+      assigned = texts.map(assignedName);
+      for (const name of assigned) count(name, 1);
     }
-    const next = new Map<string, string>();
-    const lines = document.split('\n').map((line) => {
-      const markup = next.get(line) ?? cache.get(line) ?? highlightLine(line, known);
-      next.set(line, markup);
-      return markup;
-    });
-    cache = next;
-    last = { document, names: given, lines };
+    const defined = [...counts].filter(([, lines]) => lines > 0).map(([name]) => name);
+    const known = new Set([...names, ...defined]);
+    const key = `${vocabulary}\n${[...known].sort().join(' ')}`;
+    let lines: string[];
+    if (key === cachedFor && last) {
+      // Only the lines that differ are looked up; the others keep their markup.
+      const middle = texts.slice(first, after).map((line) => {
+        let markup = cache.get(line);
+        if (markup === undefined) {
+          markup = highlightLine(line, known);
+          cache.set(line, markup);
+        }
+        return markup;
+      });
+      lines = [...last.lines.slice(0, first), ...middle, ...last.lines.slice(oldAfter)];
+      // The remembered lines are those of the document, with room for the lines recent keys made.
+      if (cache.size > 2 * texts.length + 64) cache = new Map(texts.map((line, index) => [line, lines[index]!]));
+    } else {
+      if (key !== cachedFor) {
+        cache = new Map();
+        cachedFor = key;
+      }
+      const next = new Map<string, string>();
+      lines = texts.map((line) => {
+        const markup = next.get(line) ?? cache.get(line) ?? highlightLine(line, known);
+        next.set(line, markup);
+        return markup;
+      });
+      cache = next;
+    }
+    for (const [name, lines] of counts) if (lines <= 0) counts.delete(name);
+    last = { document, names: given, texts, lines, assigned, counts, vocabulary };
     return lines;
   };
 }

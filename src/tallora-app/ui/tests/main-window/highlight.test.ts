@@ -112,6 +112,32 @@ describe('createDocumentHighlighter', () => {
     }
   });
 
+  it('follows a run of edits that add, rename and remove the names lines assign', () => {
+    const steps = [
+      'a = 1\nb = a + 2\n# c = 3\nc + b',
+      'a = 1\nb = a + 2\nc = 3\nc + b',
+      'a = 1\nb = a + 2\nc = 3\nc + b\nd',
+      'a = 1\nbb = a + 2\nc = 3\nc + b\nd',
+      'a = 1\nbb = a + 2\nc = 3\nc + b\nd = c\nd',
+      'a = 1\nc = 3\nc + b\nd = c\nd',
+      'a = 1\na = 2\nc = 3\nc + b\nd = c\nd',
+      'a = 2\nc = 3\nc + b\nd = c\nd',
+      'x = 2\nc = 3\nc + b\nd = c\nd',
+      'x = 2\nc = 3\nc + b\nd = c\nd\nd\nd\nx',
+      '',
+      'pi = 3\npi',
+    ];
+    for (const names of [[], ['b']]) {
+      const highlight = createDocumentHighlighter();
+      for (const document of steps) {
+        expect(highlight(document, new Set(names))).toEqual(highlightDocumentLines(document, new Set(names)));
+        // An edit that keeps the names: only its line is highlighted anew.
+        const edited = document.replace(/\d(?=[^\d]*$)/, '7');
+        expect(highlight(edited, new Set(names))).toEqual(highlightDocumentLines(edited, new Set(names)));
+      }
+    }
+  });
+
   it('colours a constant the catalog brings in, in lines it has seen before', () => {
     const highlight = createDocumentHighlighter();
     expect(highlight('2 × _zz_later', none)).toEqual(['2 × _zz_later']);
