@@ -17,6 +17,14 @@ namespace {
 
 constexpr const char* message_handler = "tallora";
 
+// The web process's memory, in MB of its own dirty pages: past the conservative fraction of the
+// limit WebKit drops caches it can rebuild, past the strict one it also collects garbage, drops
+// compiled code and returns free heap pages; never killed.
+constexpr unsigned web_memory_limit_mb = 300;
+constexpr double web_memory_conservative_fraction = 0.6;
+constexpr double web_memory_strict_fraction = 0.75;
+constexpr double web_memory_poll_seconds = 10;
+
 bool is_page(const ServedFile& file) { return file.content_type == "text/html"; }
 
 /// A script-message reply and the JavaScript context it answers into. Released on the main
@@ -345,8 +353,19 @@ WebContent::WebContent(FileSource files, std::string page_policy, CommandHandler
   GObjectRef<WebKitWebsiteDataManager> data =
       GObjectRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
           "base-data-directory", (base + "/data").c_str(), "base-cache-directory", (base + "/cache").c_str(), nullptr));
-  context_ = GObjectRef<WebKitWebContext>::adopt(
-      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), nullptr)));
+  // WebKit gives back what a long session leaves behind (dropped caches, garbage, freed heap
+  // pages) only when its process is short of memory, which on a desktop it never is: a limit a
+  // little above the warmed-up page's footprint keeps the web process near that size.
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(pressure, web_memory_limit_mb);
+  // The strict fraction first: the conservative one must stay below it.
+  webkit_memory_pressure_settings_set_strict_threshold(pressure, web_memory_strict_fraction);
+  webkit_memory_pressure_settings_set_conservative_threshold(pressure, web_memory_conservative_fraction);
+  webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
+  webkit_memory_pressure_settings_set_poll_interval(pressure, web_memory_poll_seconds);
+  context_ = GObjectRef<WebKitWebContext>::adopt(WEBKIT_WEB_CONTEXT(g_object_new(
+      WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), "memory-pressure-settings", pressure, nullptr)));
+  webkit_memory_pressure_settings_free(pressure);
   webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
   const std::string scheme(app_scheme);
