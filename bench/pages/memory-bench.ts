@@ -12,6 +12,7 @@
 //   --line-edits N     after the calculations: N edits of a Line-mode line (default 0)
 //   --summons N        after those: N shows and hides of the widget by its shortcut (default 0)
 //   --summon-text T    typed into the widget at each show (default "2*3"; empty: none)
+//   --settings         after those: opens Settings (F1) and samples with the three windows up
 //   --idle S           a last sample after S seconds without input (default 30)
 //   --sound on|off     key sounds, with a sound card of its own when on (default off)
 //   --history-limit N  the History's length (default: the preferences' default)
@@ -62,6 +63,7 @@ const { values } = parseArgs({
     "line-edits": { type: "string", default: "0" },
     summons: { type: "string", default: "0" },
     "summon-text": { type: "string", default: "2*3" },
+    settings: { type: "boolean", default: false },
     idle: { type: "string", default: "30" },
     sound: { type: "string", default: "off" },
     "history-limit": { type: "string" },
@@ -353,6 +355,16 @@ try {
     }
     await focusMain();
     sample(`${summons} widget summons`);
+  }
+
+  if (values.settings) {
+    await pressKeys(["F1"], 50);
+    await waitFor(
+      async () => (await windowsTitled("Tallora Settings")).length === 1,
+      { timeout: 10_000, message: "the Settings window" },
+    );
+    await sleep(3000);
+    sample("Settings open");
   }
 
   if (Number(values.idle) > 0) {

@@ -20,9 +20,9 @@ constexpr const char* message_handler = "tallora";
 // The web process's memory, in MB of its own dirty pages, looked at every poll: past the
 // conservative fraction of the limit WebKit drops caches it can rebuild, past the strict one it
 // also collects garbage, drops compiled code and returns free heap pages; it is never killed.
-// The strict line (280 MB) stands well above the warmed-up pages (the main window and the widget
-// about 150 MB; after 500 calculations about 200), so that work is done only for what a long
-// session has piled up, at most once a poll.
+// The strict line (280 MB) stands above the warmed-up pages (the main window and the widget about
+// 150 MB; after 500 calculations about 200, and 260 with the widget and Settings shown too), so
+// that work is done only for what a long session has piled up, at most once a poll.
 constexpr unsigned web_memory_limit_mb = 350;
 constexpr double web_memory_conservative_fraction = 0.7;
 constexpr double web_memory_strict_fraction = 0.8;
