@@ -12,6 +12,7 @@
 //   --line-edits N     after the calculations: N edits of a Line-mode line (default 0)
 //   --summons N        after those: N shows and hides of the widget by its shortcut (default 0)
 //   --summon-text T    typed into the widget at each show (default "2*3"; empty: none)
+//   --settings         after those: opens Settings (F1) and samples with the three windows up
 //   --idle S           a last sample after S seconds without input (default 30)
 //   --sound on|off     key sounds, with a sound card of its own when on (default off)
 //   --history-limit N  the History's length (default: the preferences' default)
@@ -24,7 +25,9 @@
 //
 // The figure of merit: the application's Pss after all calculations over its Pss after the
 // first sample ("growth"). Each calculation is typed with xdotool at 8 ms a key, ten to a batch;
-// a batch ends when workspace.json holds its last result, so keys never pile up ahead.
+// a batch ends when workspace.json holds its last result, so keys never pile up ahead. Each
+// sample after calculations also gives the batches' median and 95th percentile times, a coarse
+// view of speed (most of a batch is the typing itself).
 import { execFile } from "node:child_process";
 import {
   createWriteStream,
@@ -60,6 +63,7 @@ const { values } = parseArgs({
     "line-edits": { type: "string", default: "0" },
     summons: { type: "string", default: "0" },
     "summon-text": { type: "string", default: "2*3" },
+    settings: { type: "boolean", default: false },
     idle: { type: "string", default: "30" },
     sound: { type: "string", default: "off" },
     "history-limit": { type: "string" },
@@ -196,12 +200,31 @@ async function focusMain(): Promise<void> {
   await focusWindow(id!);
 }
 
+/** How long each batch took, from its first key to its last result saved, in milliseconds. */
+let batchTimes: number[] = [];
+
+function quantile(sorted: readonly number[], fraction: number): number {
+  return (
+    sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * fraction))] ??
+    0
+  );
+}
+
+/** The batches' times since the last call: a coarse view of what keeping memory down costs. */
+function takeBatchTimes(): string {
+  const sorted = [...batchTimes].sort((a, b) => a - b);
+  batchTimes = [];
+  if (sorted.length === 0) return "";
+  return `batch of 10: median ${quantile(sorted, 0.5).toFixed(0)} ms, p95 ${quantile(sorted, 0.95).toFixed(0)} ms`;
+}
+
 async function commitCalculations(
   home: Home,
   from: number,
   to: number,
 ): Promise<void> {
   for (let start = from; start < to; start += 10) {
+    const began = performance.now();
     const end = Math.min(to, start + 10);
     const keys: string[] = [];
     for (let index = start; index < end; index += 1)
@@ -213,6 +236,7 @@ async function commitCalculations(
       interval: 10,
       message: `calculation ${end - 1} saved`,
     });
+    batchTimes.push(performance.now() - began);
   }
 }
 
@@ -302,6 +326,7 @@ try {
     await commitCalculations(home, done, next);
     done = next;
     sample(`${done} calculations`);
+    console.log(`  ${takeBatchTimes()}`);
   }
 
   if (lineEdits > 0) {
@@ -330,6 +355,16 @@ try {
     }
     await focusMain();
     sample(`${summons} widget summons`);
+  }
+
+  if (values.settings) {
+    await pressKeys(["F1"], 50);
+    await waitFor(
+      async () => (await windowsTitled("Tallora Settings")).length === 1,
+      { timeout: 10_000, message: "the Settings window" },
+    );
+    await sleep(3000);
+    sample("Settings open");
   }
 
   if (Number(values.idle) > 0) {

@@ -17,6 +17,17 @@ namespace {
 
 constexpr const char* message_handler = "tallora";
 
+// The web process's memory, in MB of its own dirty pages, looked at every poll: past the
+// conservative fraction of the limit WebKit drops caches it can rebuild, past the strict one it
+// also collects garbage, drops compiled code and returns free heap pages; it is never killed.
+// The strict line (280 MB) stands above the warmed-up pages (the main window and the widget about
+// 150 MB; after 500 calculations about 200, and 260 with the widget and Settings shown too), so
+// that work is done only for what a long session has piled up, at most once a poll.
+constexpr unsigned web_memory_limit_mb = 350;
+constexpr double web_memory_conservative_fraction = 0.7;
+constexpr double web_memory_strict_fraction = 0.8;
+constexpr double web_memory_poll_seconds = 30;
+
 bool is_page(const ServedFile& file) { return file.content_type == "text/html"; }
 
 /// A script-message reply and the JavaScript context it answers into. Released on the main
@@ -345,8 +356,19 @@ WebContent::WebContent(FileSource files, std::string page_policy, CommandHandler
   GObjectRef<WebKitWebsiteDataManager> data =
       GObjectRef<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
           "base-data-directory", (base + "/data").c_str(), "base-cache-directory", (base + "/cache").c_str(), nullptr));
-  context_ = GObjectRef<WebKitWebContext>::adopt(
-      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), nullptr)));
+  // WebKit gives back what a long session leaves behind (dropped caches, garbage, freed heap
+  // pages) only when its process is short of memory, which on a desktop it never is: a limit a
+  // little above the warmed-up page's footprint keeps the web process near that size.
+  WebKitMemoryPressureSettings* pressure = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(pressure, web_memory_limit_mb);
+  // The strict fraction first: the conservative one must stay below it.
+  webkit_memory_pressure_settings_set_strict_threshold(pressure, web_memory_strict_fraction);
+  webkit_memory_pressure_settings_set_conservative_threshold(pressure, web_memory_conservative_fraction);
+  webkit_memory_pressure_settings_set_kill_threshold(pressure, 0);
+  webkit_memory_pressure_settings_set_poll_interval(pressure, web_memory_poll_seconds);
+  context_ = GObjectRef<WebKitWebContext>::adopt(WEBKIT_WEB_CONTEXT(g_object_new(
+      WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), "memory-pressure-settings", pressure, nullptr)));
+  webkit_memory_pressure_settings_free(pressure);
   webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
   const std::string scheme(app_scheme);
