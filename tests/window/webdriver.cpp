@@ -75,11 +75,18 @@ std::pair<int, std::string> http(int port, const std::string& method, const std:
 
 }  // namespace
 
-WebDriverSession::WebDriverSession(const std::string& program, const Environment& environment) : port_(free_port()) {
-  driver_ = std::make_unique<Child>(
-      std::vector<std::string>{"/usr/bin/WebKitWebDriver", "--port=" + std::to_string(port_)}, environment);
-  if (!wait_until([this] { return http(port_, "GET", "/status", "").first == 200; }, 10s)) {
-    throw std::runtime_error("WebKitWebDriver did not start");
+WebDriverSession::WebDriverSession(const std::string& program, const Environment& environment) {
+  // The port is free when probed, but a test running beside this one may take it before the
+  // driver listens; the driver then ends at once, and another port is tried.
+  for (int attempt = 1;; ++attempt) {
+    port_ = free_port();
+    driver_ = std::make_unique<Child>(
+        std::vector<std::string>{"/usr/bin/WebKitWebDriver", "--port=" + std::to_string(port_)}, environment);
+    if (wait_until([this] { return !driver_->running() || http(port_, "GET", "/status", "").first == 200; }, 10s) &&
+        driver_->running()) {
+      break;
+    }
+    if (attempt == 5) throw std::runtime_error("WebKitWebDriver did not start");
   }
   const nlohmann::json capabilities = {
       {"capabilities",

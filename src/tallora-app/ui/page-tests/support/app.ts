@@ -53,6 +53,35 @@ async function freePort(): Promise<number> {
   return address.port;
 }
 
+/**
+ * Starts WebKitWebDriver on a free port and answers its address. The port is free when probed,
+ * but a test running beside this one may take it before the driver listens; the driver then
+ * ends at once, and another port is tried.
+ */
+async function startWebDriver(
+  processes: ProcessGroup,
+  environment: Record<string, string>,
+  signal: AbortSignal | undefined,
+): Promise<string> {
+  for (let attempt = 1; ; attempt += 1) {
+    const port = await freePort();
+    const base = `http://127.0.0.1:${port}`;
+    const driver = processes.start(programs.webDriver(), [`--port=${port}`], { env: environment });
+    const state = await waitFor(
+      async () => {
+        if (driver.exitCode !== null) return 'ended';
+        return request(base, 'GET', '/status').then(
+          () => 'listening',
+          () => undefined,
+        );
+      },
+      { timeout: BOOT_WAIT_MS, message: 'WebKitWebDriver to listen', signal },
+    );
+    if (state === 'listening') return base;
+    if (attempt === 5) throw new Error(`WebKitWebDriver ended ${attempt} times:\n${processes.log()}`);
+  }
+}
+
 export class App implements PageHost {
   /** The main page; the session starts on it. */
   readonly main: Page;
@@ -109,19 +138,7 @@ export class App implements PageHost {
         processes.start('/usr/bin/openbox', ['--sm-disable'], { env: environment });
         await waitFor(windowManagerRunning, { message: 'openbox', signal: options.signal });
       }
-      const port = await freePort();
-      const base = `http://127.0.0.1:${port}`;
-      const driver = processes.start(programs.webDriver(), [`--port=${port}`], { env: environment });
-      await waitFor(
-        async () => {
-          if (driver.exitCode !== null) throw new Error(`WebKitWebDriver ended:\n${processes.log()}`);
-          return request(base, 'GET', '/status').then(
-            () => true,
-            () => false,
-          );
-        },
-        { timeout: BOOT_WAIT_MS, message: 'WebKitWebDriver to listen', signal: options.signal },
-      );
+      const base = await startWebDriver(processes, environment, options.signal);
       const browser = { binary: programs.automationHost(), args: options.args ?? [] };
       const session = await WebDriverSession.create(
         base,
