@@ -110,7 +110,8 @@ def template_home(tallora, watch):
 INTERACTIVE_SCRIPT = """
 const done = arguments[arguments.length - 1];
 const mark = performance.getEntriesByName('tallora-interactive')[0];
-done(mark ? {origin: performance.timeOrigin, at: mark.startTime} : null);
+const visible = performance.getEntriesByName('tallora-visible')[0];
+done(mark ? {origin: performance.timeOrigin, at: mark.startTime, visible: visible ? visible.startTime : mark.startTime, probe: window.__ffprobe} : null);
 """
 
 ARM_EQUALS = """
@@ -130,41 +131,50 @@ window.__equals = new Promise((resolve) => {
 });
 """
 
-def automation(automation_host, template, watch, launches, presses):
+def automation(automation_host, template, watch, launches, presses, before_host=None):
     """Per launch (ms to mapped, ms to the interactive mark, the page's own ms to it), then the
-    per-press ms of "1/3" Enter."""
-    starts, equals = [], []
+    per-press ms of "1/3" Enter; with `before_host`, its launches alternate with these and its
+    starts come third."""
+    starts, equals, before = [], [], []
     for launch in range(launches):
-        home = tempfile.mkdtemp(prefix="tallora-bench-")
-        shutil.copytree(template, home, dirs_exist_ok=True)
-        try:
-            with webdriver_in(home) as web:
-                watch.mapped(0)
-                requested_wall, requested = time.time(), time.monotonic()
-                web.open_session(automation_host, 60000)
-                shown = None
-                while shown is None and time.monotonic() < requested + 15:
-                    if MAIN_TITLE in watch.mapped(0.02):
-                        shown = ms_since(requested)
-                mark = None
-                while mark is None and time.monotonic() < requested + 15:
-                    mark = web.execute_async(INTERACTIVE_SCRIPT)
-                    if mark is None:
-                        time.sleep(0.01)
-                if shown is None or mark is None:
-                    raise MeasureError("the main page was not shown and interactive within 15 s")
-                interactive = mark["origin"] + mark["at"] - requested_wall * 1000
-                starts.append((shown, interactive, mark["at"]))
-                if launch == 0:
-                    # Under Xvfb a page revealed from hidden draws no frames until something asks for
-                    # one; a screenshot does, as a real display's first expose would.
-                    web.screenshot()
-                    for _ in range(presses):
-                        equals.append(press_equals(web))
-                web.close_session()
-        finally:
-            shutil.rmtree(home, ignore_errors=True)
-    return starts, equals
+        starts.append(automation_once(automation_host, template, watch, presses if launch == 0 else 0, equals))
+        if before_host:
+            before.append(automation_once(before_host, template, watch, 0, []))
+    return starts, equals, before
+
+
+def automation_once(automation_host, template, watch, presses, equals):
+    """(ms to mapped, ms to the interactive mark, the page's own ms to it) of one launch, and
+    `presses` "1/3" Enter timed into `equals`."""
+    home = tempfile.mkdtemp(prefix="tallora-bench-")
+    shutil.copytree(template, home, dirs_exist_ok=True)
+    try:
+        with webdriver_in(home) as web:
+            watch.mapped(0)
+            requested_wall, requested = time.time(), time.monotonic()
+            web.open_session(automation_host, 60000)
+            shown = None
+            while shown is None and time.monotonic() < requested + 15:
+                if MAIN_TITLE in watch.mapped(0.02):
+                    shown = ms_since(requested)
+            mark = None
+            while mark is None and time.monotonic() < requested + 15:
+                mark = web.execute_async(INTERACTIVE_SCRIPT)
+                if mark is None:
+                    time.sleep(0.01)
+            if shown is None or mark is None:
+                raise MeasureError("the main page was not shown and interactive within 15 s")
+            interactive = mark["origin"] + mark["at"] - requested_wall * 1000
+            if presses:
+                # Under Xvfb a page revealed from hidden draws no frames until something asks for
+                # one; a screenshot does, as a real display's first expose would.
+                web.screenshot()
+                for _ in range(presses):
+                    equals.append(press_equals(web))
+            web.close_session()
+            return shown, interactive, mark["at"], mark["at"] - mark["visible"]
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
 
 
 def press_equals(web):
@@ -191,6 +201,7 @@ def main():
     parser.add_argument("--launches", type=int, default=10)
     parser.add_argument("--presses", type=int, default=30)
     parser.add_argument("--before", help="another build's tallora, started in the same rounds for comparison")
+    parser.add_argument("--before-automation-host", help="that build's automation host, alternated with this one's")
     parser.add_argument("--report", help="write the table here instead of to standard output")
     options = parser.parse_args()
     if min(options.launches, options.presses) < 1:
@@ -207,8 +218,9 @@ def main():
             tallora.append(tallora_once(options.tallora, template, watch))
             if options.before:
                 before.append(tallora_once(options.before, template, watch))
-        starts, equals = automation(options.automation_host, template, watch,
-                                    max(3, options.launches // 2), options.presses)
+        starts, equals, before_starts = automation(options.automation_host, template, watch,
+                                                   max(3, options.launches // 2), options.presses,
+                                                   options.before_automation_host)
     finally:
         shutil.rmtree(template, ignore_errors=True)
 
@@ -226,6 +238,13 @@ def main():
     row("  session request to page interactive", [s[1] for s in starts], "ms")
     row("  main window mapped to page interactive", [s[1] - s[0] for s in starts], "ms", "100 ms")
     row("  page navigation start to interactive", [s[2] for s in starts], "ms")
+    row("  page told it is shown to interactive (its first frames)", [s[3] for s in starts], "ms")
+    if before_starts:
+        row(f"--before build (automation, {len(before_starts)} launches): request to mapped",
+            [s[0] for s in before_starts], "ms")
+        row("  main window mapped to page interactive", [s[1] - s[0] for s in before_starts], "ms", "100 ms")
+        row("  page navigation start to interactive", [s[2] for s in before_starts], "ms")
+        row("  page told it is shown to interactive (its first frames)", [s[3] for s in before_starts], "ms")
     row(f'"1/3" Enter: key event to the committed result in the page ({len(equals)} presses)', [e[0] for e in equals], "ms")
     row('  key event to the frame that shows it drawn', [e[1] for e in equals], "ms", "16 ms")
     print("Launches alternate plain and Tallora; each Tallora launch has a fresh home with the terms accepted "
