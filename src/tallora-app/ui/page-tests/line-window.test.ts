@@ -258,6 +258,21 @@ pageTest('a caret scrolled out of sight takes the next key where it is', async (
   await app.main.waitFor(() => Number(document.getElementById('line-input')!.dataset.firstLine ?? '0') > 50, {
     message: 'the editor to follow the screen',
   });
+  // A busy page may still be scrolling by wheel steps that were queued: a step handled after the
+  // key would take the line away again.
+  const rowTop = (): Promise<number> =>
+    app.main.evaluate(() => document.getElementById('line-echo')!.children[10]!.getBoundingClientRect().top);
+  let before = await rowTop();
+  await waitFor(
+    async () => {
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      const now = await rowTop();
+      const still = now === before;
+      before = now;
+      return still;
+    },
+    { message: 'the wheel scrolling to end' },
+  );
   await display.typeText('9');
   lines[10] = `${lines[10]}9`;
   await app.main.waitFor(() => document.getElementById('line-echo')!.children[10]?.textContent === 'n10 = 10 + 19');
