@@ -4,10 +4,8 @@
 // document comes out as the engine's typing would leave it, the page's undo and redo walk back
 // and forth through it, the caret stays in view, and what is saved is the document typed.
 import { expect } from 'vitest';
-import { currentTermsVersion } from '../src/shared/terms';
 import { display, pageTest, waitFor, type App } from './support';
-
-const LINE_MODE = { accepted_terms_version: currentTermsVersion, mode: 'line', key_sound: false };
+import { launchLineDocument } from './support/line-document';
 
 interface Editor {
   /** The whole document, from the echo's rows and blocks. */
@@ -92,15 +90,7 @@ for (const { name, lines, line, windowed } of DOCUMENTS) {
   pageTest(
     `${name}: typing, Enter and deleting as before, undone and redone, with no undo kept by the engine`,
     async ({ launch }) => {
-      const app = await launch({
-        windowManager: true,
-        seed: {
-          preferences: LINE_MODE,
-          workspace: { document: lines.join('\n'), memory: '' },
-          mainWindowSize: { width: 480, height: 560 },
-        },
-      });
-      await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'line-input');
+      const app = await launchLineDocument(launch, lines, { width: 480, height: 560 });
       await display.pressKeys('ctrl+Home');
       for (let index = 0; index < line; index += 1) await display.pressKeys('Down');
       await display.pressKeys('End');

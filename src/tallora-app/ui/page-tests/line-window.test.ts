@@ -3,11 +3,9 @@
 // select-all, undo after the editor moved on, and the document saved exactly as typed.
 import { spawnSync } from 'node:child_process';
 import { expect } from 'vitest';
-import { currentTermsVersion } from '../src/shared/terms';
 import { display, pageTest, waitFor, type App, type LaunchOptions } from './support';
-import { documentShown } from './support/line-document';
+import { documentShown, launchLineDocument } from './support/line-document';
 
-const LINE_MODE = { accepted_terms_version: currentTermsVersion, mode: 'line', key_sound: false };
 const LINES = 20_000;
 
 /** Every line its own: a name and a small sum (no number long enough to be grouped). */
@@ -116,18 +114,10 @@ async function savedAs(app: App, expected: string, what: string): Promise<void> 
 
 /** Starts the app in Line mode with `lines` as its document, once its first rows are calculated and it has the keys. */
 async function openDocument(launch: (options: LaunchOptions) => Promise<App>, lines: readonly string[]): Promise<App> {
-  const app = await launch({
-    windowManager: true,
-    seed: {
-      preferences: LINE_MODE,
-      workspace: { document: lines.join('\n'), memory: '' },
-      mainWindowSize: { width: 1180, height: 860 },
-    },
-  });
+  const app = await launchLineDocument(launch, lines, { width: 1180, height: 860 });
   await app.main.waitFor(() => document.querySelectorAll('#line-gutter .line-value').length === 500, {
     message: 'the first 500 lines calculated',
   });
-  await app.main.waitFor(() => document.hasFocus() && document.activeElement?.id === 'line-input');
   return app;
 }
 
