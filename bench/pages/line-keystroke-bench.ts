@@ -10,10 +10,13 @@
 // rendering. The CPU time the application's threads spent per key is reported beside, by kind of
 // thread: on a machine without a GPU the frames are composited in software, and a key's cost is
 // mostly in the frames it makes the web process paint and composite, not in the page's own code.
-// LEDGER_LINES=500 (or a list) measures other lengths.
+// Over a burst the web process's main thread is split into the keys' own handling and the frames
+// drawn between them, with how many keys each run of handling between two frames took.
+// LEDGER_LINES=500 (or a list) measures other lengths; LINE_BENCH_TIMELINE=FILE appends each
+// burst's keys, frames and marks (page times in ms) to FILE as a line of JSON.
 // Run from the repository's root after a build:
 //   bench/pages/run.sh line-keystroke-bench.ts [-- KEYSTROKES]
-import { readdirSync, readFileSync } from "node:fs";
+import { appendFileSync, readdirSync, readFileSync } from "node:fs";
 import { cpus, loadavg } from "node:os";
 import { setTimeout as sleep } from "node:timers/promises";
 import { currentTermsVersion } from "../../src/tallora-app/ui/src/shared/terms";
@@ -48,7 +51,15 @@ interface Timing {
   rendered: number;
 }
 
-type Recorded = { key: number } & Partial<Timing>;
+type Recorded = { key: number; keyStart?: number } & Partial<Timing>;
+
+/** One frame drawn while a burst was measured: its callbacks' start and its rendering's end. */
+interface Frame {
+  start: number;
+  end: number;
+  /** The page's own frame callbacks in it. */
+  callbacks: number;
+}
 
 /**
  * Installs the timers in the page. Each keydown starts one record. A request takes every key
@@ -57,10 +68,50 @@ type Recorded = { key: number } & Partial<Timing>;
  */
 function instrument(): void {
   const timings: Recorded[] = [];
-  Object.assign(window, { lineTimings: timings });
+  const frames: Frame[] = [];
+  const marks: { name: string; at: number }[] = [];
+  let watching = false;
+  // While a burst is measured, every frame is timed from its callbacks to the end of its
+  // rendering: the main thread's time in frames, beside its time in the keys' own handling.
+  const watch = (): void => {
+    if (!watching) return;
+    request(() => {
+      const start = performance.now();
+      callbacks = 0;
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () =>
+        frames.push({ start, end: performance.now(), callbacks });
+      channel.port2.postMessage(null);
+      watch();
+    });
+  };
+  // The page's own callbacks in each frame, timed by wrapping the frame request.
+  let callbacks = 0;
+  const request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) =>
+    request((time) => {
+      const start = performance.now();
+      try {
+        callback(time);
+      } finally {
+        callbacks += performance.now() - start;
+      }
+    });
+  Object.assign(window, {
+    lineTimings: timings,
+    lineFrames: frames,
+    lineMarks: marks,
+    watchFrames: (on: boolean) => {
+      watching = on;
+      frames.length = 0;
+      marks.length = 0;
+      if (on) watch();
+    },
+  });
   window.addEventListener(
     "keydown",
-    (event) => timings.push({ key: event.timeStamp }),
+    (event) =>
+      timings.push({ key: event.timeStamp, keyStart: performance.now() }),
     { capture: true },
   );
   window.addEventListener(
@@ -79,6 +130,7 @@ function instrument(): void {
   new PerformanceObserver((list) => {
     for (const entry of list.getEntries()) {
       const at = entry.startTime;
+      if (watching) marks.push({ name: entry.name, at });
       if (entry.name === "tallora-line-request") {
         for (const timing of timings)
           if (timing.handled !== undefined && timing.request === undefined)
@@ -220,16 +272,84 @@ async function burst(
   const digits = Array.from({ length: BURST_KEYS }, (_, index) =>
     String((index % 9) + 1),
   ).join("");
+  await app.main.evaluate(() =>
+    (window as unknown as { watchFrames(on: boolean): void }).watchFrames(true),
+  );
   await display.typeTextWithDelay(digits, BURST_GAP_MS);
   const recorded = await allRendered(app, BURST_KEYS, label);
   const cpu = cpuReport(before, cpuTimes(app), BURST_KEYS);
+  const frames = await app.main.evaluate(() => {
+    const page = window as unknown as {
+      lineFrames: Frame[];
+      watchFrames(on: boolean): void;
+    };
+    const drawn = [...page.lineFrames];
+    const marks = [
+      ...(window as unknown as { lineMarks: unknown[] }).lineMarks,
+    ];
+    page.watchFrames(false);
+    return { drawn, marks };
+  });
+  if (process.env.LINE_BENCH_TIMELINE)
+    appendFileSync(
+      process.env.LINE_BENCH_TIMELINE,
+      `${JSON.stringify({ label, keys: recorded, frames: frames.drawn, marks: frames.marks })}\n`,
+    );
   const first = recorded[0]!.key;
   return {
     timings: relative(recorded),
     typing: recorded.at(-1)!.key - first,
     lastShown: recorded.at(-1)!.rendered! - first,
-    cpu,
+    cpu: `${mainThreadReport(recorded, frames.drawn)}\n${cpu}`,
   };
+}
+
+/**
+ * The web process's main thread over a burst, from the first key to the last key's frame
+ * rendered: the keys' handling (the editor's change and the page's input handlers), the frames
+ * (from their callbacks to the first task after their rendering, a key handled in that span not
+ * counted twice) and the page's own frame callbacks; and how many keys each run of handling
+ * between two frames took (one a frame: the keys wait for the frames, whatever they cost).
+ */
+function mainThreadReport(recorded: Recorded[], frames: Frame[]): string {
+  const handling = recorded.map((timing) => ({
+    start: timing.keyStart ?? Number.NaN,
+    end: timing.handled ?? Number.NaN,
+  }));
+  const from = handling[0]!.start;
+  const to = recorded.at(-1)!.rendered ?? Number.NaN;
+  const inBurst = frames.filter(
+    (frame) => frame.end > from && frame.start < to,
+  );
+  const overlap = (frame: Frame): number =>
+    handling.reduce(
+      (sum, key) =>
+        sum +
+        Math.max(
+          0,
+          Math.min(frame.end, key.end) - Math.max(frame.start, key.start),
+        ),
+      0,
+    );
+  const frameTimes = inBurst.map(
+    (frame) => frame.end - frame.start - overlap(frame),
+  );
+  const keyTimes = handling.map((key) => key.end - key.start);
+  const callbackTimes = inBurst.map((frame) => frame.callbacks);
+  const sum = (values: number[]): number =>
+    values.reduce((total, value) => total + value, 0);
+  // The keys handled after each frame's start and before the next one's.
+  const between = new Map<number, number>();
+  for (const key of handling) {
+    const after = frames.filter((frame) => frame.start <= key.start).length;
+    between.set(after, (between.get(after) ?? 0) + 1);
+  }
+  const runs = [...between.values()];
+  return [
+    `  main thread from the first key to the last frame (${(to - from).toFixed(0)} ms): keys handled ${sum(keyTimes).toFixed(0)} ms (${stats(keyTimes)});`,
+    `    ${inBurst.length} frames ${sum(frameTimes).toFixed(0)} ms (${stats(frameTimes)}), the page's callbacks in them ${sum(callbackTimes).toFixed(0)} ms;`,
+    `    keys handled between two frames: ${runs.filter((run) => run === 1).length} alone, ${runs.filter((run) => run > 1).length} with others (at most ${Math.max(...runs)})`,
+  ].join("\n");
 }
 
 /** The kinds of threads the application's processes spend their time in. */
