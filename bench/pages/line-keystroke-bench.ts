@@ -11,9 +11,11 @@
 // thread: on a machine without a GPU the frames are composited in software, and a key's cost is
 // mostly in the frames it makes the web process paint and composite, not in the page's own code.
 // Over a burst the web process's main thread is split into the keys' own handling and the frames
-// drawn between them, with how many keys each run of handling between two frames took.
-// LEDGER_LINES=500 (or a list) measures other lengths; LINE_BENCH_TIMELINE=FILE appends each
-// burst's keys, frames and marks (page times in ms) to FILE as a line of JSON.
+// drawn between them, with how many keys each run of handling between two frames took. Last, what
+// one frame costs after each kind of change a key makes, made alone without the page's code.
+// LEDGER_LINES=500 (or a list) measures other lengths; LINE_BENCH_WINDOW=600x400 another window
+// size; LINE_BENCH_TIMELINE=FILE appends each burst's keys, frames and marks (page times in ms) to
+// FILE as a line of JSON.
 // Run from the repository's root after a build:
 //   bench/pages/run.sh line-keystroke-bench.ts [-- KEYSTROKES]
 import { appendFileSync, readdirSync, readFileSync } from "node:fs";
@@ -32,6 +34,16 @@ const BURST_GAP_MS = 20;
 const IDLE_MS = 2000;
 const keystrokes =
   Number(process.argv.at(-1)) > 0 ? Number(process.argv.at(-1)) : 30;
+/** LINE_BENCH_WINDOW=WIDTHxHEIGHT: the main window's size instead of the default. */
+const windowSize = ((): { width: number; height: number } | undefined => {
+  const [width, height] = (process.env.LINE_BENCH_WINDOW ?? "")
+    .split("x")
+    .map(Number);
+  return width! > 0 && height! > 0
+    ? { width: width!, height: height! }
+    : undefined;
+})();
+const FRAME_SAMPLES = 12;
 
 /** One key's times in the page, each from the key's event (ms). */
 interface Timing {
@@ -457,6 +469,69 @@ function burstReport(
   ].join("\n");
 }
 
+/**
+ * What one frame costs the web process's main thread (from its callbacks to the first task after
+ * its rendering) after a single change made from outside the page, with none of the page's own
+ * code: none, the result bar's text, the text of one echo row on screen, a character in the text
+ * area, those three together (what a key changes) and with 40 result cells beside. The kinds take
+ * turns, so that a change in the machine's load reaches all of them. The page is left out of step
+ * with its document: run it last.
+ */
+function frameCosts(samples: number): Promise<Record<string, number>> {
+  const frame = (): Promise<number> =>
+    new Promise((resolve) =>
+      requestAnimationFrame(() => {
+        const start = performance.now();
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve(performance.now() - start);
+        channel.port2.postMessage(null);
+      }),
+    );
+  const input = document.getElementById("line-input") as HTMLTextAreaElement;
+  const bar = document.getElementById("line-result-text")!;
+  const rows = document.querySelectorAll("#line-echo .line-row");
+  const row = rows[Math.min(249, rows.length - 1)]!;
+  const cells = [...document.querySelectorAll("#line-gutter .line-displayed")];
+  const shown = cells.slice(Math.max(0, 229), 269);
+  const changes: Record<string, (step: number) => void> = {
+    nothing: () => {},
+    "result bar text": (step) => {
+      bar.textContent = `Line 250: ${step}`;
+    },
+    "one echo row": (step) => {
+      row.lastChild!.textContent = `${row.lastChild!.textContent ?? ""}${step % 10}`;
+    },
+    "text area": (step) => {
+      const at = input.value.indexOf("\n", input.value.length >> 1);
+      input.setRangeText(String(step % 10), at, at, "end");
+    },
+  };
+  changes["all three"] = (step) => {
+    for (const kind of ["result bar text", "one echo row", "text area"])
+      changes[kind]!(step);
+  };
+  changes["all three and 40 cells"] = (step) => {
+    changes["all three"]!(step);
+    for (const cell of shown)
+      cell.textContent = `${step % 10}${cell.textContent}`.slice(0, 14);
+  };
+  return (async () => {
+    const times: Record<string, number[]> = {};
+    for (let step = 0; step < samples; step += 1) {
+      for (const [kind, change] of Object.entries(changes)) {
+        await frame();
+        change(step);
+        (times[kind] ??= []).push(await frame());
+      }
+    }
+    const median = (values: number[]): number =>
+      [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]!;
+    return Object.fromEntries(
+      Object.entries(times).map(([kind, values]) => [kind, median(values)]),
+    );
+  })();
+}
+
 /** Starts the application on a ledger of `lines` lines, runs `scenarios` and quits. */
 async function session(
   lines: number,
@@ -469,6 +544,7 @@ async function session(
       key_sound: false,
     },
     workspace: { document: ledgerDocument(lines), memory: "" },
+    ...(windowSize ? { mainWindowSize: windowSize } : {}),
   });
   const app = await App.launch({ home, windowManager: true });
   try {
@@ -521,7 +597,8 @@ async function session(
 async function main(): Promise<void> {
   const report: string[] = [
     `Keys in a long Line-mode document edited at its middle line, WebKitGTK under Xvfb, keys through xdotool` +
-      ` (load average ${loadavg()[0]!.toFixed(1)} on ${cpus().length} cores):`,
+      ` (load average ${loadavg()[0]!.toFixed(1)} on ${cpus().length} cores` +
+      `${windowSize ? `, main window ${windowSize.width}x${windowSize.height}` : ""}):`,
   ];
   for (const lines of (process.env.LEDGER_LINES ?? "500,5000")
     .split(",")
@@ -551,6 +628,14 @@ async function main(): Promise<void> {
         );
         console.error(report.slice(-3).join("\n"));
       }
+      const costs = await app.main.evaluate(frameCosts, FRAME_SAMPLES);
+      report.push(
+        `${lines} lines, one frame after a single change (median of ${FRAME_SAMPLES}, no page code): ` +
+          Object.entries(costs)
+            .map(([kind, ms]) => `${kind} ${ms.toFixed(1)} ms`)
+            .join(", "),
+      );
+      console.error(report.at(-1));
     });
   }
   console.log(report.join("\n"));
