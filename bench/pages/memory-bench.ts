@@ -5,11 +5,11 @@
 // /proc/PID/smaps_rollup) of every process of the application: tallora itself, its WebKit web
 // process(es) and network process. The processes are read every second in the background; a
 // sample after calculations (and the idle one) is, per process and figure, the median of the
-// reads of the last --span seconds (the
-// web process's memory limit is looked at every 30 s, so its memory saws up and down within
-// that period) and of --reads reads taken at the sample itself. Beside its Pss each process's
-// private memory (USS: Private_Clean + Private_Dirty) is given: Pss also moves with whatever
-// else on the machine maps the same libraries, USS does not.
+// reads of the last --span seconds (the web process's memory limit is looked at every 30 s, so
+// its memory saws up and down within that period) and of --reads reads taken at the sample.
+// Beside its Pss each process's anonymous memory (Pss_Anon) and private memory (USS:
+// Private_Clean + Private_Dirty) are given. Pss moves with whatever else on the machine maps the same libraries, and so does USS (a
+// library's page that only this process maps counts as private); anonymous memory does not.
 //
 //   TALLORA_PAGE_TEST_LIMIT=3600 bench/pages/run.sh memory-bench.ts [-- OPTIONS]
 //
@@ -34,10 +34,11 @@
 //   --log FILE         what the application writes on standard error, whole
 //
 // The figure of merit: the application's Pss after all calculations over its Pss after the
-// first sample ("growth"), given beside the same ratio of USS. Each calculation is typed with xdotool at 8 ms a key, ten to a batch;
-// a batch ends when workspace.json holds its last result, so keys never pile up ahead. Each
-// sample after calculations also gives the batches' median and 95th percentile times, a coarse
-// view of speed (most of a batch is the typing itself).
+// first sample ("growth"), given beside the same ratios of anonymous memory and USS. Each
+// calculation is typed with xdotool at 8 ms a key, ten to a batch; a batch ends when
+// workspace.json holds its last result, so keys never pile up ahead. Each sample after
+// calculations also gives the batches' median and 95th percentile times, a coarse view of speed
+// (most of a batch is the typing itself).
 import { execFile } from "node:child_process";
 import {
   createWriteStream,
@@ -231,8 +232,10 @@ interface Sample {
 }
 
 const mib = (kib: number) => (kib / 1024).toFixed(1);
-const total = (sample: Sample, field: "pssKiB" | "ussKiB" = "pssKiB") =>
-  sample.processes.reduce((sum, entry) => sum + entry[field], 0);
+const total = (
+  sample: Sample,
+  field: "pssKiB" | "anonKiB" | "ussKiB" = "pssKiB",
+) => sample.processes.reduce((sum, entry) => sum + entry[field], 0);
 
 function printSample(sample: Sample): void {
   const parts = sample.processes.map(
@@ -240,7 +243,7 @@ function printSample(sample: Sample): void {
       `${entry.name} ${mib(entry.pssKiB)} (anon ${mib(entry.anonKiB)}, uss ${mib(entry.ussKiB)})`,
   );
   console.log(
-    `${sample.label.padEnd(22)} ${sample.seconds.toFixed(0).padStart(5)} s ${String(sample.reads).padStart(3)} reads  all ${mib(total(sample)).padStart(6)} MiB (uss ${mib(total(sample, "ussKiB"))})  ${parts.join(", ")}`,
+    `${sample.label.padEnd(22)} ${sample.seconds.toFixed(0).padStart(5)} s ${String(sample.reads).padStart(3)} reads  all ${mib(total(sample)).padStart(6)} MiB (anon ${mib(total(sample, "anonKiB"))}, uss ${mib(total(sample, "ussKiB"))})  ${parts.join(", ")}`,
   );
 }
 
@@ -481,11 +484,12 @@ try {
     .at(-1);
   if (first && last && first !== last) {
     const growth = total(last) / total(first) - 1;
-    const ussGrowth = total(last, "ussKiB") / total(first, "ussKiB") - 1;
+    const growthOf = (field: "anonKiB" | "ussKiB") =>
+      `${field === "anonKiB" ? "anon" : "uss"} ${mib(total(first, field))} → ${mib(total(last, field))} MiB ` +
+      `(${((total(last, field) / total(first, field) - 1) * 100).toFixed(1)} %)`;
     console.log(
       `growth from ${first.label} to ${last.label}: ${mib(total(first))} → ${mib(total(last))} MiB ` +
-        `(${(growth * 100).toFixed(1)} %); uss ${mib(total(first, "ussKiB"))} → ${mib(total(last, "ussKiB"))} MiB ` +
-        `(${(ussGrowth * 100).toFixed(1)} %)`,
+        `(${(growth * 100).toFixed(1)} %); ${growthOf("anonKiB")}; ${growthOf("ussKiB")}`,
     );
     // Anonymous memory is the process's own: the Pss of shared libraries moves with whatever
     // else on the machine maps them.
