@@ -8,8 +8,9 @@
 // reads of the last --span seconds (the web process's memory limit is looked at every 30 s, so
 // its memory saws up and down within that period) and of --reads reads taken at the sample.
 // Beside its Pss each process's anonymous memory (Pss_Anon) and private memory (USS:
-// Private_Clean + Private_Dirty) are given. Pss moves with whatever else on the machine maps the same libraries, and so does USS (a
-// library's page that only this process maps counts as private); anonymous memory does not.
+// Private_Clean + Private_Dirty) are given. Pss moves with whatever else on the machine maps
+// the same libraries, and so does USS (a library's page that only this process maps counts as
+// private); anonymous memory does not.
 //
 //   TALLORA_PAGE_TEST_LIMIT=3600 bench/pages/run.sh memory-bench.ts [-- OPTIONS]
 //
