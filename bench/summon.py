@@ -19,6 +19,8 @@ no window manager) and the session bus.
             preference changed from the defaults), the page takes a digit in the calculator by
             asking for its preview (`evaluate_expression`), which the marks build tells with its
             CLOCK_MONOTONIC time (Python's time.monotonic() reads the same clock).
+  --before: another build's tallora and marks build; its second launches and tray summons
+            alternate with this build's in the same rounds, so both meet the same load.
 """
 import argparse
 import ctypes
@@ -161,6 +163,16 @@ def summon_second(tallora, marks_host, home, seed, watch, keyboard, idle, key_ev
         stop(instance)
 
 
+def keep_log(log):
+    """Copies the marks build's log into $TALLORA_SUMMON_LOGS, when set, after the page has told
+    its own marks (1.5 s after the mapping)."""
+    folder = os.environ.get("TALLORA_SUMMON_LOGS")
+    if folder:
+        time.sleep(2.0)
+        os.makedirs(folder, exist_ok=True)
+        shutil.copy(log, os.path.join(folder, f"{time.monotonic():.3f}.log"))
+
+
 def summon_tray(marks_host, home, seed, watch, keyboard, panel, idle, key_every):
     """(mapped ms, keys ms, booted before) of one "Open Tallora" from the tray."""
     seed(home)
@@ -173,6 +185,7 @@ def summon_tray(marks_host, home, seed, watch, keyboard, panel, idle, key_every)
         start = time.monotonic()
         panel.click("Open Tallora")
         mapped, keys = until_mapped_and_keys(start, watch, keyboard, log, key_every)
+        keep_log(log)
         return mapped, keys, booted
     finally:
         stop(instance)
@@ -208,9 +221,14 @@ def main():
     parser.add_argument("--key-every", type=float, default=2.0, help="ms between key presses while waiting")
     parser.add_argument("--pause", type=float, default=0.5, help="seconds between one round's end and the next")
     parser.add_argument("--report", help="write the table here instead of to standard output")
+    parser.add_argument("--before", help="another build's tallora, its summons alternating with these")
+    parser.add_argument("--before-marks-host", help="that build's start-up marks build")
+    parser.add_argument("--no-cold", action="store_true", help="leave out the cold starts")
     options = parser.parse_args()
     if options.rounds < 1:
         parser.error("--rounds needs at least 1")
+    if bool(options.before) != bool(options.before_marks_host):
+        parser.error("--before and --before-marks-host go together")
     if options.report:
         sys.stdout = open(options.report, "w")
 
@@ -227,48 +245,59 @@ def main():
     watch = MapWatch()
     keyboard = Keyboard()
     home = tempfile.mkdtemp(prefix="tallora-bench-summon-")
-    cold, cold_marked, second, tray = [], [], [], []
+    builds = [(options.tallora, options.marks_host)]
+    if options.before:
+        builds.append((options.before, options.before_marks_host))
+    cold, cold_marked = [], []
+    second, tray = [[] for _ in builds], [[] for _ in builds]
     try:
         # Cold starts first: once the stand-in panel runs, every start registers its tray with it.
         launch_once([options.tallora], home, MAIN_TITLE, watch, 0, seed)  # unmeasured
         for _ in range(options.rounds):
-            cold.append(launch_once([options.tallora], home, MAIN_TITLE, watch, 0, seed).shown_ms)
-            time.sleep(options.pause)
-            cold_marked.append(cold_keys(options.marks_host, home, seed, watch, keyboard, options.key_every))
-            time.sleep(options.pause)
-            second.append(summon_second(options.tallora, options.marks_host, home, seed, watch, keyboard,
-                                        options.idle, options.key_every))
-            time.sleep(options.pause)
+            if not options.no_cold:
+                cold.append(launch_once([options.tallora], home, MAIN_TITLE, watch, 0, seed).shown_ms)
+                time.sleep(options.pause)
+                cold_marked.append(cold_keys(options.marks_host, home, seed, watch, keyboard, options.key_every))
+                time.sleep(options.pause)
+            for index, (tallora, marks_host) in enumerate(builds):
+                second[index].append(summon_second(tallora, marks_host, home, seed, watch, keyboard, options.idle,
+                                                   options.key_every))
+                time.sleep(options.pause)
         panel = TrayPanel(options.tray_panel)
         try:
             for _ in range(options.rounds):
-                tray.append(summon_tray(options.marks_host, home, seed, watch, keyboard, panel, options.idle,
-                                        options.key_every))
-                time.sleep(options.pause)
+                for index, (_, marks_host) in enumerate(builds):
+                    tray[index].append(summon_tray(marks_host, home, seed, watch, keyboard, panel, options.idle,
+                                                   options.key_every))
+                    time.sleep(options.pause)
         finally:
             panel.close()
     finally:
         shutil.rmtree(home, ignore_errors=True)
 
     print(f"{'measure':<58} {'median':>9} {'min':>9} {'max':>9}  unit target")
-    print(f"cold start, {options.rounds} rounds:")
-    row("  tallora: spawn to main window mapped", cold, "ms")
-    row("  marks build: spawn to main window mapped", [c[0] for c in cold_marked], "ms")
-    row("  marks build: spawn to the page taking a key", [c[1] for c in cold_marked], "ms")
-    print(f"instance running in the tray (--minimized, {options.idle:g} s after its start):")
-    row("  second tallora: spawn to main window mapped", [s[0] for s in second], "ms")
-    row("  second tallora: spawn to the page taking a key", [s[1] for s in second], "ms", "<= 50 ms")
-    row("  second tallora: spawn to its end", [s[2] for s in second], "ms")
-    row('  tray "Open Tallora": click to main window mapped', [t[0] for t in tray], "ms")
-    row('  tray "Open Tallora": click to the page taking a key', [t[1] for t in tray], "ms", "<= 30 ms")
-    print("instance running in the tray, just before the second launch:")
-    row("  sum of Pss", [sum(s[4].values()) / 1024 for s in second], "MiB")
-    for name in sorted({name for s in second for name in s[4]}):
-        row(f"    Pss of {name}", [s[4].get(name, 0) / 1024 for s in second], "MiB")
-    booted = sum(s[3] for s in second) + sum(t[2] for t in tray)
+    if cold:
+        print(f"cold start, {options.rounds} rounds:")
+        row("  tallora: spawn to main window mapped", cold, "ms")
+        row("  marks build: spawn to main window mapped", [c[0] for c in cold_marked], "ms")
+        row("  marks build: spawn to the page taking a key", [c[1] for c in cold_marked], "ms")
+    for index, name in enumerate(["this build", "--before build"][:len(builds)]):
+        print(f"instance running in the tray (--minimized, {options.idle:g} s after its start)"
+              + (f", {name}:" if options.before else ":"))
+        second_of, tray_of = second[index], tray[index]
+        row("  second tallora: spawn to main window mapped", [s[0] for s in second_of], "ms")
+        row("  second tallora: spawn to the page taking a key", [s[1] for s in second_of], "ms", "<= 50 ms")
+        row("  second tallora: spawn to its end", [s[2] for s in second_of], "ms")
+        row('  tray "Open Tallora": click to main window mapped', [t[0] for t in tray_of], "ms")
+        row('  tray "Open Tallora": click to the page taking a key', [t[1] for t in tray_of], "ms", "<= 30 ms")
+        print("  just before the second launch:")
+        row("    sum of Pss", [sum(s[4].values()) / 1024 for s in second_of], "MiB")
+        for process in sorted({process for s in second_of for process in s[4]}):
+            row(f"      Pss of {process}", [s[4].get(process, 0) / 1024 for s in second_of], "MiB")
+    booted = sum(s[3] for runs in second for s in runs) + sum(t[2] for runs in tray for t in runs)
     print()
-    print(f"the main page had booted before the summon in {booted} of {2 * options.rounds} summons; keys: "
-          f"the digit 7 through XTest every {options.key_every:g} ms from the mapping on")
+    print(f"the main page had booted before the summon in {booted} of {2 * options.rounds * len(builds)} summons; "
+          f"keys: the digit 7 through XTest every {options.key_every:g} ms from the mapping on")
     with open("/proc/loadavg") as f:
         print(f"load average (1 min) at the end: {f.read().split()[0]} on {os.cpu_count()} CPUs")
 

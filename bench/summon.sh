@@ -2,7 +2,8 @@
 # Times summoning the main window of an instance running in the tray (a second `tallora`, and
 # the tray's "Open Tallora") beside the cold start, under Xvfb with a session bus of its own
 # (bench/summon.py says how each is measured). Figures are reported, not asserted.
-#   bench/summon.sh [--rounds N] [--idle S] [--key-every MS] [--pause S]
+#   bench/summon.sh [--rounds N] [--idle S] [--key-every MS] [--pause S] [--no-cold] [--before OTHER_BUILD_DIR]
+# (--before: another build's directory; its second launches and tray summons alternate with this one's)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$here/build/release
@@ -14,6 +15,16 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" -j 4 --target tallora tallora-desktop tallora-startup-marks tallora-preferences-schema >/dev/null
 
+args=()
+while [ $# -gt 0 ]; do
+  if [ "$1" = --before ]; then
+    args+=(--before "$2/src/tallora-app/native/tallora" --before-marks-host "$2/tests/tallora-startup-marks")
+    shift 2
+  else
+    args+=("$1")
+    shift
+  fi
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if ! xvfb-run -a -s "-screen 0 1600x1200x24" dbus-run-session -- \
@@ -21,7 +32,7 @@ if ! xvfb-run -a -s "-screen 0 1600x1200x24" dbus-run-session -- \
     --marks-host "$build/tests/tallora-startup-marks" \
     --tray-panel "$here/tests/window/tray_watcher.py" \
     --preferences-schema "$build/src/tallora-app/native/preferences-schema.json" \
-    --report "$work/report" "$@" >"$work/log" 2>&1; then
+    --report "$work/report" "${args[@]}" >"$work/log" 2>&1; then
   cat "$work/log" >&2
   exit 1
 fi

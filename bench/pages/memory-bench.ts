@@ -3,7 +3,14 @@
 // by X keys as a user drives it. It commits calculations in the calculator, optionally edits a
 // Line-mode document and summons the widget, and samples the proportional set size (Pss, from
 // /proc/PID/smaps_rollup) of every process of the application: tallora itself, its WebKit web
-// process(es) and network process.
+// process(es) and network process. The processes are read every second in the background; a
+// sample after calculations (and the idle one) is, per process and figure, the median of the
+// reads of the last --span seconds (the web process's memory limit is looked at every 30 s, so
+// its memory saws up and down within that period) and of --reads reads taken at the sample.
+// Beside its Pss each process's anonymous memory (Pss_Anon) and private memory (USS:
+// Private_Clean + Private_Dirty) are given. Pss moves with whatever else on the machine maps
+// the same libraries, and so does USS (a library's page that only this process maps counts as
+// private); anonymous memory does not.
 //
 //   TALLORA_PAGE_TEST_LIMIT=3600 bench/pages/run.sh memory-bench.ts [-- OPTIONS]
 //
@@ -19,15 +26,20 @@
 //   --preferences JSON laid over the seeded preferences (snake_case keys)
 //   --smaps DIR        also writes each process's /proc/PID/smaps into DIR at every sample
 //   --key-delay MS     between two keys (default 8)
+//   --span S           a sample's median takes the reads of the last S seconds (default 30;
+//                      0: only its own reads)
+//   --reads N          reads taken at the sample itself (default 5)
+//   --read-gap MS      between two reads of one sample (default 500)
 //   --env NAME=VALUE   added to the application's environment (repeatable; JSC_logGC=1 logs
 //                      each collection of the JavaScript heap)
 //   --log FILE         what the application writes on standard error, whole
 //
 // The figure of merit: the application's Pss after all calculations over its Pss after the
-// first sample ("growth"). Each calculation is typed with xdotool at 8 ms a key, ten to a batch;
-// a batch ends when workspace.json holds its last result, so keys never pile up ahead. Each
-// sample after calculations also gives the batches' median and 95th percentile times, a coarse
-// view of speed (most of a batch is the typing itself).
+// first sample ("growth"), given beside the same ratios of anonymous memory and USS. Each
+// calculation is typed with xdotool at 8 ms a key, ten to a batch; a batch ends when
+// workspace.json holds its last result, so keys never pile up ahead. Each sample after
+// calculations also gives the batches' median and 95th percentile times, a coarse view of speed
+// (most of a batch is the typing itself).
 import { execFile } from "node:child_process";
 import {
   createWriteStream,
@@ -70,6 +82,9 @@ const { values } = parseArgs({
     preferences: { type: "string", default: "{}" },
     smaps: { type: "string" },
     "key-delay": { type: "string", default: "8" },
+    span: { type: "string", default: "30" },
+    reads: { type: "string", default: "5" },
+    "read-gap": { type: "string", default: "500" },
     env: { type: "string", multiple: true, default: [] },
     log: { type: "string" },
   },
@@ -80,6 +95,9 @@ const lineEdits = Number(values["line-edits"]);
 const summons = Number(values.summons);
 const sound = values.sound === "on";
 const keyDelay = Number(values["key-delay"]);
+const span = Number(values.span);
+const reads = Math.max(1, Number(values.reads));
+const readGap = Number(values["read-gap"]);
 
 // ---- Memory of the application's processes ----
 
@@ -88,6 +106,8 @@ interface ProcessMemory {
   name: string;
   pssKiB: number;
   anonKiB: number;
+  /** Pages of this process alone (Private_Clean + Private_Dirty). */
+  ussKiB: number;
 }
 
 /** The role of a process of the group, or undefined for what is not the application (openbox, the bus, PulseAudio). */
@@ -100,12 +120,18 @@ function roleOf(pid: number, application: string): string | undefined {
   return undefined;
 }
 
-function rollup(pid: number): { pss: number; anon: number } | undefined {
+function rollup(
+  pid: number,
+): { pss: number; anon: number; uss: number } | undefined {
   try {
     const text = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
     const field = (name: string) =>
       Number(new RegExp(`^${name}:\\s+(\\d+) kB`, "m").exec(text)?.[1] ?? 0);
-    return { pss: field("Pss"), anon: field("Pss_Anon") };
+    return {
+      pss: field("Pss"),
+      anon: field("Pss_Anon"),
+      uss: field("Private_Clean") + field("Private_Dirty"),
+    };
   } catch {
     return undefined; // ended meanwhile
   }
@@ -121,28 +147,104 @@ function sampleMemory(
     if (name === undefined) continue;
     const memory = rollup(pid);
     if (memory)
-      found.push({ pid, name, pssKiB: memory.pss, anonKiB: memory.anon });
+      found.push({
+        pid,
+        name,
+        pssKiB: memory.pss,
+        anonKiB: memory.anon,
+        ussKiB: memory.uss,
+      });
   }
   return found.sort((a, b) => a.name.localeCompare(b.name) || a.pid - b.pid);
+}
+
+function median(values: readonly number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 === 1
+    ? sorted[middle]!
+    : (sorted[middle - 1]! + sorted[middle]!) / 2;
+}
+
+/** The background reads: when (ms, performance.now()) and what. */
+const readings: { at: number; processes: ProcessMemory[] }[] = [];
+
+function readNow(group: ProcessGroup, application: string): void {
+  readings.push({
+    at: performance.now(),
+    processes: sampleMemory(group, application),
+  });
+  // Only the last span is ever looked at.
+  while (
+    readings.length > 0 &&
+    readings[0]!.at < performance.now() - Math.max(span, 1) * 2000
+  )
+    readings.shift();
+}
+
+/**
+ * Each process's median figures over the reads of the last `span` seconds and `reads` reads
+ * taken now, `readGap` ms apart: one read lands on a moment (a trim just done or just due, a
+ * collection half done, another program loading a shared library), the median on the level.
+ * A process seen in fewer than half the reads is left out.
+ */
+async function sampleMemoryMedian(
+  group: ProcessGroup,
+  application: string,
+  spanned: boolean,
+): Promise<{ processes: ProcessMemory[]; count: number }> {
+  const from = spanned ? performance.now() - span * 1000 : Infinity;
+  const taken = readings
+    .filter((reading) => reading.at >= from)
+    .map((reading) => reading.processes);
+  for (let index = 0; index < reads; index += 1) {
+    if (index > 0) await sleep(readGap);
+    taken.push(sampleMemory(group, application));
+  }
+  const byPid = new Map<number, ProcessMemory[]>();
+  for (const read of taken)
+    for (const entry of read)
+      byPid.set(entry.pid, [...(byPid.get(entry.pid) ?? []), entry]);
+  const found: ProcessMemory[] = [];
+  for (const [pid, entries] of byPid) {
+    if (entries.length * 2 < taken.length) continue;
+    found.push({
+      pid,
+      name: entries[0]!.name,
+      pssKiB: median(entries.map((entry) => entry.pssKiB)),
+      anonKiB: median(entries.map((entry) => entry.anonKiB)),
+      ussKiB: median(entries.map((entry) => entry.ussKiB)),
+    });
+  }
+  return {
+    processes: found.sort(
+      (a, b) => a.name.localeCompare(b.name) || a.pid - b.pid,
+    ),
+    count: taken.length,
+  };
 }
 
 interface Sample {
   label: string;
   seconds: number;
   processes: ProcessMemory[];
+  /** How many reads its medians took. */
+  reads: number;
 }
 
 const mib = (kib: number) => (kib / 1024).toFixed(1);
-const total = (sample: Sample) =>
-  sample.processes.reduce((sum, entry) => sum + entry.pssKiB, 0);
+const total = (
+  sample: Sample,
+  field: "pssKiB" | "anonKiB" | "ussKiB" = "pssKiB",
+) => sample.processes.reduce((sum, entry) => sum + entry[field], 0);
 
 function printSample(sample: Sample): void {
   const parts = sample.processes.map(
     (entry) =>
-      `${entry.name} ${mib(entry.pssKiB)} (anon ${mib(entry.anonKiB)})`,
+      `${entry.name} ${mib(entry.pssKiB)} (anon ${mib(entry.anonKiB)}, uss ${mib(entry.ussKiB)})`,
   );
   console.log(
-    `${sample.label.padEnd(22)} ${sample.seconds.toFixed(0).padStart(5)} s  all ${mib(total(sample)).padStart(6)} MiB  ${parts.join(", ")}`,
+    `${sample.label.padEnd(22)} ${sample.seconds.toFixed(0).padStart(5)} s ${String(sample.reads).padStart(3)} reads  all ${mib(total(sample)).padStart(6)} MiB (anon ${mib(total(sample, "anonKiB"))}, uss ${mib(total(sample, "ussKiB"))})  ${parts.join(", ")}`,
   );
 }
 
@@ -255,13 +357,17 @@ const home = new Home({ preferences });
 const group = new ProcessGroup("memory-bench");
 const application = programs.tallora();
 const samples: Sample[] = [];
+let reader: ReturnType<typeof setInterval> | undefined;
 const started = performance.now();
-const sample = (label: string) => {
-  const taken = {
-    label,
-    seconds: (performance.now() - started) / 1000,
-    processes: sampleMemory(group, application),
-  };
+/** A sample; `spanned`: over the reads of the last span too (after calculations, and idle). */
+const sample = async (label: string, spanned = false) => {
+  const seconds = (performance.now() - started) / 1000;
+  const { processes, count } = await sampleMemoryMedian(
+    group,
+    application,
+    spanned,
+  );
+  const taken = { label, seconds, processes, reads: count };
   samples.push(taken);
   printSample(taken);
   if (values.smaps !== undefined) {
@@ -309,6 +415,7 @@ try {
     child.stderr?.pipe(log);
   }
   await focusMain();
+  reader = setInterval(() => readNow(group, application), 1000);
   // The page may still be booting: a first calculation, typed again until it lands.
   await waitFor(
     async () => {
@@ -319,13 +426,13 @@ try {
     { timeout: 60_000, message: "the first calculation" },
   );
   await sleep(2000);
-  sample("started");
+  await sample("started");
 
   for (let done = 0; done < calculations; ) {
     const next = Math.min(calculations, done + every);
     await commitCalculations(home, done, next);
     done = next;
-    sample(`${done} calculations`);
+    await sample(`${done} calculations`, true);
     console.log(`  ${takeBatchTimes()}`);
   }
 
@@ -336,7 +443,7 @@ try {
       await pressKeys([...keysOf(`x = ${index} * 3`), "Return"]);
     }
     await sleep(1000);
-    sample(`${lineEdits} Line-mode edits`);
+    await sample(`${lineEdits} Line-mode edits`);
     await pressKeys(["ctrl+1"], 50);
   }
 
@@ -354,7 +461,7 @@ try {
       );
     }
     await focusMain();
-    sample(`${summons} widget summons`);
+    await sample(`${summons} widget summons`);
   }
 
   if (values.settings) {
@@ -364,12 +471,12 @@ try {
       { timeout: 10_000, message: "the Settings window" },
     );
     await sleep(3000);
-    sample("Settings open");
+    await sample("Settings open");
   }
 
   if (Number(values.idle) > 0) {
     await sleep(Number(values.idle) * 1000);
-    sample(`idle ${values.idle} s`);
+    await sample(`idle ${values.idle} s`, true);
   }
 
   const first = samples.find((entry) => entry.label.endsWith(" calculations"));
@@ -378,19 +485,23 @@ try {
     .at(-1);
   if (first && last && first !== last) {
     const growth = total(last) / total(first) - 1;
+    const growthOf = (field: "anonKiB" | "ussKiB") =>
+      `${field === "anonKiB" ? "anon" : "uss"} ${mib(total(first, field))} → ${mib(total(last, field))} MiB ` +
+      `(${((total(last, field) / total(first, field) - 1) * 100).toFixed(1)} %)`;
     console.log(
       `growth from ${first.label} to ${last.label}: ${mib(total(first))} → ${mib(total(last))} MiB ` +
-        `(${(growth * 100).toFixed(1)} %)`,
+        `(${(growth * 100).toFixed(1)} %); ${growthOf("anonKiB")}; ${growthOf("ussKiB")}`,
     );
     // Anonymous memory is the process's own: the Pss of shared libraries moves with whatever
     // else on the machine maps them.
     for (const name of new Set(last.processes.map((entry) => entry.name))) {
-      const of = (taken: Sample, field: "pssKiB" | "anonKiB") =>
+      const of = (taken: Sample, field: "pssKiB" | "anonKiB" | "ussKiB") =>
         taken.processes
           .filter((entry) => entry.name === name)
           .reduce((sum, entry) => sum + entry[field], 0);
       console.log(
-        `  ${name}: ${mib(of(first, "pssKiB"))} → ${mib(of(last, "pssKiB"))} MiB (anon ${mib(of(first, "anonKiB"))} → ${mib(of(last, "anonKiB"))})`,
+        `  ${name}: ${mib(of(first, "pssKiB"))} → ${mib(of(last, "pssKiB"))} MiB (anon ${mib(of(first, "anonKiB"))} → ${mib(of(last, "anonKiB"))}, ` +
+          `uss ${mib(of(first, "ussKiB"))} → ${mib(of(last, "ussKiB"))})`,
       );
     }
     const steps = samples.filter((entry) =>
@@ -400,12 +511,18 @@ try {
       .slice(1)
       .map((entry, index) => mib(total(entry) - total(steps[index]!)));
     console.log(`growth per ${every} calculations (MiB): ${perStep.join(" ")}`);
+    console.log(
+      `machine at the end: load ${loadavg()
+        .map((load) => load.toFixed(1))
+        .join(" ")}`,
+    );
   }
 } catch (error) {
   console.error(String(error));
   console.error(group.log());
   process.exitCode = 1;
 } finally {
+  clearInterval(reader);
   await group.end(3000);
   home.remove();
 }

@@ -96,14 +96,11 @@ function untouchedSince(state: Pick<EvaluationState, 'expression' | 'committedEq
 
 export function createCalculatorEvaluation(ports: EvaluationPorts): CalculatorEvaluation {
   let sequence = 0;
-  let previewTimer: ReturnType<typeof setTimeout> | undefined;
   let errorTimer: ReturnType<typeof setTimeout> | undefined;
   let lastInstantRequest = Number.NEGATIVE_INFINITY;
 
   const stopTimers = (): void => {
-    clearTimeout(previewTimer);
     clearTimeout(errorTimer);
-    previewTimer = undefined;
     errorTimer = undefined;
   };
 
@@ -154,10 +151,12 @@ export function createCalculatorEvaluation(ports: EvaluationPorts): CalculatorEv
       return;
     }
     ports.update({ errorMessage: '' });
-    previewTimer = setTimeout(() => {
-      previewTimer = undefined;
-      void previewExpression(true, taken);
-    }, 0);
+    // Once the edit's handler has run, not in a task of its own: queued behind whatever else the
+    // page has to do (a window just shown handles its focus and visibility first), the request
+    // would wait for all of it.
+    queueMicrotask(() => {
+      if (taken === sequence) void previewExpression(true, taken);
+    });
   };
 
   /** The commits not yet ended, each after the one before it. */

@@ -102,7 +102,12 @@ function type(h: ReturnType<typeof harness>, text: string): void {
   vi.advanceTimersByTime(0);
 }
 
-beforeEach(() => vi.useFakeTimers());
+// A typing preview leaves in a microtask once the edit's handler has run.
+beforeEach(() =>
+  vi.useFakeTimers({
+    toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date', 'queueMicrotask'],
+  }),
+);
 afterEach(() => vi.useRealTimers());
 
 describe('previews', () => {
@@ -114,6 +119,22 @@ describe('previews', () => {
     await h.sent[1]!.answer('3');
     await h.sent[0]!.answer('1');
     expect(h.state.displayedResult).toBe('3');
+  });
+
+  it('asks once for the last edit of one run of the page, before any other task, and not once cancelled', () => {
+    const h = harness();
+    h.state.expression = '1+';
+    h.calculator.scheduleInstantPreview();
+    h.state.expression = '1+2';
+    h.calculator.scheduleInstantPreview();
+    vi.runAllTicks();
+    expect(h.sent.map((s) => s.input)).toEqual(['1+2']);
+
+    h.state.expression = '1+23';
+    h.calculator.scheduleInstantPreview();
+    h.calculator.cancelPreview();
+    vi.advanceTimersByTime(1000);
+    expect(h.sent).toHaveLength(1);
   });
 
   it('drops an answer whose text is no longer the one being edited', async () => {
