@@ -605,8 +605,11 @@ async function main(): Promise<void> {
     .map(Number)) {
     await session(lines, async (app) => {
       // The native side evaluates the first 500 lines: line 250 changes the results of 250 lines
-      // of either document; the middle of the long one changes only its text.
-      for (const line of lines > 500 ? [250, lines / 2] : [250]) {
+      // of either document; the middle of the long one changes only its text. A ledger shorter
+      // than 500 lines is edited in its middle.
+      for (const line of lines > 500
+        ? [250, lines / 2]
+        : [Math.min(250, Math.ceil(lines / 2))]) {
         const alone = await oneAtATime(
           app,
           line - 1,
