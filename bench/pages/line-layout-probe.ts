@@ -5,7 +5,8 @@
 // coarse here (1 ms): each figure is a mean over many samples, the slowest and fastest eighth
 // left out.
 // LEDGER_LINES=500 (or a list) sets the documents; PROBE_VARIANTS='{"name":"css",...}' replaces
-// the variants (a value "JS" names one of the scripted variants below).
+// the variants (a value "JS" names one of the scripted variants below, or, for a name "layers in
+// SELECTOR POSITION", a box of 1000 layers of that position appended to the element SELECTOR).
 // Run from the repository's root after a build:
 //   bench/pages/run.sh line-layout-probe.ts [-- SAMPLES]
 import { loadavg } from "node:os";
@@ -35,6 +36,8 @@ const variants: Record<string, string> = process.env.PROBE_VARIANTS
         ".line-document,.line-field{display:block !important}",
       "1000 layers beside the text area": "JS",
       "1000 layers outside the card": "JS",
+      "layers in .line-echo static": "JS",
+      "text area in an in-flow contained box": "JS",
     };
 
 const PHASES = ["change", "style", "layout", "next frame", "layout again"];
@@ -72,6 +75,27 @@ function probe(args: {
     "1000 layers beside the text area": () =>
       layers(input.parentElement!, "absolute"),
     "1000 layers outside the card": () => layers(document.body, "fixed"),
+    "text area in an in-flow contained box": () => {
+      const outer = document.createElement("div");
+      outer.style.cssText = `position:absolute;left:0;right:0;top:${input.offsetTop}px;height:${input.offsetHeight}px`;
+      const inner = document.createElement("div");
+      inner.style.cssText = "height:100%;contain:strict";
+      outer.append(inner);
+      const saved = input.getAttribute("style") ?? "";
+      const start = input.selectionStart;
+      input.before(outer);
+      inner.append(input);
+      input.style.cssText = "position:static;height:100%";
+      input.focus();
+      input.setSelectionRange(start, start);
+      return () => {
+        outer.before(input);
+        outer.remove();
+        input.setAttribute("style", saved);
+        input.focus();
+        input.setSelectionRange(start, start);
+      };
+    },
   };
   const style = document.createElement("style");
   document.head.append(style);
@@ -88,7 +112,13 @@ function probe(args: {
     const out: Record<string, number[][]> = {};
     for (let step = 0; step < args.samples; step += 1) {
       for (const [name, css] of Object.entries(args.variants)) {
-        const undo = css === "JS" ? scripted[name]?.() : undefined;
+        const placed = /^layers in (\S+) (\S+)$/.exec(name);
+        const undo =
+          css === "JS"
+            ? placed
+              ? layers(document.querySelector(placed[1]!)!, placed[2]!)
+              : scripted[name]?.()
+            : undefined;
         style.textContent = css === "JS" ? "" : css;
         await frame();
         await frame();
