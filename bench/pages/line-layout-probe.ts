@@ -6,7 +6,8 @@
 // left out.
 // LEDGER_LINES=500 (or a list) sets the documents; PROBE_VARIANTS='{"name":"css",...}' replaces
 // the variants (a value "JS" names one of the scripted variants below, or, for a name "layers in
-// SELECTOR POSITION", a box of 1000 layers of that position appended to the element SELECTOR).
+// SELECTOR POSITION", a box of 1000 layers of that position appended to the element SELECTOR);
+// PROBE_APP_ENV='{"NAME":"value"}' adds to the application's environment.
 // Run from the repository's root after a build:
 //   bench/pages/run.sh line-layout-probe.ts [-- SAMPLES]
 import { loadavg } from "node:os";
@@ -165,7 +166,18 @@ async function main(): Promise<void> {
       },
       workspace: { document: ledgerDocument(lines), memory: "" },
     });
-    const app = await App.launch({ home, windowManager: true });
+    const app = await App.launch({
+      home,
+      windowManager: true,
+      ...(process.env.PROBE_APP_ENV
+        ? {
+            env: JSON.parse(process.env.PROBE_APP_ENV) as Record<
+              string,
+              string
+            >,
+          }
+        : {}),
+    });
     try {
       await app.main.waitFor(
         (count: number) =>
