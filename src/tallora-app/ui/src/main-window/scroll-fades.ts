@@ -26,10 +26,7 @@ export interface ScrollFades {
   remove(): void;
 }
 
-/**
- * Marks every element under `root` matching one of `selectors` before the page is next drawn
- * (at once where there is no ResizeObserver), and again as each scrolls or resizes.
- */
+/** Marks every element under `root` matching one of `selectors`, now and as each scrolls or resizes. */
 export function installScrollFades(root: ParentNode, selectors: readonly string[]): ScrollFades {
   const areas = [...new Set(selectors.flatMap((selector) => [...root.querySelectorAll<HTMLElement>(selector)]))];
   const onScroll = (event: Event): void => markFades(event.currentTarget as HTMLElement);
@@ -40,10 +37,8 @@ export function installScrollFades(root: ParentNode, selectors: readonly string[
   for (const area of areas) {
     area.classList.add('scroll-fade');
     area.addEventListener('scroll', onScroll, { passive: true, signal: pageSignal() });
-    // The observer's first report marks the area as the page is next drawn; read now, the page
-    // would be laid out for a state the boot is about to change.
-    if (resizes) resizes.observe(area);
-    else markFades(area);
+    resizes?.observe(area);
+    markFades(area);
   }
   return {
     updateScrollFades: () => areas.forEach(markFades),
