@@ -73,15 +73,19 @@ async function loadNativePreferences(): Promise<void> {
   }
 }
 
-/** Step 11: the saved workspace, or the sample document saved as the first one. */
-async function loadNativeWorkspace(): Promise<void> {
+/**
+ * Step 11: the saved workspace, or the sample document saved as the first one. Answers whether
+ * the restored document still waits for its evaluation: outside Line mode nothing shows its
+ * results, and switching to Line mode evaluates it anyway, so that waits for the first frames.
+ */
+async function loadNativeWorkspace(): Promise<boolean> {
   let saved;
   try {
     saved = await loadWorkspace();
   } catch (failure) {
     // What is on disk stays until the user changes the workspace.
     endWorkspaceStep({ outcome: 'failed', message: describeError(failure) });
-    return;
+    return false;
   }
   if (!saved) {
     if (state.document === '') {
@@ -99,15 +103,17 @@ async function loadNativeWorkspace(): Promise<void> {
       });
     } catch (failure) {
       endWorkspaceStep({ outcome: 'failed', message: describeError(failure) });
-      return;
+      return false;
     }
     endWorkspaceStep({ outcome: 'absent' });
-    return;
+    return false;
   }
   const { patch, recovered } = workspaceRestorePatch(saved, state);
   const opened = endWorkspaceStep({ outcome: 'loaded', restored: patch });
   if (recovered && opened) notify('Unsaved work restored');
+  if (state.preferences.mode !== 'line') return true;
   void evaluateDocumentNow();
+  return false;
 }
 
 const FRAME_WAIT_MS = 100;
@@ -205,7 +211,7 @@ export async function bootMainWindow(hooks: BootHooks): Promise<void> {
   preferencesLoaded();
   hooks.enableKeySounds();
 
-  await loadNativeWorkspace();
+  const evaluationWaits = await loadNativeWorkspace();
   if (capabilities.settingsWindow) {
     void listenEvent('preferences-changed', (payload) => onPreferencesChanged(payload, previewAfterChange));
   }
@@ -230,11 +236,14 @@ export async function bootMainWindow(hooks: BootHooks): Promise<void> {
       () => undefined,
     );
   }
-  // The audio context, the sound engine and its clips, and the widget's page (booted in this
-  // page's web process) wait until the window has drawn its first frames; a page left hidden
-  // gets them all the same. A key pressed before then loads the sounds it needs itself.
+  // The audio context, the sound engine and its clips, the evaluation of a document Line mode
+  // does not show and the widget's page (booted in this page's web process) wait until the
+  // window has drawn its first frames; a page left hidden gets them all the same. A key pressed
+  // before then loads the sounds it needs itself.
   const hiddenFor = new Promise<void>((resolve) => setTimeout(resolve, AFTER_FIRST_FRAMES_LIMIT_MS));
   await Promise.race([drawn, hiddenFor]);
+  // Switched to Line mode meanwhile, the document was evaluated then.
+  if (evaluationWaits && state.preferences.mode !== 'line') void evaluateDocumentNow();
   updateSoundPreferences(state.preferences);
   subscribeState(() => updateSoundPreferences(state.preferences), { immediate: true });
   if (capabilities.widget) whenIdle(() => warmWidget().catch(() => undefined), WARM_WIDGET_TIMEOUT_MS);
