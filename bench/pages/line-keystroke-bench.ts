@@ -21,12 +21,11 @@
 import { appendFileSync, readdirSync, readFileSync } from "node:fs";
 import { cpus, loadavg } from "node:os";
 import { setTimeout as sleep } from "node:timers/promises";
-import { currentTermsVersion } from "../../src/tallora-app/ui/src/shared/terms";
 import { App } from "../../src/tallora-app/ui/page-tests/support/app";
 import { commandLine } from "../../src/tallora-app/ui/page-tests/support/processes";
 import * as display from "../../src/tallora-app/ui/page-tests/support/display";
 import { Home } from "../../src/tallora-app/ui/page-tests/support/home";
-import { ledgerDocument } from "../../src/tallora-app/ui/page-tests/support/ledger";
+import { ledgerHome } from "../../src/tallora-app/ui/page-tests/support/ledger";
 
 const PAUSE_MS = 400;
 const BURST_KEYS = 20;
@@ -537,15 +536,7 @@ async function session(
   lines: number,
   scenarios: (app: App) => Promise<void>,
 ): Promise<void> {
-  const home = new Home({
-    preferences: {
-      accepted_terms_version: currentTermsVersion,
-      mode: "line",
-      key_sound: false,
-    },
-    workspace: { document: ledgerDocument(lines), memory: "" },
-    ...(windowSize ? { mainWindowSize: windowSize } : {}),
-  });
+  const home = new Home(ledgerHome(lines, windowSize));
   const app = await App.launch({ home, windowManager: true });
   try {
     await app.main

@@ -11,10 +11,9 @@
 // Run from the repository's root after a build:
 //   bench/pages/run.sh line-layout-probe.ts [-- SAMPLES]
 import { loadavg } from "node:os";
-import { currentTermsVersion } from "../../src/tallora-app/ui/src/shared/terms";
 import { App } from "../../src/tallora-app/ui/page-tests/support/app";
 import { Home } from "../../src/tallora-app/ui/page-tests/support/home";
-import { ledgerDocument } from "../../src/tallora-app/ui/page-tests/support/ledger";
+import { ledgerHome } from "../../src/tallora-app/ui/page-tests/support/ledger";
 
 const samples =
   Number(process.argv.at(-1)) > 0 ? Number(process.argv.at(-1)) : 32;
@@ -158,14 +157,7 @@ async function main(): Promise<void> {
   for (const lines of (process.env.LEDGER_LINES ?? "500")
     .split(",")
     .map(Number)) {
-    const home = new Home({
-      preferences: {
-        accepted_terms_version: currentTermsVersion,
-        mode: "line",
-        key_sound: false,
-      },
-      workspace: { document: ledgerDocument(lines), memory: "" },
-    });
+    const home = new Home(ledgerHome(lines));
     const app = await App.launch({
       home,
       windowManager: true,
