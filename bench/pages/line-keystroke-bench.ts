@@ -26,6 +26,7 @@ import { commandLine } from "../../src/tallora-app/ui/page-tests/support/process
 import * as display from "../../src/tallora-app/ui/page-tests/support/display";
 import { Home } from "../../src/tallora-app/ui/page-tests/support/home";
 import { ledgerHome } from "../../src/tallora-app/ui/page-tests/support/ledger";
+import { type FrameTimer, installFrameTimer } from "./frame-timer";
 
 const PAUSE_MS = 400;
 const BURST_KEYS = 20;
@@ -477,15 +478,7 @@ function burstReport(
  * with its document: run it last.
  */
 function frameCosts(samples: number): Promise<Record<string, number>> {
-  const frame = (): Promise<number> =>
-    new Promise((resolve) =>
-      requestAnimationFrame(() => {
-        const start = performance.now();
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => resolve(performance.now() - start);
-        channel.port2.postMessage(null);
-      }),
-    );
+  const frame = (globalThis as unknown as FrameTimer).timeFrame;
   const input = document.getElementById("line-input") as HTMLTextAreaElement;
   const bar = document.getElementById("line-result-text")!;
   const rows = document.querySelectorAll("#line-echo .line-row");
@@ -622,6 +615,7 @@ async function main(): Promise<void> {
         );
         console.error(report.slice(-3).join("\n"));
       }
+      await app.main.evaluate(installFrameTimer);
       const costs = await app.main.evaluate(frameCosts, FRAME_SAMPLES);
       report.push(
         `${lines} lines, one frame after a single change (median of ${FRAME_SAMPLES}, no page code): ` +

@@ -14,6 +14,7 @@ import { loadavg } from "node:os";
 import { App } from "../../src/tallora-app/ui/page-tests/support/app";
 import { Home } from "../../src/tallora-app/ui/page-tests/support/home";
 import { ledgerHome } from "../../src/tallora-app/ui/page-tests/support/ledger";
+import { type FrameTimer, installFrameTimer } from "./frame-timer";
 
 const samples =
   Number(process.argv.at(-1)) > 0 ? Number(process.argv.at(-1)) : 32;
@@ -99,15 +100,7 @@ function probe(args: {
   };
   const style = document.createElement("style");
   document.head.append(style);
-  const frame = (): Promise<number> =>
-    new Promise((resolve) =>
-      requestAnimationFrame(() => {
-        const start = performance.now();
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => resolve(performance.now() - start);
-        channel.port2.postMessage(null);
-      }),
-    );
+  const frame = (globalThis as unknown as FrameTimer).timeFrame;
   return (async () => {
     const out: Record<string, number[][]> = {};
     for (let step = 0; step < args.samples; step += 1) {
@@ -182,6 +175,7 @@ async function main(): Promise<void> {
       const rows: Record<string, number[][]> = {};
       // A few samples a call: one call must end within the driver's script timeout.
       for (let done = 0; done < samples; done += 4) {
+        await app.main.evaluate(installFrameTimer);
         const part = await app.main.evaluate(probe, { samples: 4, variants });
         for (const [name, got] of Object.entries(part))
           (rows[name] ??= []).push(...got);
