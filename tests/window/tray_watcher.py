@@ -7,6 +7,8 @@ commands given one per line on standard input, answering one JSON line each:
   click <label>   -> {"clicked": <label>}  (sends the entry a "clicked" event)
   quit
 On registration it prints {"registered": {"id": ..., "title": ...}}.
+With --refuse-first it answers the first registration with an error, as a panel that is not
+ready yet does, and prints {"refused": <service>}.
 """
 import json
 import sys
@@ -30,6 +32,7 @@ WATCHER_XML = """
 
 bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
 items = []  # (bus name, object path)
+refusals_left = 1 if "--refuse-first" in sys.argv[1:] else 0
 
 
 def say(value):
@@ -75,7 +78,12 @@ def click(label):
 
 
 def on_call(connection, sender, path, interface, method, params, invocation):
-    if method == "RegisterStatusNotifierItem":
+    global refusals_left
+    if method == "RegisterStatusNotifierItem" and refusals_left > 0:
+        refusals_left -= 1
+        invocation.return_dbus_error("org.kde.StatusNotifierWatcher.Error.NotReady", "not ready")
+        say({"refused": params.unpack()[0]})
+    elif method == "RegisterStatusNotifierItem":
         service = params.unpack()[0]
         item_path = service if service.startswith("/") else "/StatusNotifierItem"
         items.append((sender, item_path))

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +16,7 @@ namespace {
 /// A StatusNotifier watcher on the test's session bus, started before the application.
 class TrayWatcher {
 public:
-  TrayWatcher() : process_({"/usr/bin/python3", Programs::tray_watcher()}, {}, true) {
+  explicit TrayWatcher(std::vector<std::string> options = {}) : process_(command(std::move(options)), {}, true) {
     if (next() != nlohmann::json({{"watching", true}})) {
       throw std::runtime_error("the tray watcher did not start");
     }
@@ -36,6 +37,11 @@ public:
   }
 
 private:
+  static std::vector<std::string> command(std::vector<std::string> options) {
+    options.insert(options.begin(), {"/usr/bin/python3", Programs::tray_watcher()});
+    return options;
+  }
+
   Child process_;
 };
 
@@ -88,6 +94,20 @@ TEST(TrayIndicator, NineEntriesWithTheSavedChecksWhoseItemsWorkAndQuitEndsWithZe
   watcher.ask("click Open Tallora");
   EXPECT_TRUE(wait_until([] { return windows_titled("Tallora").size() == 1; }, 5s));
 
+  watcher.ask("click Quit Tallora");
+  EXPECT_EQ(app.wait(5s), 0);
+}
+
+// A panel that is not ready refuses the item once; the item is registered again and its menu works.
+TEST(TrayIndicator, AnItemTheWatcherRefusedIsRegisteredAgain) {
+  const TempHome home;
+  TrayWatcher watcher({"--refuse-first"});
+  Child app({Programs::tallora(), "--minimized"}, home.environment());
+  ASSERT_TRUE(watcher.next().contains("refused"));
+  ASSERT_EQ(watcher.next(), nlohmann::json({{"registered", {{"id", "tallora-tray"}, {"title", "Tallora"}}}}));
+
+  watcher.ask("click Open Tallora");
+  EXPECT_TRUE(wait_until([] { return windows_titled("Tallora").size() == 1; }, 5s));
   watcher.ask("click Quit Tallora");
   EXPECT_EQ(app.wait(5s), 0);
 }

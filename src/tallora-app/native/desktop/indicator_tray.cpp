@@ -27,6 +27,20 @@ void on_activate(GtkMenuItem*, gpointer data) {
 
 void free_choice(gpointer data, GClosure*) { delete static_cast<Choice*>(data); }
 
+void on_connection_changed(AppIndicator*, gboolean registered, gpointer registration) {
+  static_cast<TrayRegistration*>(registration)->set_registered(registered != FALSE);
+}
+
+/// Where the library exports the item: its id with every character but letters and digits
+/// made '_', under its own root.
+std::string item_path(std::string_view id) {
+  std::string path = "/org/ayatana/NotificationItem/";
+  for (const char c : id) {
+    path += g_ascii_isalnum(c) ? c : '_';
+  }
+  return path;
+}
+
 }  // namespace
 
 IndicatorTray::IndicatorTray(std::filesystem::path icon_folder, std::function<void(const std::string&)> on_choice)
@@ -76,8 +90,12 @@ std::optional<std::string> IndicatorTray::create_tray(const shell::TrayIconSpec&
     if (indicator == nullptr) {
       return "Tallora could not create its tray icon.";
     }
+    registration_reports_.disconnect();
     indicator_ = GObjectRef<AppIndicator>::adopt(indicator);
     id_ = tray.id;
+    registration_ = std::make_unique<TrayRegistration>(item_path(tray.id));
+    registration_reports_ =
+        SignalConnection(indicator, "connection-changed", G_CALLBACK(on_connection_changed), registration_.get());
     app_indicator_set_title(indicator, tray.tooltip.c_str());
     app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
     return set_tray_menu(tray.id, tray.menu);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include <gtk/gtk.h>
 
 #include "desktop/gobject_ref.hpp"
+#include "desktop/tray_registration.hpp"
 #include "shell/tray_menu.hpp"
 
 typedef struct _AppIndicator AppIndicator;
@@ -39,6 +41,8 @@ private:
   std::string id_;
   GObjectRef<AppIndicator> indicator_;
   GObjectRef<GtkWidget> menu_;
+  std::unique_ptr<TrayRegistration> registration_;
+  SignalConnection registration_reports_;
 };
 
 }  // namespace tallora::desktop
