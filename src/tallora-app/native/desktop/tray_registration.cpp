@@ -1,5 +1,7 @@
 #include "desktop/tray_registration.hpp"
 
+#include <utility>
+
 namespace tallora::desktop {
 
 namespace {
